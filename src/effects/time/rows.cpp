@@ -1,0 +1,8 @@
+// Factory rows of the effect classes in this folder: one row per id.
+#include "framework/factory.h"
+
+namespace morvane {
+
+FactoryRows timeEffectRows() { return {nullptr, 0}; }
+
+}  // namespace morvane

@@ -1,0 +1,10 @@
+#include "framework/reset.h"
+
+namespace morvane {
+
+void resetProcessStateForTests() {
+    resetRandomForTests();
+    resetPictureFolderForTests();
+}
+
+}  // namespace morvane
