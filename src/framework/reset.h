@@ -7,6 +7,8 @@ namespace morvane {
 
 void resetRandomForTests();
 void resetPictureFolderForTests();
+// The engine random table refilled from a fixed seed (engine/core.h).
+void resetEngineTablesForTests();
 
 // Every reset above, as a newly loaded library has it.
 void resetProcessStateForTests();

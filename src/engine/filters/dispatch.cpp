@@ -1,0 +1,132 @@
+// The filter dispatcher: per id, the presets, the frame copies, the routine and the status
+// rule. The table below is the whole behaviour of the family's dispatch; routines come
+// from the row groups of dispatch.h.
+#include "engine/filters/dispatch.h"
+
+#include <cstring>
+
+namespace morvane {
+namespace {
+
+// Ids whose routines read copies of the frame.
+constexpr bool copiesFrame(int id) {
+    return (id >= 66 && id <= 69) || id == 71 || (id >= 73 && id <= 78) ||
+           (id >= 80 && id <= 94) || id == 96 || id == 97;
+}
+
+// Ids whose routine's status is returned; the others return 0.
+constexpr bool returnsResult(int id) {
+    return id == 50 || id == 57 || id == 58 || (id >= 60 && id <= 62) ||
+           (id >= 66 && id <= 73) || (id >= 76 && id <= 79) || (id >= 82 && id <= 84) ||
+           (id >= 86 && id <= 95);
+}
+
+struct Tint {
+    unsigned char b, g, r;
+};
+
+// Tints of the one-colour ids 30..42.
+constexpr Tint kTints[13] = {
+    {20, 190, 230}, {23, 51, 92},  {179, 222, 245}, {230, 240, 250}, {128, 0, 128},
+    {128, 128, 0},  {0, 128, 128}, {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
+    {0, 255, 255},  {255, 0, 255}, {255, 255, 0},
+};
+
+// Colour-temperature presets of ids 25..28.
+constexpr int kTemperatures[4] = {10, 30, 65, 80};
+
+struct RoutineTable {
+    const FilterRow* rows[kFilterLast + 1] = {};
+};
+
+RoutineTable buildRoutineTable() {
+    RoutineTable table;
+    for (const FilterRows& group : filterGroups()) {
+        for (std::size_t i = 0; i < group.count; ++i) {
+            const FilterRow& row = group.rows[i];
+            if (isFilterId(row.id) && row.routine != nullptr && table.rows[row.id] == nullptr)
+                table.rows[row.id] = &row;
+        }
+    }
+    return table;
+}
+
+void writePresets(const FilterSpec& spec, AME_INST* inst) {
+    switch (spec.preset) {
+        case FilterPreset::None: break;
+        case FilterPreset::SubMode: inst->subMode = spec.presetValue; break;
+        case FilterPreset::Param1: inst->param1 = spec.presetValue; break;
+        case FilterPreset::Color:
+            // The A byte is not written.
+            inst->color[0] = spec.b;
+            inst->color[1] = spec.g;
+            inst->color[2] = spec.r;
+            break;
+        case FilterPreset::Corners: {
+            const int32_t cornerX[4] = {25, 35, 85, 65};
+            const int32_t cornerY[4] = {25, 75, 55, 10};
+            std::memcpy(inst->cornerX, cornerX, sizeof cornerX);
+            std::memcpy(inst->cornerY, cornerY, sizeof cornerY);
+            inst->angle = 245.0;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::array<FilterRows, kFilterGroupCount> filterGroups() {
+    return {filterPixelMapRows(), filterRetroRows(), filterAnimatedRows(), filterSketchRows(),
+            filterLooksRows()};
+}
+
+FilterSpec filterSpec(int id) {
+    FilterSpec spec{false, false, FilterPreset::None, 0, 0, 0, 0};
+    if (!isFilterId(id)) return spec;
+    spec.copy = copiesFrame(id);
+    spec.returnResult = returnsResult(id);
+    if (id >= 7 && id <= 10) {
+        spec.preset = FilterPreset::SubMode;
+        spec.presetValue = id - 7;
+    } else if (id >= 25 && id <= 28) {
+        spec.preset = FilterPreset::Param1;
+        spec.presetValue = kTemperatures[id - 25];
+    } else if (id >= 30 && id <= 42) {
+        spec.preset = FilterPreset::Color;
+        spec.b = kTints[id - 30].b;
+        spec.g = kTints[id - 30].g;
+        spec.r = kTints[id - 30].r;
+    } else if (id == 66) {
+        spec.preset = FilterPreset::Corners;
+    }
+    return spec;
+}
+
+const FilterRow* findFilterRow(int id) {
+    static const RoutineTable table = buildRoutineTable();
+    return isFilterId(id) ? table.rows[id] : nullptr;
+}
+
+}  // namespace morvane
+
+int DoFilterEffect(AME_IMAGE* img, AME_INST* inst) {
+    using namespace morvane;
+    const int id = inst->engineId;
+    if (!isFilterId(id)) return AME_E_UNHANDLED;
+    const FilterSpec spec = filterSpec(id);
+    if (spec.copy) {
+        void* copy = GetInstImg(inst, img->dataSize);
+        void* temp = GetInstTemp(inst, img->dataSize);
+        if (copy == nullptr || temp == nullptr) return AME_E_MEMORY;
+        const std::size_t bytes = static_cast<std::size_t>(img->dataSize);
+        std::memcpy(temp, img->bits, bytes);
+        std::memcpy(copy, img->bits, bytes);
+    }
+    writePresets(spec, inst);
+    const FilterRow* row = findFilterRow(id);
+    if (row == nullptr) return AME_E_UNHANDLED;
+    const int status = row->routine(img, inst);
+    if (spec.returnResult) return status;
+    if (row->passMemoryFailure && status == AME_E_MEMORY) return status;
+    return AME_OK;
+}
