@@ -2,12 +2,15 @@
 // Google Benchmark with its usual flags.
 //
 //   --morvane_size=WxH       frame size of the catalogue rows (default 1920x1080)
-//   --morvane_pictures=DIR   picture folder handed to SetMergeImagePath (default: none)
+//   --morvane_pictures=DIR   picture folder handed to SetMergeImagePath; by default
+//                            bench/data when it exists (pictures in bench/data/Merge/)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <opencv2/core.hpp>
 
@@ -29,6 +32,16 @@ bool takeOption(const char* arg, const char* prefix, std::string& value) {
     return true;
 }
 
+bool isDirectory(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void setPictureFolder(const std::string& dir) {
+    const std::wstring wide(dir.begin(), dir.end());
+    SetMergeImagePath(wide.c_str());
+}
+
 bool parseSize(const std::string& text, FrameSize& size) {
     int w = 0, h = 0;
     char tail = 0;
@@ -47,6 +60,7 @@ FrameSize frameSize() { return g_frameSize; }
 
 int main(int argc, char** argv) {
     using namespace morvane::bench;
+    bool picturesGiven = false;
     std::vector<char*> rest;
     rest.push_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
@@ -58,12 +72,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (takeOption(argv[i], "--morvane_pictures=", value)) {
-            const std::wstring dir(value.begin(), value.end());
-            SetMergeImagePath(dir.c_str());
+            setPictureFolder(value);
+            picturesGiven = true;
         } else {
             rest.push_back(argv[i]);
         }
     }
+    if (!picturesGiven && isDirectory(MORVANE_BENCH_PICTURES)) setPictureFolder(MORVANE_BENCH_PICTURES);
     rest.push_back(nullptr);
     int restCount = static_cast<int>(rest.size()) - 1;
 
