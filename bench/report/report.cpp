@@ -10,7 +10,8 @@
 // "ours" (or "morvane") against "opencv" (or "cv"), such as "prim/lut/ours" and
 // "prim/lut/opencv", or a suffix of that word ("BM_LutOurs", "BM_Lut_OpenCV"). Everything
 // else is listed on its own. With repetitions the median is used, else the median of the
-// runs.
+// runs. Exits with 1 when the frame copy is missing or any benchmark reported an error,
+// after writing everything.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -732,7 +733,15 @@ int main(int argc, char** argv) {
         if (report.memcpy == nullptr || !report.memcpy->ok()) {
             std::fprintf(stderr, "morvane_bench_report: no frame/memcpy result in %s\n",
                          input.c_str());
-            return 1;
+            ok = false;
+        }
+        // A benchmark that could not run is a fault to see, not a row to skip.
+        for (const Measure& m : measures) {
+            if (!m.error.empty()) {
+                std::fprintf(stderr, "morvane_bench_report: %s failed: %s\n", m.name.c_str(),
+                             m.error.c_str());
+                ok = false;
+            }
         }
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
