@@ -1,0 +1,100 @@
+// Entry point of morvane_bench: the library's own options, one OpenCV thread, then
+// Google Benchmark with its usual flags.
+//
+//   --morvane_size=WxH       frame size of the catalogue rows (default 1920x1080)
+//   --morvane_pictures=DIR   picture folder handed to SetMergeImagePath; by default
+//                            bench/data when it exists (pictures in bench/data/Merge/)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <opencv2/core.hpp>
+
+#include "morvane/plugin.h"
+#include "support/bench.h"
+
+namespace morvane {
+namespace bench {
+
+namespace {
+
+FrameSize g_frameSize;
+
+// Fills value with the text after prefix when arg starts with it.
+bool takeOption(const char* arg, const char* prefix, std::string& value) {
+    const size_t n = std::strlen(prefix);
+    if (std::strncmp(arg, prefix, n) != 0) return false;
+    value = arg + n;
+    return true;
+}
+
+bool isDirectory(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void setPictureFolder(const std::string& dir) {
+    const std::wstring wide(dir.begin(), dir.end());
+    SetMergeImagePath(wide.c_str());
+}
+
+bool parseSize(const std::string& text, FrameSize& size) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1) return false;
+    size.width = w;
+    size.height = h;
+    return true;
+}
+
+}  // namespace
+
+FrameSize frameSize() { return g_frameSize; }
+
+}  // namespace bench
+}  // namespace morvane
+
+int main(int argc, char** argv) {
+    using namespace morvane::bench;
+    bool picturesGiven = false;
+    std::vector<char*> rest;
+    rest.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        std::string value;
+        if (takeOption(argv[i], "--morvane_size=", value)) {
+            if (!parseSize(value, g_frameSize)) {
+                std::fprintf(stderr, "morvane_bench: bad size '%s' (expected WxH)\n",
+                             value.c_str());
+                return 2;
+            }
+        } else if (takeOption(argv[i], "--morvane_pictures=", value)) {
+            setPictureFolder(value);
+            picturesGiven = true;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (!picturesGiven && isDirectory(MORVANE_BENCH_PICTURES)) setPictureFolder(MORVANE_BENCH_PICTURES);
+    rest.push_back(nullptr);
+    int restCount = static_cast<int>(rest.size()) - 1;
+
+    // The library starts no threads; OpenCV must not either, in its routines measured here
+    // and in any the library calls.
+    cv::setNumThreads(1);
+
+    registerCatalogueBenchmarks();
+    benchmark::AddCustomContext(
+        "morvane_frame_size",
+        std::to_string(g_frameSize.width) + "x" + std::to_string(g_frameSize.height));
+    benchmark::AddCustomContext("morvane_build_type", MORVANE_BUILD_TYPE);
+    benchmark::AddCustomContext("opencv_threads", std::to_string(cv::getNumThreads()));
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
