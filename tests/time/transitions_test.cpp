@@ -299,7 +299,12 @@ TEST(SplitFadeIn, FramesOfSeveralClipsOnOddSizes) {
             auto fx = make(kind, sz[0], sz[1]);
             const Frame src = pattern(sz[0], sz[1], uint32_t(kind * 7 + sz[0]));
             for (int n : lengths) {
-                for (int f : {0, 1, n / 2, n - 1, n, n + 1, 49, 50, 51, 199}) {
+                // Every frame of the fade and a few after it: the fade runs as one vector
+                // multiply where that gives the per-pixel products' integers and through
+                // tables elsewhere (frame 7 of 10 is one of those), so both are compared.
+                std::vector<int> frames{n, n + 1, 199};
+                for (int f = 0; f <= std::min(n, 50) + 2; ++f) frames.push_back(f);
+                for (int f : frames) {
                     ASSERT_EQ(render(*fx, src, f, n),
                               referenceFade(kind == FadeRight, src, sz[0], sz[1], f, n))
                         << "id " << kind << " " << sz[0] << "x" << sz[1] << " n=" << n
