@@ -38,9 +38,7 @@ void addPerPixel(const unsigned char* s, unsigned char* d, int pixels, const uin
     const std::size_t bytes = static_cast<std::size_t>(pixels) * 4;
     std::size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i add =
-        _mm_set1_epi32(static_cast<int>(uint32_t(pat[0]) | uint32_t(pat[1]) << 8 |
-                                        uint32_t(pat[2]) << 16 | uint32_t(pat[3]) << 24));
+    const __m128i add = _mm_set1_epi32(static_cast<int>(patternWord(pat)));
     for (; i + 16 <= bytes; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(v, add));
