@@ -9,7 +9,13 @@ using morvane::frameRow;
 
 namespace {
 
-inline void swapPixel(uint8_t* a, uint8_t* b) { std::swap_ranges(a, a + 4, b); }
+inline void swapPixel(uint8_t* a, uint8_t* b) {
+    uint32_t u, v;
+    std::memcpy(&u, a, 4);
+    std::memcpy(&v, b, 4);
+    std::memcpy(a, &v, 4);
+    std::memcpy(b, &u, 4);
+}
 
 void reverseRow(uint8_t* row, int w) {
     for (int x = 0, e = w - 1; x < e; ++x, --e) swapPixel(row + 4 * x, row + 4 * e);

@@ -67,11 +67,13 @@ int DoFilterPalette(AME_IMAGE* img, AME_INST* inst, const uint8_t colours[][3], 
         buildCache(cache, colours, count);
         inst->changeBits &= ~AME_CHANGE_TABLES;
     }
-    morvane::forEachPixel(img, [=](uint8_t* p) {
-        const uint8_t* c = colours[cache[(p[2] >> 3) * 1024 + (p[1] >> 3) * 32 + (p[0] >> 3)]];
-        p[0] = c[2];
-        p[1] = c[1];
-        p[2] = c[0];
+    // Palette entries as pixel words (B low, R high); A is kept from the pixel.
+    uint32_t words[256] = {};
+    for (int k = 0; k < count && k < 256; ++k)
+        words[k] = colours[k][2] | (colours[k][1] << 8) | (static_cast<uint32_t>(colours[k][0]) << 16);
+    using namespace morvane;
+    forEachWord(img, [&](uint32_t v) {
+        return wordA(v) | words[cache[(wordR(v) >> 3) * 1024 + (wordG(v) >> 3) * 32 + (wordB(v) >> 3)]];
     });
     return 0;
 }

@@ -4,26 +4,21 @@
 
 #include "engine/filters/pixel_loop.h"
 #include "engine/filters/pixelmaps.h"
+#include "framework/clamp.h"
 
-using morvane::asr;
-using morvane::forEachPixel;
-using morvane::mapChannels;
+using namespace morvane;
 
 namespace {
 
 // The luma of the grey filters, 0..255.
-inline int luma(const uint8_t* p) { return (76 * p[2] + 150 * p[1] + 29 * p[0] + 255) >> 8; }
+constexpr uint32_t luma(uint32_t v) {
+    return (76 * wordR(v) + 150 * wordG(v) + 29 * wordB(v) + 255) >> 8;
+}
 
-// The quick grey of the threshold filters, (B + 2G + R) / 4.
-inline int quickGrey(const uint8_t* p) { return (p[0] + 2 * p[1] + p[2]) >> 2; }
+// The sum B + 2G + R (0..1020) of the threshold and false-colour filters.
+constexpr uint32_t weightedSum(uint32_t v) { return wordB(v) + 2 * wordG(v) + wordR(v); }
 
 inline void setGrey(uint8_t* p, uint8_t g) { p[0] = p[1] = p[2] = g; }
-
-inline void setBGR(uint8_t* p, uint8_t b, uint8_t g, uint8_t r) {
-    p[0] = b;
-    p[1] = g;
-    p[2] = r;
-}
 
 }  // namespace
 
@@ -61,49 +56,36 @@ int DoFilterEmboss(AME_IMAGE* img, AME_INST* inst) {
 int DoFilterAChannel(AME_IMAGE* img, AME_INST* inst) {
     // The pixel word ANDed with (0xFF << 8 subMode) | 0xFF000000: subMode 0, 1, 2 keep B,
     // G or R; 3 keeps A only.
-    const int keep = inst->subMode & 3;
-    const uint8_t mb = keep == 0 ? 0xFF : 0, mg = keep == 1 ? 0xFF : 0, mr = keep == 2 ? 0xFF : 0;
-    forEachPixel(img, [=](uint8_t* p) {
-        p[0] &= mb;
-        p[1] &= mg;
-        p[2] &= mr;
-    });
+    const uint32_t mask = (0xFFu << (8 * (inst->subMode & 3))) | 0xFF000000u;
+    forEachWord(img, [=](uint32_t v) { return v & mask; });
     return 0;
 }
 
 int DoFilterGrayScale(AME_IMAGE* img, AME_INST*) {
-    forEachPixel(img, [](uint8_t* p) { setGrey(p, static_cast<uint8_t>(luma(p))); });
+    forEachWord(img, [](uint32_t v) { return withGrey(v, luma(v)); });
     return 0;
 }
 
 int DoFilterBinary(AME_IMAGE* img, AME_INST* inst) {
-    const int t = limit_min_max(inst->param1, 0, 100) * 256 / 100;
-    forEachPixel(img, [=](uint8_t* p) { setGrey(p, quickGrey(p) >= t ? 255 : 0); });
+    const uint32_t t = static_cast<uint32_t>(limit_min_max(inst->param1, 0, 100) * 256 / 100);
+    forEachWord(img, [=](uint32_t v) { return withGrey(v, (weightedSum(v) >> 2) >= t ? 255 : 0); });
     return 0;
 }
 
 int DoFilterXRays(AME_IMAGE* img, AME_INST*) {
-    forEachPixel(img, [](uint8_t* p) { setGrey(p, static_cast<uint8_t>(255 - quickGrey(p))); });
+    forEachWord(img, [](uint32_t v) { return withGrey(v, 255 - (weightedSum(v) >> 2)); });
     return 0;
 }
 
 int DoFilterNegative(AME_IMAGE* img, AME_INST*) {
-    forEachPixel(img, [](uint8_t* p) {
-        p[0] = static_cast<uint8_t>(255 - p[0]);
-        p[1] = static_cast<uint8_t>(255 - p[1]);
-        p[2] = static_cast<uint8_t>(255 - p[2]);
-    });
+    forEachWord(img, [](uint32_t v) { return v ^ 0x00FFFFFFu; });
     return 0;
 }
 
 int DoFilterThermal(AME_IMAGE* img, AME_INST*) {
-    forEachPixel(img, [](uint8_t* p) {
-        const int s = p[0] + 2 * p[1] + p[2];
-        const uint8_t g = static_cast<uint8_t>(s >> 2);
-        if (s < 512)
-            setBGR(p, g, g, 0);
-        else
-            setBGR(p, 0, static_cast<uint8_t>(255 - g), g);
+    forEachWord(img, [](uint32_t v) {
+        const uint32_t s = weightedSum(v), g = s >> 2;
+        return s < 512 ? withBGR(v, g, g, 0) : withBGR(v, 0, 255 - g, g);
     });
     return 0;
 }
@@ -113,10 +95,11 @@ namespace {
 // Three colours (B, G, R) by brightness band: 0..4, 5..9, 10..15 of (B + 2G + R) / 64.
 void tritone(AME_IMAGE* img, const uint8_t (&dark)[3], const uint8_t (&mid)[3],
              const uint8_t (&light)[3]) {
-    forEachPixel(img, [&](uint8_t* p) {
-        const int i = (p[0] + 2 * p[1] + p[2]) >> 6;
-        const uint8_t* c = i < 5 ? dark : i < 10 ? mid : light;
-        setBGR(p, c[0], c[1], c[2]);
+    auto word = [](const uint8_t (&c)[3]) { return c[0] | (c[1] << 8) | (c[2] << 16); };
+    const uint32_t d = word(dark), m = word(mid), l = word(light);
+    forEachWord(img, [=](uint32_t v) {
+        const uint32_t i = weightedSum(v) >> 6;
+        return wordA(v) | (i < 5 ? d : i < 10 ? m : l);
     });
 }
 
@@ -159,18 +142,18 @@ int DoFilterOneColor(AME_IMAGE* img, AME_INST* inst) {
     const int u = asr(112 * cb - 74 * cg - 38 * cr, 8);
     const int v = asr(112 * cr - 94 * cg - 18 * cb, 8);
     const int addB = 516 * u, addG = -100 * u - 208 * v, addR = 408 * v;
-    forEachPixel(img, [=](uint8_t* p) {
-        const int y = (19668 * p[2] + 38442 * p[1] + 7450 * p[0] + 65535) >> 8;
-        setBGR(p, clip_byte[asr(y + addB, 8)], clip_byte[asr(y + addG, 8)],
-               clip_byte[asr(y + addR, 8)]);
+    forEachWord(img, [=](uint32_t v) {
+        const int y = static_cast<int>((19668 * wordR(v) + 38442 * wordG(v) + 7450 * wordB(v) + 65535) >> 8);
+        // Clamped arithmetically (the same values as clip_byte) so the loop vectorises.
+        return withBGR(v, CLAMP0255(asr(y + addB, 8)), CLAMP0255(asr(y + addG, 8)),
+                       CLAMP0255(asr(y + addR, 8)));
     });
     return 0;
 }
 
 int DoFilterHoodWink(AME_IMAGE* img, AME_INST*) {
-    forEachPixel(img, [](uint8_t* p) {
-        setBGR(p, static_cast<uint8_t>(p[0] * 29 >> 8), static_cast<uint8_t>(p[1] * 150 >> 8),
-               static_cast<uint8_t>(p[2] * 77 >> 8));
+    forEachWord(img, [](uint32_t v) {
+        return withBGR(v, wordB(v) * 29 >> 8, wordG(v) * 150 >> 8, wordR(v) * 77 >> 8);
     });
     return 0;
 }
@@ -184,7 +167,7 @@ int DoFilterLnk(AME_IMAGE* img, AME_INST* inst) {
         const int j = 255 - i;
         t[i] = static_cast<uint8_t>(255 - ((j * (j + q) + 255) >> 8));
     }
-    forEachPixel(img, [&](uint8_t* p) { setGrey(p, t[luma(p)]); });
+    forEachWord(img, [&](uint32_t v) { return withGrey(v, t[luma(v)]); });
     return 0;
 }
 
