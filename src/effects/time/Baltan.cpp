@@ -9,6 +9,46 @@ namespace morvane {
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "pixels are handled as words with B in the low byte");
 
+namespace {
+
+inline uint32_t loadPixel(const unsigned char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void storePixel(unsigned char* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// B, G, R quartered, alpha dropped.
+inline uint32_t quarter(uint32_t v) { return (v >> 2) & 0x3F3F3Fu; }
+
+// Each term is at most 63 per byte, so the sums never carry into the next byte.
+void mixFourPlanes(const unsigned char* __restrict src, unsigned char* __restrict dst,
+                   const uint32_t* __restrict a, const uint32_t* __restrict b,
+                   const uint32_t* __restrict c, const uint32_t* __restrict d,
+                   uint32_t* __restrict cur, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t s = loadPixel(src + 4 * i);
+        const uint32_t sum = a[i] + b[i] + c[i] + d[i];
+        storePixel(dst + 4 * i, (s & 0xFF000000u) | sum);
+        cur[i] = quarter(sum);
+    }
+}
+
+// The frame's own plane is the fourth term: its value is the source quartered.
+void mixThreePlanes(const unsigned char* __restrict src, unsigned char* __restrict dst,
+                    const uint32_t* __restrict a, const uint32_t* __restrict b,
+                    const uint32_t* __restrict c, uint32_t* __restrict cur, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t s = loadPixel(src + 4 * i);
+        const uint32_t sum = a[i] + b[i] + c[i] + quarter(s);
+        storePixel(dst + 4 * i, (s & 0xFF000000u) | sum);
+        cur[i] = quarter(sum);
+    }
+}
+
+}  // namespace
+
 CBaltan::CBaltan(int width, int height)
     : CBaseFilterProc(width, height),
       m_nPixels(frameByteCount(width, height) / 4) {}
@@ -40,25 +80,18 @@ void CBaltan::render(const unsigned char* src, unsigned char* dst,
 
     uint32_t* const planes = m_planes.get();
     uint32_t* const cur = planes + static_cast<std::size_t>(m_nCurrent) * n;
-    const uint32_t* const p0 = planes;
-    const uint32_t* const p1 = planes + n;
-    const uint32_t* const p2 = planes + 2 * n;
-    const uint32_t* const p4 = planes + 4 * n;
-    // The plane written this frame may be one of the four summed: use the fresh quarter
-    // for it, so the loop reads every plane before its only write.
-    const bool is0 = m_nCurrent == 0, is1 = m_nCurrent == 1, is2 = m_nCurrent == 2,
-               is4 = m_nCurrent == 4;
-    for (std::size_t i = 0; i < n; ++i) {
-        uint32_t s;
-        std::memcpy(&s, src + 4 * i, 4);
-        const uint32_t q = (s >> 2) & 0x3F3F3Fu;  // B, G, R quartered, alpha dropped
-        // Each term is at most 63 per byte, so the four add without carries.
-        const uint32_t sum = (is0 ? q : p0[i]) + (is1 ? q : p1[i]) + (is2 ? q : p2[i]) +
-                             (is4 ? q : p4[i]);
-        const uint32_t out = (s & 0xFF000000u) | sum;
-        std::memcpy(dst + 4 * i, &out, 4);
-        cur[i] = (sum >> 2) & 0x3F3F3Fu;
-    }
+    // The summed planes are 0, 1, 2 and 4. When this frame's plane is one of them, its term
+    // is the fresh quarter and the plane is only written, so no kernel reads memory it
+    // writes and each loop vectorises.
+    const int summed[4] = {0, 1, 2, 4};
+    const uint32_t* others[4];
+    int count = 0;
+    for (int p : summed)
+        if (p != m_nCurrent) others[count++] = planes + static_cast<std::size_t>(p) * n;
+    if (count == 4)
+        mixFourPlanes(src, dst, others[0], others[1], others[2], others[3], cur, n);
+    else
+        mixThreePlanes(src, dst, others[0], others[1], others[2], cur, n);
     m_nCurrent = (m_nCurrent + 1) & (kPlanes - 1);
 }
 
