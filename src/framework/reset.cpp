@@ -1,6 +1,7 @@
 #include "framework/reset.h"
 
 #include "effects/time/DelayGrab.h"
+#include "framework/zeroed_buffer.h"
 
 namespace morvane {
 
@@ -8,6 +9,7 @@ void resetProcessStateForTests() {
     resetRandomForTests();
     resetPictureFolderForTests();
     unpinDelayGrabSeedForTests();
+    zeroedAllocationFailuresForTests() = 0;
 }
 
 }  // namespace morvane

@@ -20,9 +20,21 @@ using ZeroedArray = std::unique_ptr<T[], FreeDeleter>;
 
 // count zeroed elements (at least one, so an empty geometry still gets a valid pointer), or
 // null when memory is short or count * sizeof(T) overflows (calloc checks the product).
+// Tests only: while positive, each allocateZeroed call fails and counts it down, so the
+// fallbacks of failed allocations can be exercised. The reset of process state clears it.
+inline int& zeroedAllocationFailuresForTests() {
+    static int failures = 0;
+    return failures;
+}
+
 template <class T>
 ZeroedArray<T> allocateZeroed(std::size_t count) {
     static_assert(std::is_trivially_copyable<T>::value, "plain data only");
+    int& failures = zeroedAllocationFailuresForTests();
+    if (failures > 0) {
+        --failures;
+        return nullptr;
+    }
     return ZeroedArray<T>(static_cast<T*>(std::calloc(count != 0 ? count : 1, sizeof(T))));
 }
 
