@@ -57,7 +57,8 @@ TEST_F(AllocationFailure, DelayGrabPassesTheSourceUntilAResetAllocates) {
     failNext(1);  // the reset's frames
     EXPECT_EQ(render(fx, frames[0], block(61, {2, 1, 1.0})), frames[0]);
     render(fx, frames[1], block(61, {2, 1, 1.0}));
-    // Column delays |7 - c - 3| / 2: only columns 2..4 show the new frame at once.
+    // Column delays |(7 - c) - 3| / 2: columns 3..5 show the new frame, column 1 the one
+    // before, column 0 (delay 2) nothing yet.
     Frame out = render(fx, frames[2], block(61, {2, 1}));
     EXPECT_EQ(pixel(out, 3), pixel(frames[2], 3));
     EXPECT_EQ(pixel(out, 1), pixel(frames[1], 1));
