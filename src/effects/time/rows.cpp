@@ -1,6 +1,13 @@
 // Factory rows of the effect classes in this folder: one row per id.
 #include "framework/factory.h"
 
+// Frame-buffer effects.
+#include "effects/time/Baltan.h"
+#include "effects/time/Delay.h"
+#include "effects/time/DelayGrab.h"
+#include "effects/time/Nervous.h"
+#include "effects/time/VertigoFilter.h"
+// End of the frame-buffer effects.
 // Split-screen transitions.
 #include "effects/time/SplitMoveFilter.h"
 #include "effects/time/ThreeSplitMoveFilterTop2Bottom.h"
@@ -12,6 +19,13 @@ namespace morvane {
 namespace {
 
 const FactoryRow kRows[] = {
+    // Frame-buffer effects (histories kept between frames).
+    {16, createPlain<CVertigoFilter>},
+    {59, createPlain<CBaltan>},
+    {60, createPlain<CDelay>},
+    {61, createPlain<CDelayGrab>},
+    {64, createPlain<CNervous>},
+    // End of the frame-buffer effects.
     // Split-screen transitions (driven through DoEffectEx).
     {366, createPlain<CSplitMoveFilter>},
     {367, createPlain<CTwoSplitMoveFilter>},
