@@ -200,8 +200,9 @@ TEST(Cli, InputErrorsExitOneNamingWhatWasWrong) {
         {{"render", id, "-i", missing, "-o", "x.png"}, missing},
         {{"render", id, "-i", damaged, "-o", "x.png"}, damaged},
         {{"gallery", "-i", damaged, "-o", kTmp + "/g"}, damaged},
-        {{"render", id, "-i", damaged, "-o", "x.png", "--pictures", std::string(2000, 'p')},
-         damaged},
+        {{"render", id, "-i", smallPicture(8, 8), "-o", "x.png", "--pictures",
+          std::string(2000, 'p')},
+         "too long"},
         {{"picture", "-o", kTmp + "/no-such-folder/p.png"}, "no-such-folder"},
     };
     for (const Case& c : cases) {
