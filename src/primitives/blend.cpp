@@ -9,6 +9,10 @@
 
 #include "morvane/primitives.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // x >> n rounding toward minus infinity, defined for negative x.
@@ -20,20 +24,48 @@ inline int clampByte(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : int(v)); }
 // multiple of 4).
 inline ptrdiff_t wholePixelStep(int strideBytes) { return ptrdiff_t(floorShr(strideBytes, 2)) * 4; }
 
-// Blend-mode formulas; b is the base byte, s the blend byte.
+// Blend-mode formulas; b is the base byte, s the blend byte. The vector forms work on
+// eight 16-bit lanes holding bytes; every intermediate stays below 65536.
 struct Overlay {
     static unsigned apply(unsigned b, unsigned s) {
         return b < 128 ? (s * b) >> 7 : 255 - (((255 - s) * (255 - b)) >> 7);
     }
+#if defined(__SSE2__)
+    static __m128i apply(__m128i b, __m128i s) {
+        const __m128i c255 = _mm_set1_epi16(255);
+        const __m128i dark = _mm_srli_epi16(_mm_mullo_epi16(s, b), 7);
+        const __m128i light = _mm_sub_epi16(
+            c255, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, s), _mm_sub_epi16(c255, b)), 7));
+        const __m128i low = _mm_cmplt_epi16(b, _mm_set1_epi16(128));
+        return _mm_or_si128(_mm_and_si128(low, dark), _mm_andnot_si128(low, light));
+    }
+#endif
 };
 struct Multiply {
     static unsigned apply(unsigned b, unsigned s) { return (s * b + 255) >> 8; }
+#if defined(__SSE2__)
+    static __m128i apply(__m128i b, __m128i s) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, b), _mm_set1_epi16(255)), 8);
+    }
+#endif
 };
 struct Screen {
     static unsigned apply(unsigned b, unsigned s) { return 255 - (((255 - s) * (255 - b)) >> 8); }
+#if defined(__SSE2__)
+    static __m128i apply(__m128i b, __m128i s) {
+        const __m128i c255 = _mm_set1_epi16(255);
+        return _mm_sub_epi16(
+            c255, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, s), _mm_sub_epi16(c255, b)), 8));
+    }
+#endif
 };
 struct LinearDodge {
     static unsigned apply(unsigned b, unsigned s) { return std::min(s + b, 255u); }
+#if defined(__SSE2__)
+    static __m128i apply(__m128i b, __m128i s) {
+        return _mm_min_epi16(_mm_add_epi16(s, b), _mm_set1_epi16(255));
+    }
+#endif
 };
 
 // Mixes the mode's value v into b: b + floor((v - b) * opacity / 256), computed as the
@@ -48,12 +80,37 @@ void blendRows(int w, int h, unsigned char* base, int baseStride, const unsigned
     const ptrdiff_t baseStep = wholePixelStep(baseStride);
     const ptrdiff_t blendStep = wholePixelStep(blendStride);
     const size_t n = size_t(w) * 4;
+#if defined(__SSE2__)
+    const __m128i vop = _mm_set1_epi16(short(op));
+    const __m128i vinv = _mm_set1_epi16(short(inv));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi32(channels == 1 ? int(0xFFFFFF00u) : int(0xFF000000u));
+#endif
     for (int y = 0; y < h; ++y) {
         unsigned char* b = base + y * baseStep;
         const unsigned char* s = blend + y * blendStep;
-        for (size_t i = 0; i < n; ++i) {
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) {
+            const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            __m128i out[2];
+            for (int half = 0; half < 2; ++half) {
+                const __m128i bb = half ? _mm_unpackhi_epi8(bv, zero) : _mm_unpacklo_epi8(bv, zero);
+                const __m128i ss = half ? _mm_unpackhi_epi8(sv, zero) : _mm_unpacklo_epi8(sv, zero);
+                const __m128i v = Mode::apply(bb, ss);
+                out[half] = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(bb, vinv), _mm_mullo_epi16(v, vop)), 8);
+            }
+            const __m128i mixed = _mm_packus_epi16(out[0], out[1]);
+            const __m128i res =
+                _mm_or_si128(_mm_and_si128(keep, bv), _mm_andnot_si128(keep, mixed));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), res);
+        }
+#endif
+        for (; i < n; ++i) {
             const unsigned bv = b[i];
-            const unsigned v = Mode::apply(bv, s[i]);
+            const unsigned v = Mode::apply(bv, unsigned(s[i]));
             const unsigned mixed = (bv * inv + v * op) >> 8;
             b[i] = uint8_t((i & 3) < channels ? mixed : bv);
         }
@@ -90,7 +147,28 @@ extern "C" {
 MORVANE_EXPORT void ImageBlending_BGRA(unsigned int* base, unsigned int* over, int w, int h) {
     if (!base || !over || w < 1 || h < 1) return;
     const size_t n = size_t(w) * size_t(h);
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i));
+        const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+        __m128i out[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m128i o = half ? _mm_unpackhi_epi8(ov, zero) : _mm_unpacklo_epi8(ov, zero);
+            const __m128i b = half ? _mm_unpackhi_epi8(bv, zero) : _mm_unpacklo_epi8(bv, zero);
+            // Each pixel's alpha in all four of its lanes.
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(o, 0xFF), 0xFF);
+            out[half] = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(o, a), _mm_mullo_epi16(b, _mm_sub_epi16(c255, a))), 8);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(base + i),
+                         _mm_or_si128(_mm_packus_epi16(out[0], out[1]), opaque));
+    }
+#endif
+    for (; i < n; ++i) {
         const uint32_t o = over[i];
         const uint32_t b = base[i];
         const uint32_t a = o >> 24;
