@@ -50,6 +50,13 @@ void stackBlurRows(unsigned char* img, size_t w, size_t pitch, size_t y0, size_t
 void stackBlurColumns(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
                       unsigned radius);
 
+// Plain-integer forms of the two passes (the ones used where no vector unit is known);
+// same results.
+void stackBlurRowsPortable(unsigned char* img, size_t w, size_t pitch, size_t y0, size_t y1,
+                           unsigned radius);
+void stackBlurColumnsPortable(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
+                              unsigned radius);
+
 }  // namespace morvane
 
 #endif

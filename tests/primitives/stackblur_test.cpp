@@ -173,3 +173,28 @@ TEST(StackBlurLines, RadiusZeroLimitsColourToAlpha) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StackBlurLines, PortablePassesMatchTheDefaultOnes) {
+    for (int radius : {0, 1, 5, 254}) {
+        for (int w : {1, 3, 6, 19}) {
+            const int h = 7;
+            const size_t pitch = size_t(w) * 4 + 8;  // padding past each row stays as it is
+            Image a(pitch * h);
+            uint32_t seed = uint32_t(radius * 7 + w);
+            for (auto& v : a) {
+                seed = seed * 1664525u + 1013904223u;
+                v = uint8_t(seed >> 24);
+            }
+            Image b = a;
+            morvane::stackBlurRows(a.data(), size_t(w), pitch, 1, 6, unsigned(radius));
+            morvane::stackBlurColumns(a.data(), 6, pitch, 1, size_t(w), unsigned(radius));
+            morvane::stackBlurRowsPortable(b.data(), size_t(w), pitch, 1, 6, unsigned(radius));
+            morvane::stackBlurColumnsPortable(b.data(), 6, pitch, 1, size_t(w), unsigned(radius));
+            EXPECT_EQ(a, b) << "w " << w << " r " << radius;
+        }
+    }
+}
+
+}  // namespace
