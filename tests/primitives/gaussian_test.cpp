@@ -132,6 +132,31 @@ TEST(GaussianBlur, GreenBlurIgnoresBlueAndRed) {
     }
 }
 
+TEST(GaussianBlur, AnyKernelMatchesTheReference) {
+    // Lopsided and single-tap kernels, and symmetric ones with an odd and an even number
+    // of mirrored taps, on rows long enough for several blocks.
+    const std::vector<std::vector<uint32_t>> kernels = {
+        {1, 900, 3, 100, 20}, {1024}, {300, 424, 300}, {5, 90, 800, 90, 5},
+        {7, 0, 40, 900, 40, 0, 7}, {32767, 1, 32767}};
+    for (const auto& k0 : kernels) {
+        std::vector<uint32_t> k = k0;
+        const int r = int(k.size() / 2);
+        for (bool green : {false, true}) {
+            const int w = 150, h = 21;
+            Image src = noise(w, h, uint32_t(r + 40)), tmp(src.size()), dst(src.size());
+            if (green)
+                GuassianBlurSeperately_2D_GChannel(dst.data(), tmp.data(), src.data(), w, h,
+                                                   k.data(), r);
+            else
+                GuassianBlurSeperately_2D_BGRA(dst.data(), tmp.data(), src.data(), w, h, k.data(),
+                                               r);
+            const Image wantTmp = referencePass(src, w, h, k, r, green);
+            EXPECT_EQ(tmp, wantTmp) << "kernel of " << k.size() << (green ? " green" : "");
+            EXPECT_EQ(dst, referencePass(wantTmp, h, w, k, r, green));
+        }
+    }
+}
+
 TEST(GaussianBlur, HeavyWeightsWrapAndSaturateLikeTheFormula) {
     // Weights above 16 bits take the wide multiply; sums past 0x3FFFF give 255 and sums
     // past 2^32 wrap.
