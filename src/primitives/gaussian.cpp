@@ -89,8 +89,6 @@ public:
 
     bool usable() const { return usable_; }
 
-    // Bytes of slack the padded row needs past its end.
-    size_t slack() const { return 64 + 2 * step_; }
 
     // out[i] for i < n (written in blocks of 16, so out needs n rounded up); in holds the
     // padded row followed by zeroed slack.
