@@ -1,19 +1,21 @@
 // Integer separable Gaussian blur: a 1-D kernel of weights in 1/1024 and two passes that
 // each convolve rows and write them transposed, so both passes read memory in order.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
-#include <array>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "morvane/primitives.h"
+#include "primitives/buffer.h"
 
 namespace {
+
+using morvane::WorkBuffer;
 
 // Rows convolved together; their transposed outputs are adjacent in the destination, so
 // each output column receives whole cache lines.
@@ -67,6 +69,10 @@ public:
         const size_t taps = 2 * radius + 1;
         for (size_t j = 0; j < taps; ++j)
             if (kernel[j] > 0x7FFFu) return;
+        const size_t chunkPairs = 2 * (kChunk + 16 + 2 * radius * step + 8) + 16;
+        if (!weights_.allocate(taps / 2 + 2) || !pairs_.allocate(chunkPairs) ||
+            !swapped_.allocate(chunkPairs))
+            return;
         usable_ = true;
         symmetric_ = true;
         for (size_t j = 0; j < radius; ++j)
@@ -78,12 +84,13 @@ public:
             // Tap pairs (j, j + 1) for j = 0, 2, ... below the centre, then the centre alone
             // (or with its neighbour when the number of mirrored pairs is odd).
             size_t j = 0;
-            for (; j + 1 < radius; j += 2) weights_.push_back(pairWeight(weight(j), weight(j + 1)));
+            for (; j + 1 < radius; j += 2) weights_[pairCount_++] = pairWeight(weight(j), weight(j + 1));
             centre_ = j;
             centreWeight_ = j < radius ? pairWeight(weight(j), weight(radius))
                                        : pairWeight(weight(radius), 0);
         } else {
-            for (size_t j = 0; j < taps; j += 2) weights_.push_back(pairWeight(weight(j), weight(j + 1)));
+            for (size_t j = 0; j < taps; j += 2)
+                weights_[pairCount_++] = pairWeight(weight(j), weight(j + 1));
         }
     }
 
@@ -94,7 +101,6 @@ public:
     // padded row followed by zeroed slack.
     void run(uint8_t* out, const uint8_t* in, size_t n) {
         // In chunks, so the widened pairs of a chunk stay in the first-level cache.
-        constexpr size_t kChunk = 512;
         for (size_t i = 0; i < n; i += kChunk) runChunk(out + i, in + i, std::min(kChunk, n - i));
     }
 
@@ -102,8 +108,6 @@ private:
     void runChunk(uint8_t* out, const uint8_t* in, size_t n) {
         const size_t n16 = (n + 15) & ~size_t(15);
         const size_t count = n16 + 2 * radius_ * step_ + 8;
-        pairs_.resize(2 * count + 16);
-        swapped_.resize(2 * count + 16);
         const __m128i zero = _mm_setzero_si128();
         for (size_t i = 0; i < count; i += 8) {
             const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)), zero);
@@ -117,7 +121,7 @@ private:
         const int16_t* p = pairs_.data();
         const int16_t* q = swapped_.data();
         const size_t last = 2 * radius_ * step_;  // offset of the last tap
-        const size_t pairCount = weights_.size();
+        const size_t pairCount = pairCount_;
         const std::array<uint32_t, 4>* wt = weights_.data();
         for (size_t i = 0; i < n16; i += 16) {
             // Four independent sums of four lanes each: 16 output bytes.
@@ -171,26 +175,29 @@ private:
     bool usable_ = false, symmetric_ = false;
     size_t centre_ = 0;
     std::array<uint32_t, 4> centreWeight_{};
-    std::vector<std::array<uint32_t, 4>> weights_;
-    std::vector<int16_t> pairs_, swapped_;
+    static constexpr size_t kChunk = 512;
+    size_t pairCount_ = 0;
+    WorkBuffer<std::array<uint32_t, 4>> weights_;
+    WorkBuffer<int16_t> pairs_, swapped_;
 };
 #endif
 
 // One pass: each of the h rows of src (w pixels) is convolved horizontally, edge pixels
 // replicated, and output pixel (x, y) is stored at dst[x * h + y]. With green set, only
 // the green byte is summed and the output is grey.
-void convolvePass(unsigned char* dst, const unsigned char* src, size_t w, size_t h,
+bool convolvePass(unsigned char* dst, const unsigned char* src, size_t w, size_t h,
                   const uint32_t* kernel, size_t radius, bool green) {
     const size_t taps = 2 * radius + 1;
     const bool narrow = narrowKernel(kernel, taps);
     const size_t padded = w + 2 * radius;
     const size_t lanes = green ? 1 : 4;
     const size_t n = w * lanes;
-    // Slack past the padded row for the vector loads of the last block.
-    std::vector<uint8_t> pad(padded * lanes + 64 + 2 * lanes, 0);
-    std::vector<uint32_t> sums(kTile);
-    std::vector<uint8_t> outBytes(n + 16);
-    std::vector<uint32_t> outRows(size_t(kRowBlock) * w);
+    // Slack past the padded row stays zero: the vector loads of the last block read it.
+    WorkBuffer<uint8_t> pad, outBytes;
+    WorkBuffer<uint32_t> sums, outRows;
+    if (!pad.allocate(padded * lanes + 64 + 2 * lanes) || !sums.allocate(kTile) ||
+        !outBytes.allocate(n + 16) || !outRows.allocate(size_t(kRowBlock) * w))
+        return false;
 #if defined(__SSE2__)
     VectorConvolver vector(kernel, radius, lanes);
 #endif
@@ -237,30 +244,27 @@ void convolvePass(unsigned char* dst, const unsigned char* src, size_t w, size_t
             for (size_t r = 0; r < rows; ++r) std::memcpy(d + 4 * r, &outRows[r * w + x], 4);
         }
     }
+    return true;
 }
 
-void Convolve_1D_BGRA(unsigned char* dst, unsigned char* src, int w, int h,
+bool Convolve_1D_BGRA(unsigned char* dst, unsigned char* src, int w, int h,
                       unsigned int* kernel, int radius) {
-    convolvePass(dst, src, size_t(w), size_t(h), kernel, size_t(radius), false);
+    return convolvePass(dst, src, size_t(w), size_t(h), kernel, size_t(radius), false);
 }
 
-void Convolve_1D_GChannel(unsigned char* dst, unsigned char* src, int w, int h,
+bool Convolve_1D_GChannel(unsigned char* dst, unsigned char* src, int w, int h,
                           unsigned int* kernel, int radius) {
-    convolvePass(dst, src, size_t(w), size_t(h), kernel, size_t(radius), true);
+    return convolvePass(dst, src, size_t(w), size_t(h), kernel, size_t(radius), true);
 }
 
-using PassFn = void (*)(unsigned char*, unsigned char*, int, int, unsigned int*, int);
+using PassFn = bool (*)(unsigned char*, unsigned char*, int, int, unsigned int*, int);
 
 // src -> tmp (h wide, w high) -> dst (w wide, h high again).
 void blur2D(unsigned char* dst, unsigned char* tmp, unsigned char* src, int w, int h,
             unsigned int* kernel, int radius, PassFn pass) {
     if (!dst || !tmp || !src || !kernel || w < 1 || h < 1 || radius < 0) return;
-    try {
-        pass(tmp, src, w, h, kernel, radius);
-        pass(dst, tmp, h, w, kernel, radius);
-    } catch (...) {
-        // No working memory for the padded rows: the output is left as it was.
-    }
+    // Without working memory for the padded rows the output is left as it was.
+    if (pass(tmp, src, w, h, kernel, radius)) pass(dst, tmp, h, w, kernel, radius);
 }
 
 }  // namespace

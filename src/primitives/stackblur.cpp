@@ -4,10 +4,10 @@
 // bytes and vectorise; every byte lane (alpha included) is summed, and only B, G, R are
 // written back.
 #include "primitives/stackblur.h"
+#include "primitives/buffer.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -211,12 +211,12 @@ void blurPositions(uint8_t* data, ptrdiff_t pitch, size_t len, unsigned r) {
 // Up to four lines gathered into a position-major strip (16 bytes per position), blurred
 // and scattered back. Used for rows, and for the last columns that do not fill a block.
 void blurGathered(unsigned char* first, ptrdiff_t lineStep, ptrdiff_t pixStep, int lines,
-                  size_t len, unsigned r, std::vector<uint8_t>& strip) {
-    strip.assign(len * 16, 0);
+                  size_t len, unsigned r, uint8_t* strip) {
+    std::memset(strip, 0, len * 16);
     for (size_t i = 0; i < len; ++i)
         for (int j = 0; j < lines; ++j)
             std::memcpy(&strip[16 * i + 4 * j], first + j * lineStep + ptrdiff_t(i) * pixStep, 4);
-    blurPositions(strip.data(), 16, len, r);
+    blurPositions(strip, 16, len, r);
     for (size_t i = 0; i < len; ++i)
         for (int j = 0; j < lines; ++j)
             std::memcpy(first + j * lineStep + ptrdiff_t(i) * pixStep, &strip[16 * i + 4 * j], 4);
@@ -253,16 +253,14 @@ void stackBlurRows(unsigned char* img, size_t w, size_t pitch, size_t y0, size_t
                    unsigned radius) {
     if (!img || w == 0 || y1 <= y0) return;
     const unsigned r = std::min(radius, kStackBlurMaxRadius);
-    std::vector<uint8_t> strip;
-    try {
-        strip.reserve(w * 16);
-    } catch (...) {
+    WorkBuffer<uint8_t> strip;
+    if (!strip.allocate(w * 16)) {
         stackBlurRowsPortable(img, w, pitch, y0, y1, r);
         return;
     }
     for (size_t y = y0; y < y1; y += 4)
         blurGathered(img + y * pitch, ptrdiff_t(pitch), 4, int(std::min<size_t>(4, y1 - y)), w, r,
-                     strip);
+                     strip.data());
 }
 
 void stackBlurColumns(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
@@ -273,14 +271,12 @@ void stackBlurColumns(unsigned char* img, size_t h, size_t pitch, size_t x0, siz
     // Four adjacent columns are one 16-byte position: blurred in place.
     for (; x + 4 <= x1; x += 4) blurPositions(img + 4 * x, ptrdiff_t(pitch), h, r);
     if (x < x1) {
-        std::vector<uint8_t> strip;
-        try {
-            strip.reserve(h * 16);
-        } catch (...) {
+        WorkBuffer<uint8_t> strip;
+        if (!strip.allocate(h * 16)) {
             stackBlurColumnsPortable(img, h, pitch, x, x1, r);
             return;
         }
-        blurGathered(img + 4 * x, 4, ptrdiff_t(pitch), int(x1 - x), h, r, strip);
+        blurGathered(img + 4 * x, 4, ptrdiff_t(pitch), int(x1 - x), h, r, strip.data());
     }
 }
 #else
