@@ -64,6 +64,15 @@ void CSlopSat::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams
         lut.map(src, dst, count);
         return;
     }
+    // The luma's three products per table entry, computed once: the same multiplications
+    // the per-pixel sum would do, so the sums are the same to the bit.
+    double lumaR[256], lumaG[256], lumaB[256], level[256];
+    for (int v = 0; v < 256; ++v) {
+        lumaR[v] = 0.2126 * m_red[v];
+        lumaG[v] = 0.7152 * m_green[v];
+        lumaB[v] = 0.0722 * m_blue[v];
+        level[v] = v;
+    }
     const unsigned char* r = m_red;
     const unsigned char* g = m_green;
     const unsigned char* b = m_blue;
@@ -71,11 +80,11 @@ void CSlopSat::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* p = src + 4 * i;
         unsigned char* q = dst + 4 * i;
-        const double tb = b[p[0]], tg = g[p[1]], tr = r[p[2]];
-        const double luma = 0.2126 * tr + 0.7152 * tg + 0.0722 * tb;
-        q[0] = saturate(tb, luma, s);
-        q[1] = saturate(tg, luma, s);
-        q[2] = saturate(tr, luma, s);
+        const unsigned tb = b[p[0]], tg = g[p[1]], tr = r[p[2]];
+        const double luma = lumaR[p[2]] + lumaG[p[1]] + lumaB[p[0]];
+        q[0] = saturate(level[tb], luma, s);
+        q[1] = saturate(level[tg], luma, s);
+        q[2] = saturate(level[tr], luma, s);
         q[3] = a[p[3]];
     }
 }
