@@ -29,9 +29,10 @@ void CBalance::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
     writeParamInfo(info, index, kParams, current);
 }
 
-std::vector<double> CBalance::GaussSLESolve(int n, double* m) {
-    std::vector<double> x(n > 0 ? static_cast<std::size_t>(n) : 0, 0.0);
-    if (n < 1 || m == nullptr) return x;
+namespace {
+
+// The solver's work, writing the n values to x: no allocation, so a frame never throws.
+void solveWithoutPivotDivision(int n, double* m, double* x) {
     const int cols = n + 1;
     auto at = [&](int r, int c) -> double& { return m[static_cast<std::size_t>(r) * cols + c]; };
     for (int k = 0; k < n; ++k) {
@@ -55,6 +56,14 @@ std::vector<double> CBalance::GaussSLESolve(int n, double* m) {
         for (int j = i + 1; j < n; ++j) sum += at(i, j) * x[j];
         x[i] = at(i, n) - sum;
     }
+}
+
+}  // namespace
+
+std::vector<double> CBalance::GaussSLESolve(int n, double* m) {
+    std::vector<double> x(n > 0 ? static_cast<std::size_t>(n) : 0, 0.0);
+    if (n < 1 || m == nullptr) return x;
+    solveWithoutPivotDivision(n, m, x.data());
     return x;
 }
 
@@ -73,7 +82,8 @@ std::vector<double> CBalance::CalcParabolaCoeffs(const double* points) {
 
 void CBalance::buildCurve(double factor, int table[256]) {
     double m[3 * 4] = {0, 0, 1, 0, 0.25, 0.5, 1, 0.5, factor * factor, factor, 1, 1};
-    const std::vector<double> k = GaussSLESolve(3, m);
+    double k[3];
+    solveWithoutPivotDivision(3, m, k);
     for (int i = 0; i < 256; ++i) {
         const double x = i / 255.0;
         const double y = (k[0] * x + k[1]) * x + k[2];
