@@ -10,6 +10,14 @@
 #include "primitives/remap.h"
 
 namespace morvane {
+
+int kernelWindowStart(float v, int k, int n, int size) {
+    int m = static_cast<int>(std::ceil(v)) - k;
+    if (m < 0) m = 0;
+    if (m + n + 1 > size) m = size - n;
+    return m;
+}
+
 namespace {
 
 // Positions beyond +-2^30 are pulled in to it: far outside any image, where every kernel
@@ -21,15 +29,6 @@ float boundPosition(float v) {
     if (v > limit) return limit;
     if (v < -limit) return -limit;
     return v;
-}
-
-// First sample of an n-tap window with half width k at position v in a line of size
-// samples: ceil(v) - k, raised to 0, and moved to size - n where it would run past the end.
-int windowStart(float v, int k, int n, int size) {
-    int m = static_cast<int>(std::ceil(v)) - k;
-    if (m < 0) m = 0;
-    if (m + n + 1 > size) m = size - n;
-    return m;
 }
 
 // A kernel result as a byte: negative gives 0, 255 and above 255, otherwise truncation.
@@ -132,8 +131,8 @@ void weightedKernel(const unsigned char* src, int w, int h, float x, float y,
     constexpr int n = K::kTaps;
     x = boundPosition(x);
     y = boundPosition(y);
-    const int m = windowStart(x, K::kHalf, n, w);
-    const int q = windowStart(y, K::kHalf, n, h);
+    const int m = kernelWindowStart(x, K::kHalf, n, w);
+    const int q = kernelWindowStart(y, K::kHalf, n, h);
     float wx[n], wy[n];
     K::weights(x - static_cast<float>(m), wx);
     K::weights(y - static_cast<float>(q), wy);
@@ -167,8 +166,8 @@ void lagrangeKernel(const unsigned char* src, int w, int h, float x, float y,
                     unsigned char* out, int bpp) {
     x = boundPosition(x);
     y = boundPosition(y);
-    const int m = windowStart(x, 2, 4, w);
-    const int q = windowStart(y, 2, 4, h);
+    const int m = kernelWindowStart(x, 2, 4, w);
+    const int q = kernelWindowStart(y, 2, 4, h);
     const float tx = x - static_cast<float>(m);
     const float ty = y - static_cast<float>(q);
     int cols[4], rows[4];

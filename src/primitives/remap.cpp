@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace morvane {
 namespace {
 
@@ -24,6 +28,13 @@ inline uint32_t loadPixel(const unsigned char* p) {
 }
 
 inline void storePixel(unsigned char* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// offset where the map's x is positive, else -1; written as a mask so that the loops
+// computing offsets stay free of branches and vectorise.
+inline int insideOr(float x, int offset) {
+    const int inside = -static_cast<int>(x > 0.0f);
+    return (offset & inside) | ~inside;
+}
 
 void fillBackground32(unsigned char* dst, std::size_t count, uint32_t bg) {
     const unsigned char bytes[4] = {static_cast<unsigned char>(bg),
@@ -49,7 +60,7 @@ void remapNearest32(int wi, int hi, std::size_t count, const unsigned char* src,
             int yi = roundClamped(clampPosition(y, lastY));
             xi = xi < wi - 1 ? xi : wi - 1;
             yi = yi < hi - 1 ? yi : hi - 1;
-            offset[k] = x > 0.0f ? yi * wi + xi : -1;
+            offset[k] = insideOr(x, yi * wi + xi);
         }
         unsigned char* out = dst + 4 * start;
         for (int k = 0; k < run; ++k) {
@@ -57,6 +68,31 @@ void remapNearest32(int wi, int hi, std::size_t count, const unsigned char* src,
             storePixel(out + 4 * k, o >= 0 ? loadPixel(src + 4 * static_cast<std::size_t>(o)) : bg);
         }
     }
+}
+
+// The four bytes of a bilinear pixel. With SSE2 the four bytes go through one vector of
+// four floats: the same single-precision operations in the same order, and truncation
+// toward zero, so the bytes equal blendBilinear's.
+inline void blendPixel(const unsigned char* p00, const unsigned char* p10,
+                       const unsigned char* p01, const unsigned char* p11, float a, float b,
+                       unsigned char* d) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    auto widen = [zero](const unsigned char* p) {
+        const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(loadPixel(p)));
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+    };
+    const __m128 f00 = widen(p00), f10 = widen(p10), f01 = widen(p01), f11 = widen(p11);
+    const __m128 fa = _mm_set1_ps(a), fb = _mm_set1_ps(b);
+    const __m128 top = _mm_add_ps(f00, _mm_mul_ps(_mm_sub_ps(f10, f00), fa));
+    const __m128 bottom = _mm_add_ps(f01, _mm_mul_ps(_mm_sub_ps(f11, f01), fa));
+    __m128i r = _mm_cvttps_epi32(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), fb)));
+    r = _mm_packs_epi32(r, r);
+    r = _mm_packus_epi16(r, r);
+    storePixel(d, static_cast<uint32_t>(_mm_cvtsi128_si32(r)));
+#else
+    for (int c = 0; c < 4; ++c) d[c] = blendBilinear(p00[c], p10[c], p01[c], p11[c], a, b);
+#endif
 }
 
 // Bilinear: four pixels and two weights per destination pixel, each byte blended in float.
@@ -82,7 +118,7 @@ void remapBilinear32(int wi, int hi, std::size_t count, const unsigned char* src
             y0 = y0 < hi - 1 ? y0 : hi - 1;
             stepX[k] = x0 < wi - 1 ? 4 : 0;
             stepY[k] = y0 < hi - 1 ? 4 * wi : 0;
-            offset[k] = x > 0.0f ? 4 * (y0 * wi + x0) : -1;
+            offset[k] = insideOr(x, 4 * (y0 * wi + x0));
         }
         unsigned char* out = dst + 4 * start;
         for (int k = 0; k < run; ++k) {
@@ -96,9 +132,7 @@ void remapBilinear32(int wi, int hi, std::size_t count, const unsigned char* src
             const unsigned char* p10 = p00 + stepX[k];
             const unsigned char* p01 = p00 + stepY[k];
             const unsigned char* p11 = p01 + stepX[k];
-            const float a = fx[k];
-            const float b = fy[k];
-            for (int c = 0; c < 4; ++c) d[c] = blendBilinear(p00[c], p10[c], p01[c], p11[c], a, b);
+            blendPixel(p00, p10, p01, p11, fx[k], fy[k], d);
         }
     }
 }

@@ -25,7 +25,7 @@ inline float clampPosition(float v, float last) {
 // fraction after truncation is exact in float.
 inline int roundClamped(float v) {
     const int i = static_cast<int>(v);
-    return i + (v - static_cast<float>(i) >= 0.5f ? 1 : 0);
+    return i + static_cast<int>(v - static_cast<float>(i) >= 0.5f);
 }
 
 // Column (or row) of the nearest sample to position v in a line of n >= 1 samples.
@@ -58,6 +58,12 @@ inline unsigned char blendBilinear(float p00, float p10, float p01, float p11, f
     const float bottom = p01 + (p11 - p01) * fx;
     return static_cast<unsigned char>(static_cast<int>(top + (bottom - top) * fy));
 }
+
+// First sample of the n-tap window (half width k) of the larger kernels at position v
+// (|v| <= 2^30) in a line of size samples: ceil(v) - k, raised to 0, and moved back to
+// size - n where the window would run past the end. Taps are clamped to the line one by
+// one, which matters only for lines shorter than the window.
+int kernelWindowStart(float v, int k, int n, int size);
 
 }  // namespace morvane
 
