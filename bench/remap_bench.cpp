@@ -6,11 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <random>
+#include <vector>
 
 #include "effects/geometry/DefishFilter.h"
 #include "effects/geometry/OrnerFilter.h"

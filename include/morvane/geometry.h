@@ -34,17 +34,16 @@ MORVANE_EXPORT float razd_t_p(tocka2 t, premica2 p);
 // caller's array) are where the source's top-left, top-right, bottom-right and bottom-left
 // land in the wo x ho destination. nots (four ints, may be null) receives the shape's
 // classification. Always returns 0; a degenerate shape leaves the map unchanged.
-MORVANE_EXPORT int geom4c_b(int wi, int hi, int wo, int ho, tocka2* corners, int stretch,
-                            float sx, float sy, float* map, int* nots);
+MORVANE_EXPORT int geom4c_b(int wi, int hi, int wo, int ho, tocka2* corners, int stretch, float sx,
+                            float sy, float* map, int* nots);
 // Inverse bilinear map of the quadrilateral corners[0..3] (already at pixel centres).
-MORVANE_EXPORT void cetverokotnik4(int wi, int hi, int wo, int ho, tocka2* corners,
-                                   int stretch, float sx, float sy, float* map);
+MORVANE_EXPORT void cetverokotnik4(int wi, int hi, int wo, int ho, tocka2* corners, int stretch,
+                                   float sx, float sy, float* map);
 // Triangle variant: u from the line through each pixel and t1 against l1 (l2 when type1 is
 // -10), v from the line through t2 against l3 (l4 when type2 is -10).
 MORVANE_EXPORT void trikotnik1(int wi, int hi, int wo, int ho, tocka2* corners, tocka2 t1,
-                               tocka2 t2, premica2 l1, premica2 l2, premica2 l3,
-                               premica2 l4, int type1, int type2, int stretch, float sx,
-                               float sy, float* map);
+                               tocka2 t2, premica2 l1, premica2 l2, premica2 l3, premica2 l4,
+                               int type1, int type2, int stretch, float sx, float sy, float* map);
 
 // Settings of the fisheye map.
 typedef struct defish_param {
@@ -57,8 +56,8 @@ typedef struct defish_param {
     int interpolator;  // index for set_intp
     float manualScale;
     float unused[2];
-    float aspect;      // pixel aspect of input and output
-    float* map;        // width x height pairs
+    float aspect;  // pixel aspect of input and output
+    float* map;    // width x height pairs
     interp_func intp;
 } defish_param;
 
@@ -73,8 +72,7 @@ MORVANE_EXPORT float defish(int type, float r, float f, float m);
 MORVANE_EXPORT void fishmap(int wi, int hi, int wo, int ho, int type, float f, float scale,
                             float aspect_in, float aspect_out, float dx, float dy, float* map);
 MORVANE_EXPORT void defishmap(int wi, int hi, int wo, int ho, int type, float f, float scale,
-                              float aspect_in, float aspect_out, float dx, float dy,
-                              float* map);
+                              float aspect_in, float aspect_out, float dx, float dy, float* map);
 
 #ifdef __cplusplus
 }

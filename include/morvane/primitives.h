@@ -20,16 +20,15 @@ extern "C" {
 
 // Interpolator callback: writes the value at source position (x, y) to out (one byte for
 // the _b forms, four for the _b32 forms) and returns 0.
-typedef int (*interp_func)(unsigned char* src, int w, int h, float x, float y,
-                           unsigned char* out);
+typedef int (*interp_func)(unsigned char* src, int w, int h, float x, float y, unsigned char* out);
 
 // dst (wo x ho bytes) from src (wi x hi bytes) through map, bg where the map is outside.
 // A source without pixels (null, wi or hi < 1) or a null interpolator gives bg everywhere.
-MORVANE_EXPORT void remap(int wi, int hi, int wo, int ho, unsigned char* src,
-                          unsigned char* dst, float* map, unsigned char bg, interp_func f);
+MORVANE_EXPORT void remap(int wi, int hi, int wo, int ho, unsigned char* src, unsigned char* dst,
+                          float* map, unsigned char bg, interp_func f);
 // The same for 4-byte pixels; bg is written little-endian (0xFF000000 is opaque black).
-MORVANE_EXPORT void remap32(int wi, int hi, int wo, int ho, unsigned char* src,
-                            unsigned char* dst, float* map, unsigned int bg, interp_func f);
+MORVANE_EXPORT void remap32(int wi, int hi, int wo, int ho, unsigned char* src, unsigned char* dst,
+                            float* map, unsigned int bg, interp_func f);
 
 // Nearest neighbour; interpNNpr_b also prints a trace line of the position to stdout.
 MORVANE_EXPORT int interpNNpr_b(unsigned char* src, int w, int h, float x, float y,
@@ -71,8 +70,8 @@ MORVANE_EXPORT int interpSC16_b32(unsigned char* src, int w, int h, float x, flo
 
 // Bilinear resize of a plane of 32-bit integers in fixed point; strides in elements. Does
 // nothing when a size is below 1 or a pointer is null.
-MORVANE_EXPORT void Resize_BI_1I(int* src, int srcW, int srcH, int srcStride, int* dst,
-                                 int dstW, int dstH, int dstStride);
+MORVANE_EXPORT void Resize_BI_1I(int* src, int srcW, int srcH, int srcStride, int* dst, int dstW,
+                                 int dstH, int dstStride);
 
 #ifdef __cplusplus
 }

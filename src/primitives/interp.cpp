@@ -126,8 +126,8 @@ void windowIndices(int start, int size, int* index) {
 // the column values combined with the column weights. bpp is 1 or 4; with 4 every byte of
 // the pixel is filtered alike.
 template <class K>
-void weightedKernel(const unsigned char* src, int w, int h, float x, float y,
-                    unsigned char* out, int bpp) {
+void weightedKernel(const unsigned char* src, int w, int h, float x, float y, unsigned char* out,
+                    int bpp) {
     constexpr int n = K::kTaps;
     x = boundPosition(x);
     y = boundPosition(y);
@@ -162,8 +162,8 @@ float neville(float* p, float t) {
     return p[3];
 }
 
-void lagrangeKernel(const unsigned char* src, int w, int h, float x, float y,
-                    unsigned char* out, int bpp) {
+void lagrangeKernel(const unsigned char* src, int w, int h, float x, float y, unsigned char* out,
+                    int bpp) {
     x = boundPosition(x);
     y = boundPosition(y);
     const int m = kernelWindowStart(x, 2, 4, w);

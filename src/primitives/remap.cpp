@@ -37,16 +37,15 @@ inline int insideOr(float x, int offset) {
 }
 
 void fillBackground32(unsigned char* dst, std::size_t count, uint32_t bg) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(bg),
-                                    static_cast<unsigned char>(bg >> 8),
-                                    static_cast<unsigned char>(bg >> 16),
-                                    static_cast<unsigned char>(bg >> 24)};
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(bg), static_cast<unsigned char>(bg >> 8),
+        static_cast<unsigned char>(bg >> 16), static_cast<unsigned char>(bg >> 24)};
     for (std::size_t i = 0; i < count; ++i) std::memcpy(dst + 4 * i, bytes, 4);
 }
 
 // Nearest: one 32-bit copy per pixel. Needs wi * hi <= INT32_MAX (pixel offsets in int).
-void remapNearest32(int wi, int hi, std::size_t count, const unsigned char* src,
-                    unsigned char* dst, const float* map, uint32_t bg) {
+void remapNearest32(int wi, int hi, std::size_t count, const unsigned char* src, unsigned char* dst,
+                    const float* map, uint32_t bg) {
     const float lastX = static_cast<float>(wi - 1);
     const float lastY = static_cast<float>(hi - 1);
     int offset[kRun];
@@ -73,9 +72,8 @@ void remapNearest32(int wi, int hi, std::size_t count, const unsigned char* src,
 // The four bytes of a bilinear pixel. With SSE2 the four bytes go through one vector of
 // four floats: the same single-precision operations in the same order, and truncation
 // toward zero, so the bytes equal blendBilinear's.
-inline void blendPixel(const unsigned char* p00, const unsigned char* p10,
-                       const unsigned char* p01, const unsigned char* p11, float a, float b,
-                       unsigned char* d) {
+inline void blendPixel(const unsigned char* p00, const unsigned char* p10, const unsigned char* p01,
+                       const unsigned char* p11, float a, float b, unsigned char* d) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     auto widen = [zero](const unsigned char* p) {
@@ -162,8 +160,8 @@ MORVANE_EXPORT void remap(int wi, int hi, int wo, int ho, unsigned char* src, un
     }
 }
 
-MORVANE_EXPORT void remap32(int wi, int hi, int wo, int ho, unsigned char* src,
-                            unsigned char* dst, float* map, unsigned int bg, interp_func f) {
+MORVANE_EXPORT void remap32(int wi, int hi, int wo, int ho, unsigned char* src, unsigned char* dst,
+                            float* map, unsigned int bg, interp_func f) {
     if (wo < 1 || ho < 1 || dst == nullptr || map == nullptr) return;
     const std::size_t count = static_cast<std::size_t>(wo) * static_cast<std::size_t>(ho);
     if (src == nullptr || wi < 1 || hi < 1 || f == nullptr) {
@@ -180,10 +178,9 @@ MORVANE_EXPORT void remap32(int wi, int hi, int wo, int ho, unsigned char* src,
         remapBilinear32(wi, hi, count, src, dst, map, bg);
         return;
     }
-    const unsigned char bytes[4] = {static_cast<unsigned char>(bg),
-                                    static_cast<unsigned char>(bg >> 8),
-                                    static_cast<unsigned char>(bg >> 16),
-                                    static_cast<unsigned char>(bg >> 24)};
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(bg), static_cast<unsigned char>(bg >> 8),
+        static_cast<unsigned char>(bg >> 16), static_cast<unsigned char>(bg >> 24)};
     for (std::size_t i = 0; i < count; ++i) {
         const float x = map[2 * i];
         if (x > 0.0f) {

@@ -52,8 +52,7 @@ inline LinearTap linearTap(float v, int n) {
 }
 
 // One byte of the bilinear blend, truncated: the result lies within the four samples.
-inline unsigned char blendBilinear(float p00, float p10, float p01, float p11, float fx,
-                                   float fy) {
+inline unsigned char blendBilinear(float p00, float p10, float p01, float p11, float fx, float fy) {
     const float top = p00 + (p10 - p00) * fx;
     const float bottom = p01 + (p11 - p01) * fx;
     return static_cast<unsigned char>(static_cast<int>(top + (bottom - top) * fy));

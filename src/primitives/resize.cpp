@@ -14,17 +14,15 @@ namespace morvane {
 namespace {
 
 // v >> 14 rounding toward minus infinity for negative sums too.
-inline int weightedResult(int64_t v) {
-    return static_cast<int>(v >= 0 ? v >> 14 : ~((~v) >> 14));
-}
+inline int weightedResult(int64_t v) { return static_cast<int>(v >= 0 ? v >> 14 : ~((~v) >> 14)); }
 
 }  // namespace
 }  // namespace morvane
 
 using morvane::weightedResult;
 
-extern "C" MORVANE_EXPORT void Resize_BI_1I(int* src, int srcW, int srcH, int srcStride,
-                                            int* dst, int dstW, int dstH, int dstStride) {
+extern "C" MORVANE_EXPORT void Resize_BI_1I(int* src, int srcW, int srcH, int srcStride, int* dst,
+                                            int dstW, int dstH, int dstStride) {
     if (src == nullptr || dst == nullptr || srcW < 1 || srcH < 1 || dstW < 1 || dstH < 1) return;
     const int64_t xStep = (static_cast<int64_t>(srcW) << 16) / dstW;
     const int64_t yStep = (static_cast<int64_t>(srcH) << 16) / dstH;

@@ -73,8 +73,8 @@ TEST(CornerPin, PresetShowsAMirroredTriangleOnOpaqueBlack) {
                     std::fabs(sy - std::floor(sy) - 0.5) < 1e-3) {
                     continue;  // a rounding tie: too close to call
                 }
-                const uint32_t want =
-                    pixelAt(src, w, static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)));
+                const uint32_t want = pixelAt(src, w, static_cast<int>(std::lround(sx)),
+                                              static_cast<int>(std::lround(sy)));
                 EXPECT_EQ(got, want) << i << ", " << j << " u " << u << " v " << v;
                 ++checked;
             }
@@ -109,9 +109,9 @@ TEST(CornerPin, DegenerateShapesLeaveTheMapAlone) {
             std::vector<float> map(2 * w * h, 7.0f);
             tocka2 corners[4] = {c.c[0], c.c[1], c.c[2], c.c[3]};
             int nots[4] = {9, 9, 9, 9};
-            EXPECT_EQ(geom4c_b(w, h, w, h, corners, 0, 0.5f, 0.5f, map.data(),
-                               withNots ? nots : nullptr),
-                      0);
+            EXPECT_EQ(
+                geom4c_b(w, h, w, h, corners, 0, 0.5f, 0.5f, map.data(), withNots ? nots : nullptr),
+                0);
             // The caller's corners move to pixel centres either way.
             EXPECT_EQ(corners[0].x, c.c[0].x + 0.5f);
             bool untouched = true;
@@ -158,9 +158,8 @@ TEST(CornerPin, LinesIntersectionsAndDistances) {
         int type;
     };
     const Case cases[] = {
-        {{1, 1}, {1, 1}, -10}, {{2, 0}, {2, 5}, 1},   {{-3, 0}, {-3, 5}, 1},
-        {{0, 4}, {7, 4}, 2},   {{0, -4}, {7, -4}, 2}, {{0, 0}, {3, 4}, 0},
-        {{1, 0}, {0, 1}, 0},   {{-5, 2}, {9, -1}, 0},
+        {{1, 1}, {1, 1}, -10}, {{2, 0}, {2, 5}, 1}, {{-3, 0}, {-3, 5}, 1}, {{0, 4}, {7, 4}, 2},
+        {{0, -4}, {7, -4}, 2}, {{0, 0}, {3, 4}, 0}, {{1, 0}, {0, 1}, 0},   {{-5, 2}, {9, -1}, 0},
     };
     for (const Case& c : cases) {
         premica2 l;

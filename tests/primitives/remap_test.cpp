@@ -1,6 +1,8 @@
 // remap, remap32 and the interpolators: background rule, nearest and bilinear exactness,
 // the windows of the larger kernels, the byte conversion, the 4-byte forms against the
 // 1-byte forms, and remap32's inlined loops against the callback path.
+#include "primitives/remap.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "morvane/primitives.h"
-#include "primitives/remap.h"
 
 namespace {
 
@@ -48,11 +49,28 @@ unsigned char sample1(interp_func f, std::vector<unsigned char>& img, int w, int
 // Positions that probe every region: interior fractions, whole numbers, halves, the
 // borders, just outside, far outside, and non-numbers.
 std::vector<float> probePositions(int n, std::mt19937& rng) {
-    std::vector<float> v = {0.0f, 0.0001f, 0.3f, 0.5f, 0.7f, 1.0f, 1.5f, 2.0f, 2.5f,
-                            static_cast<float>(n - 1), static_cast<float>(n) - 1.5f,
-                            static_cast<float>(n) - 1.0001f, static_cast<float>(n) - 0.5f,
-                            static_cast<float>(n), static_cast<float>(n) + 3.0f, -0.4f, -7.0f,
-                            1e30f, -1e30f, kNaN, kInf, -kInf};
+    std::vector<float> v = {0.0f,
+                            0.0001f,
+                            0.3f,
+                            0.5f,
+                            0.7f,
+                            1.0f,
+                            1.5f,
+                            2.0f,
+                            2.5f,
+                            static_cast<float>(n - 1),
+                            static_cast<float>(n) - 1.5f,
+                            static_cast<float>(n) - 1.0001f,
+                            static_cast<float>(n) - 0.5f,
+                            static_cast<float>(n),
+                            static_cast<float>(n) + 3.0f,
+                            -0.4f,
+                            -7.0f,
+                            1e30f,
+                            -1e30f,
+                            kNaN,
+                            kInf,
+                            -kInf};
     std::uniform_real_distribution<float> any(0.0f, static_cast<float>(n - 1));
     for (int i = 0; i < 24; ++i) v.push_back(any(rng));
     return v;
@@ -94,8 +112,10 @@ TEST(Remap, DegenerateArguments) {
         bool nullSrc;
         interp_func f;
     };
-    const Case cases[] = {{0, 4, false, interpBL_b32}, {4, 0, false, interpNN_b32},
-                          {-3, -3, false, interpSP4_b32}, {1, 1, true, interpNN_b32},
+    const Case cases[] = {{0, 4, false, interpBL_b32},
+                          {4, 0, false, interpNN_b32},
+                          {-3, -3, false, interpSP4_b32},
+                          {1, 1, true, interpNN_b32},
                           {1, 1, false, nullptr}};
     for (const Case& c : cases) {
         std::vector<unsigned char> dst32(12, 0xEE);
@@ -128,8 +148,8 @@ TEST(Nearest, RoundsHalvesAwayFromZeroAndClampsToTheImage) {
     };
     const Case cases[] = {
         {2.5f, 0.0f, 3},     {2.4999f, 0.0f, 2}, {0.49999997f, 0.0f, 0}, {1.0f, 1.5f, 21},
-        {4.5f, 2.4999f, 25}, {5.0f, 3.0f, 35},   {5.4f, 3.4f, 35},        {9.0f, 7.0f, 35},
-        {1e30f, -5.0f, 5},   {3.0f, kNaN, 3},    {-2.0f, 1.0f, 10},       {3.0f, kInf, 33},
+        {4.5f, 2.4999f, 25}, {5.0f, 3.0f, 35},   {5.4f, 3.4f, 35},       {9.0f, 7.0f, 35},
+        {1e30f, -5.0f, 5},   {3.0f, kNaN, 3},    {-2.0f, 1.0f, 10},      {3.0f, kInf, 33},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sample1(interpNN_b, img, w, h, c.x, c.y), c.expected) << c.x << ", " << c.y;
@@ -337,7 +357,8 @@ TEST(Remap32, NearestAndBilinearFollowTheirFormulas) {
             EXPECT_EQ(nn[4 * i + ch], src[4 * (r * wi + c) + ch]);
             const float top = px(x0, y0, ch) + (px(x1, y0, ch) - px(x0, y0, ch)) * fx;
             const float bottom = px(x0, y1, ch) + (px(x1, y1, ch) - px(x0, y1, ch)) * fx;
-            EXPECT_EQ(bl[4 * i + ch], static_cast<int>(top + (bottom - top) * fy)) << x << ", " << y;
+            EXPECT_EQ(bl[4 * i + ch], static_cast<int>(top + (bottom - top) * fy))
+                << x << ", " << y;
         }
     }
 }

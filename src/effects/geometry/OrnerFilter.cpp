@@ -28,8 +28,9 @@ COrnerFilter::~COrnerFilter() = default;
 bool COrnerFilter::buildMap() {
     corner_param& p = *m_param;
     // Zeroed, with 8 bytes to spare.
-    m_map.reset(new (std::nothrow)
-                    float[2 * static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) + 2]());
+    m_map.reset(new (std::nothrow) float[2 * static_cast<std::size_t>(p.width) *
+                                             static_cast<std::size_t>(p.height) +
+                                         2]());
     if (!m_map) return false;
     p.map = m_map.get();
     tocka2 points[4];
@@ -38,8 +39,8 @@ bool COrnerFilter::buildMap() {
         points[i].y = static_cast<float>(p.height * (p.corners[2 * i + 1] - 0.333333) / 0.333333);
     }
     int nots[4];
-    geom4c_b(p.width, p.height, p.width, p.height, points, p.stretch, p.stretchX, p.stretchY,
-             p.map, nots);
+    geom4c_b(p.width, p.height, p.width, p.height, points, p.stretch, p.stretchX, p.stretchY, p.map,
+             nots);
     return true;
 }
 

@@ -17,8 +17,8 @@ bool samePoint(tocka2 a, tocka2 b) { return a.x == b.x && a.y == b.y; }
 
 // Extended-precision stretch constant |s - 0.5| * 8 + 5e-5, stored as float.
 float stretchConstant(float s) {
-    const long double k = std::fabs(static_cast<long double>(s) - 0.5L) * 8.0L +
-                          static_cast<long double>(5e-5);
+    const long double k =
+        std::fabs(static_cast<long double>(s) - 0.5L) * 8.0L + static_cast<long double>(5e-5);
     if (k > static_cast<long double>(std::numeric_limits<float>::max())) {
         return k == std::numeric_limits<long double>::infinity()
                    ? std::numeric_limits<float>::infinity()
@@ -44,8 +44,8 @@ double stretched(double u, const Stretch& st) {
     if (st.s > 0.5f) {
         return ieeeDivide(1.0 - ieeeDivide(1.0, u * st.k + 1.0), static_cast<double>(st.n));
     }
-    return 1.0 - ieeeDivide(1.0 - ieeeDivide(1.0, (1.0 - u) * st.k + 1.0),
-                            static_cast<double>(st.n));
+    return 1.0 -
+           ieeeDivide(1.0 - ieeeDivide(1.0, (1.0 - u) * st.k + 1.0), static_cast<double>(st.n));
 }
 
 // Writes the map pair of a unit-square position, or (-1, -1) outside the square.
@@ -82,8 +82,8 @@ bool beyond(tocka2 p) { return std::fabs(p.x) > 1e6f || std::fabs(p.y) > 1e6f; }
 // Classification of the quadrilateral, written to nots (four ints): 1 a collapsed side,
 // 2 both pairs of opposite sides (nearly) parallel, 3 a plain quadrilateral, 4 sides that
 // cross, 5 concave. Only nots carries it; the map is built the same way for every class.
-void classify(tocka2 p1, tocka2 p2, tocka2 p3, tocka2 p4, const premica2* lines,
-              const int* types, int* nots) {
+void classify(tocka2 p1, tocka2 p2, tocka2 p3, tocka2 p4, const premica2* lines, const int* types,
+              int* nots) {
     for (int i = 0; i < 4; ++i) nots[i] = 0;
     const premica2& l12 = lines[0];
     const premica2& l34 = lines[1];
@@ -254,8 +254,8 @@ MORVANE_EXPORT void cetverokotnik4(int wi, int hi, int wo, int ho, tocka2* corne
     }
 }
 
-MORVANE_EXPORT int geom4c_b(int wi, int hi, int wo, int ho, tocka2* corners, int stretch,
-                            float sx, float sy, float* map, int* nots) {
+MORVANE_EXPORT int geom4c_b(int wi, int hi, int wo, int ho, tocka2* corners, int stretch, float sx,
+                            float sy, float* map, int* nots) {
     if (corners == nullptr) return 0;
     // Corners are taken at pixel centres.
     for (int i = 0; i < 4; ++i) {
@@ -279,8 +279,7 @@ MORVANE_EXPORT int geom4c_b(int wi, int hi, int wo, int ho, tocka2* corners, int
 
 MORVANE_EXPORT void trikotnik1(int wi, int hi, int wo, int ho, tocka2* corners, tocka2 t1,
                                tocka2 t2, premica2 l1, premica2 l2, premica2 l3, premica2 l4,
-                               int type1, int type2, int stretch, float sx, float sy,
-                               float* map) {
+                               int type1, int type2, int stretch, float sx, float sy, float* map) {
     if (ho < 1 || wo < 1 || corners == nullptr || map == nullptr) return;
     const Stretch stX = makeStretch(sx);
     const Stretch stY = makeStretch(sy);

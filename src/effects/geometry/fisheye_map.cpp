@@ -55,8 +55,8 @@ void buildMap(int wi, int hi, int wo, int ho, float aspectIn, float aspectOut, f
                 continue;
             }
             const double ys = R * std::sin(phi) + centreYIn + dy;
-            const double xs = ieeeDivide(R * std::cos(phi), static_cast<double>(aspectIn)) +
-                              centreXIn + dx;
+            const double xs =
+                ieeeDivide(R * std::cos(phi), static_cast<double>(aspectIn)) + centreXIn + dx;
             writeSourcePair(pair, xs, ys, wi, hi);
         }
     }
