@@ -199,6 +199,38 @@ TEST(CornerPin, LinesIntersectionsAndDistances) {
     EXPECT_EQ(hit.x, -7.0f);
 }
 
+TEST(CornerPin, TrianglePencilsMeasureAlongTheirSides) {
+    // u: where the line from the pixel centre to t1 meets side l1 (p1-p2, y = 0), or l2
+    // (p3-p4, y = 10) when the first side is marked collapsed; v: from t2 onto l3 (p2-p3,
+    // x = 10). Fractions of the way along each side.
+    const int w = 10, h = 10;
+    tocka2 corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    premica2 l1, l2, l3, l4;
+    premica2d(corners[0], corners[1], &l1);
+    premica2d(corners[2], corners[3], &l2);
+    premica2d(corners[1], corners[2], &l3);
+    premica2d(corners[0], corners[3], &l4);
+    const tocka2 t1 = {5, 20}, t2 = {-20, 5};
+    for (int type1 : {0, -10}) {
+        std::vector<float> map(2 * w * h, 7.0f);
+        trikotnik1(w, h, w, h, corners, t1, t2, l1, l2, l3, l4, type1, 0, 0, 0.5f, 0.5f,
+                   map.data());
+        for (int j = 0; j < h; ++j) {
+            for (int i = 0; i < w; ++i) {
+                const double px = i + 0.5, py = j + 0.5;
+                const double sideY = type1 == -10 ? 10.0 : 0.0;
+                const double hitX = 5 + (px - 5) * (20 - sideY) / (20 - py);
+                const double u = type1 == -10 ? (hitX - 10) / -10 : hitX / 10;
+                const double v = (5 + (py - 5) * 30 / (px + 20)) / 10;
+                const bool in = u >= 0 && u <= 1 && v >= 0 && v <= 1;
+                EXPECT_NEAR(map[2 * (j * w + i)], in ? u * (w - 1) : -1.0, 1e-4) << i << ", " << j;
+                EXPECT_NEAR(map[2 * (j * w + i) + 1], in ? v * (h - 1) : -1.0, 1e-4)
+                    << i << ", " << j;
+            }
+        }
+    }
+}
+
 TEST(Defish, PresetMapIsNearlyTheIdentityInsideABackgroundRing) {
     const int w = 64, h = 48;
     std::vector<float> map(2 * w * h + 2, 0.0f);
