@@ -3,6 +3,8 @@
 #ifndef MORVANE_PRIMITIVES_H
 #define MORVANE_PRIMITIVES_H
 
+#include <stdint.h>
+
 #include "morvane/plugin.h"
 
 #ifdef __cplusplus
@@ -157,6 +159,52 @@ MORVANE_EXPORT int interpSC16_b32(unsigned char* src, int w, int h, float x, flo
 // nothing when a size is below 1 or a pointer is null.
 MORVANE_EXPORT void Resize_BI_1I(int* src, int srcW, int srcH, int srcStride, int* dst, int dstW,
                                  int dstH, int dstStride);
+
+
+// ---- Fixed-point hue and HSV helpers ------------------------------------------------------
+//
+// Pixels are 32-bit words: B in bits 0..7, G 8..15, R 16..23, A 24..31. Hues are whole
+// degrees, saturations fixed point with 2^20 = 1.0.
+
+// Hue in degrees, saturation (max - min) * 2^20 / max, and the value max(B, G, R) in bits
+// 0..7 with the pixel's alpha in bits 8..15.
+typedef struct tag_HSV360 {
+    int32_t hue;
+    int32_t saturation;
+    int32_t value;
+} tag_HSV360;
+
+// 306 i, 601 i, 117 i: a 10-bit luma is (g_R_306[R] + g_G_601[G] + g_B_117[B] + 512) >> 10.
+MORVANE_EXPORT extern const int32_t g_R_306[256];
+MORVANE_EXPORT extern const int32_t g_G_601[256];
+MORVANE_EXPORT extern const int32_t g_B_117[256];
+// 2^20 / i truncated, entry 0 is 0.
+MORVANE_EXPORT extern const int32_t g_recip_power2_20[256];
+// i / 60 (the hue sector) and ((i mod 60) * 1024) / 60 (the position inside it).
+MORVANE_EXPORT extern const int32_t g_hue_quotient_60[360];
+MORVANE_EXPORT extern const int32_t g_hue_remainder_power2_10[360];
+
+// Hue 0..360 of a colour (0 for grey and black); arguments are limited to 0..255.
+MORVANE_EXPORT unsigned short HueFromRGB(int r, int g, int b);
+// As HueFromRGB, or 512 when the colour is too weak to have a usable hue (max - min < 11).
+MORVANE_EXPORT unsigned short HueFromRGB_Select(int r, int g, int b);
+// Hue 0..359, saturation and value of a pixel.
+MORVANE_EXPORT tag_HSV360 Rgb2Hsv360(unsigned int pixel);
+// Low 32 bits the saturation (2^20 = 1.0), high 32 bits the value max(B, G, R).
+MORVANE_EXPORT uint64_t SvFromRgb(unsigned int pixel);
+// The pixel of an HSV triple. A hue outside 0..359 gives black; the saturation is limited
+// to 0..2^20.
+MORVANE_EXPORT unsigned int Hsv2Rgb360(tag_HSV360 hsv);
+// B, G, R of one hue sector from value, saturation and the position inside the sector
+// (0..1024), alpha byte 0.
+MORVANE_EXPORT unsigned int CalB0(unsigned char value, int saturation, int fraction);
+MORVANE_EXPORT unsigned int CalB1(unsigned char value, int saturation, int fraction);
+MORVANE_EXPORT unsigned int CalB2(unsigned char value, int saturation, int fraction);
+MORVANE_EXPORT unsigned int CalB3(unsigned char value, int saturation, int fraction);
+MORVANE_EXPORT unsigned int CalB4(unsigned char value, int saturation, int fraction);
+MORVANE_EXPORT unsigned int CalB5(unsigned char value, int saturation, int fraction);
+typedef unsigned int (*CalBFunc)(unsigned char value, int saturation, int fraction);
+MORVANE_EXPORT extern CalBFunc const pCalB[6];
 
 #ifdef __cplusplus
 }
