@@ -216,7 +216,7 @@ void resetEngineTablesForTests() {
 extern "C" {
 
 MORVANE_EXPORT int CreateAmEffect(void** out, int engineId) {
-    if (_table_init != 1) InitColorTable();
+    InitColorTable();  // once per process, guarded; later calls return at once
     if (!morvane::isEngineId(engineId)) return AME_E_RANGE;
     if (out == nullptr) return AME_E_UNHANDLED;
     auto* inst = static_cast<AME_INST*>(engineMalloc(static_cast<int>(sizeof(AME_INST))));

@@ -1,6 +1,8 @@
 #include "framework/reset.h"
 
+#include "effects/time/DelayGrab.h"
 #include "engine/core.h"
+#include "framework/zeroed_buffer.h"
 
 namespace morvane {
 
@@ -10,6 +12,8 @@ void resetProcessStateForTests() {
     resetEngineTablesForTests();
     resetRandomForTests();
     resetPictureFolderForTests();
+    unpinDelayGrabSeedForTests();
+    zeroedAllocationFailuresForTests() = 0;
 }
 
 }  // namespace morvane

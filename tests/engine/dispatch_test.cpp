@@ -37,9 +37,9 @@ TEST_F(FilterDispatch, CopyAndResultColumns) {
                                    77, 78, 79, 82, 83, 84, 86, 87, 88, 89, 90, 91, 92, 93, 94,
                                    95};
     for (int id = 1; id <= 97; ++id) {
-        const morvane::FilterSpec spec = morvane::filterSpec(id);
-        EXPECT_EQ(spec.copy, copies.count(id) == 1) << id;
-        EXPECT_EQ(spec.returnResult, results.count(id) == 1) << id;
+        const morvane::FilterEntry entry = morvane::filterEntry(id);
+        EXPECT_EQ(entry.copy, copies.count(id) == 1) << id;
+        EXPECT_EQ(entry.returnResult, results.count(id) == 1) << id;
     }
 }
 

@@ -34,6 +34,19 @@ public:
         rec_.dataSize = stride_ * h;
         rec_.bits = data_.data();
     }
+    // Copies own their pixels: the record points at the copy's own bytes.
+    Frame(const Frame& o) : w_(o.w_), h_(o.h_), stride_(o.stride_), data_(o.data_), rec_(o.rec_) {
+        rec_.bits = data_.data();
+    }
+    Frame& operator=(const Frame& o) {
+        w_ = o.w_;
+        h_ = o.h_;
+        stride_ = o.stride_;
+        data_ = o.data_;
+        rec_ = o.rec_;
+        rec_.bits = data_.data();
+        return *this;
+    }
     int width() const { return w_; }
     int height() const { return h_; }
     int stride() const { return stride_; }

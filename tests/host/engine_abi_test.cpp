@@ -38,11 +38,12 @@ TEST(HostEngine, InterfaceByNameRunsAFrame) {
     EXPECT_EQ(back, 0);
     EXPECT_EQ(copy(inst, inst, 4, 4), -1);
 
+    // Threshold 0: every pixel white, alpha kept.
     std::vector<unsigned char> pixels(4 * 3 * 2, 10);
     AME_IMAGE frame{32, 3, 2, 32, 12, 24, pixels.data()};
-    const int status = run(inst, &frame, nullptr);
-    EXPECT_TRUE(status == 0 || status == -1);
+    EXPECT_EQ(run(inst, &frame, nullptr), 0);
     EXPECT_EQ(inst->width, 3);
+    for (size_t i = 0; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], i % 4 == 3 ? 10 : 255) << i;
     EXPECT_EQ(release(inst), 0);
 }
 

@@ -51,16 +51,16 @@ RoutineTable buildRoutineTable() {
     return table;
 }
 
-void writePresets(const FilterSpec& spec, AME_INST* inst) {
-    switch (spec.preset) {
+void writePresets(const FilterEntry& entry, AME_INST* inst) {
+    switch (entry.preset) {
         case FilterPreset::None: break;
-        case FilterPreset::SubMode: inst->subMode = spec.presetValue; break;
-        case FilterPreset::Param1: inst->param1 = spec.presetValue; break;
+        case FilterPreset::SubMode: inst->subMode = entry.presetValue; break;
+        case FilterPreset::Param1: inst->param1 = entry.presetValue; break;
         case FilterPreset::Color:
             // The A byte is not written.
-            inst->color[0] = spec.b;
-            inst->color[1] = spec.g;
-            inst->color[2] = spec.r;
+            inst->color[0] = entry.b;
+            inst->color[1] = entry.g;
+            inst->color[2] = entry.r;
             break;
         case FilterPreset::Corners: {
             const int32_t cornerX[4] = {25, 35, 85, 65};
@@ -80,26 +80,26 @@ std::array<FilterRows, kFilterGroupCount> filterGroups() {
             filterLooksRows()};
 }
 
-FilterSpec filterSpec(int id) {
-    FilterSpec spec{false, false, FilterPreset::None, 0, 0, 0, 0};
-    if (!isFilterId(id)) return spec;
-    spec.copy = copiesFrame(id);
-    spec.returnResult = returnsResult(id);
+FilterEntry filterEntry(int id) {
+    FilterEntry entry{false, false, FilterPreset::None, 0, 0, 0, 0};
+    if (!isFilterId(id)) return entry;
+    entry.copy = copiesFrame(id);
+    entry.returnResult = returnsResult(id);
     if (id >= 7 && id <= 10) {
-        spec.preset = FilterPreset::SubMode;
-        spec.presetValue = id - 7;
+        entry.preset = FilterPreset::SubMode;
+        entry.presetValue = id - 7;
     } else if (id >= 25 && id <= 28) {
-        spec.preset = FilterPreset::Param1;
-        spec.presetValue = kTemperatures[id - 25];
+        entry.preset = FilterPreset::Param1;
+        entry.presetValue = kTemperatures[id - 25];
     } else if (id >= 30 && id <= 42) {
-        spec.preset = FilterPreset::Color;
-        spec.b = kTints[id - 30].b;
-        spec.g = kTints[id - 30].g;
-        spec.r = kTints[id - 30].r;
+        entry.preset = FilterPreset::Color;
+        entry.b = kTints[id - 30].b;
+        entry.g = kTints[id - 30].g;
+        entry.r = kTints[id - 30].r;
     } else if (id == 66) {
-        spec.preset = FilterPreset::Corners;
+        entry.preset = FilterPreset::Corners;
     }
-    return spec;
+    return entry;
 }
 
 const FilterRow* findFilterRow(int id) {
@@ -113,8 +113,8 @@ int DoFilterEffect(AME_IMAGE* img, AME_INST* inst) {
     using namespace morvane;
     const int id = inst->engineId;
     if (!isFilterId(id)) return AME_E_UNHANDLED;
-    const FilterSpec spec = filterSpec(id);
-    if (spec.copy) {
+    const FilterEntry entry = filterEntry(id);
+    if (entry.copy) {
         void* copy = GetInstImg(inst, img->dataSize);
         void* temp = GetInstTemp(inst, img->dataSize);
         if (copy == nullptr || temp == nullptr) return AME_E_MEMORY;
@@ -122,11 +122,11 @@ int DoFilterEffect(AME_IMAGE* img, AME_INST* inst) {
         std::memcpy(temp, img->bits, bytes);
         std::memcpy(copy, img->bits, bytes);
     }
-    writePresets(spec, inst);
+    writePresets(entry, inst);
     const FilterRow* row = findFilterRow(id);
     if (row == nullptr) return AME_E_UNHANDLED;
     const int status = row->routine(img, inst);
-    if (spec.returnResult) return status;
+    if (entry.returnResult) return status;
     if (row->passMemoryFailure && status == AME_E_MEMORY) return status;
     return AME_OK;
 }

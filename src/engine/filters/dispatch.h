@@ -52,7 +52,7 @@ std::array<FilterRows, kFilterGroupCount> filterGroups();
 // What the dispatcher does for an id besides running its routine.
 enum class FilterPreset { None, SubMode, Param1, Color, Corners };
 
-struct FilterSpec {
+struct FilterEntry {
     bool copy;          // the routine reads copies of the frame in imgBuf and tempBuf
     bool returnResult;  // the routine's status is returned (else 0)
     FilterPreset preset;
@@ -60,8 +60,8 @@ struct FilterSpec {
     unsigned char b, g, r;  // tint of the colour presets
 };
 
-// The dispatcher's entry for a filter id (ids outside 1..97 give a spec of no routine).
-FilterSpec filterSpec(int id);
+// The dispatcher's entry for a filter id (ids outside 1..97 give a entry of no routine).
+FilterEntry filterEntry(int id);
 // The row attached to a filter id across all groups, or null.
 const FilterRow* findFilterRow(int id);
 

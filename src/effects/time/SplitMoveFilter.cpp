@@ -1,0 +1,31 @@
+#include "effects/time/SplitMoveFilter.h"
+
+#include "effects/time/SplitTransition.h"
+
+namespace morvane {
+
+void CSplitMoveFilter::GetParamsInfo(_tagEffectParamsInfo*, int) {}
+
+void CSplitMoveFilter::DoEffectEx(unsigned char* src, unsigned char* dst, _tagEffectParams*,
+                                  long frameIndex, long frameCount, double) {
+    if (src == nullptr || dst == nullptr || m_nWidth < 1 || m_nHeight < 1) return;
+    const MovePhase ph = movePhase(frameNumber32(frameIndex), frameNumber32(frameCount));
+    int size = 0;
+    switch (ph.kind) {
+        case MovePhase::Growing:
+            size = static_cast<int>(static_cast<float>(m_nWidth) * ph.progress / 3.0f);
+            break;
+        case MovePhase::Holding:
+            size = 2 * ((m_nWidth / 3) / 2);
+            break;
+        case MovePhase::Shrinking:
+            size = static_cast<int>(static_cast<float>(m_nWidth) * (1.0f - ph.progress) / 3.0f);
+            break;
+        case MovePhase::Source:
+            break;
+    }
+    writeColumnStrips(src, dst, m_nWidth, m_nHeight, size, 3, m_nWidth / 3,
+                      ph.kind == MovePhase::Shrinking);
+}
+
+}  // namespace morvane
