@@ -151,7 +151,9 @@ static_assert(kClassCount == 114, "114 engine-backed classes");
 // and it copies frames.
 const EngineClassRow kNoRow = {0, "", 0, EngineBindingId::None};
 
-int32_t* intField(AME_INST& inst, EngineField field) {
+// Field pointers, for a mutable or a const instance.
+template <class Inst>
+auto intField(Inst& inst, EngineField field) -> decltype(&inst.param1) {
     switch (field) {
         case F::Param1: return &inst.param1;
         case F::Param2: return &inst.param2;
@@ -166,7 +168,8 @@ int32_t* intField(AME_INST& inst, EngineField field) {
     }
 }
 
-float* floatField(AME_INST& inst, EngineField field) {
+template <class Inst>
+auto floatField(Inst& inst, EngineField field) -> decltype(&inst.floatParam[0]) {
     switch (field) {
         case F::Float0: return &inst.floatParam[0];
         case F::Float1: return &inst.floatParam[1];
@@ -174,7 +177,8 @@ float* floatField(AME_INST& inst, EngineField field) {
     }
 }
 
-uint8_t* byteField(AME_INST& inst, EngineField field) {
+template <class Inst>
+auto byteField(Inst& inst, EngineField field) -> decltype(&inst.color[0]) {
     switch (field) {
         case F::ColorB: return &inst.color[0];
         case F::ColorG: return &inst.color[1];
@@ -230,10 +234,9 @@ int changeBitOf(EngineField field) {
 }
 
 double fieldValue(const AME_INST& inst, EngineField field) {
-    AME_INST& mutableInst = const_cast<AME_INST&>(inst);
-    if (const int32_t* p = intField(mutableInst, field)) return *p;
-    if (const float* p = floatField(mutableInst, field)) return *p;
-    if (const uint8_t* p = byteField(mutableInst, field)) return *p;
+    if (const int32_t* p = intField(inst, field)) return *p;
+    if (const float* p = floatField(inst, field)) return *p;
+    if (const uint8_t* p = byteField(inst, field)) return *p;
     return 0.0;
 }
 

@@ -7,6 +7,11 @@
 // id and the binding (which parameters, which fields they write, how changes are flagged).
 // The list below is that data; each entry becomes a class of its own name, so the factory
 // reads {74, createPlain<CSnowFilter>}.
+//
+// Two bindings look odd and are kept as hosts have them: the shake (175) runs the sketch
+// warp 1028 like 173, and the radial blur (184) runs warp 1041 like the tilt shift (183).
+// The radial blur has no parameters in the catalogue, so it describes and reads none and
+// the warp's own defaults hold.
 #ifndef MORVANE_EFFECTS_ENGINE_ENGINE_CLASSES_H
 #define MORVANE_EFFECTS_ENGINE_ENGINE_CLASSES_H
 
