@@ -1,0 +1,438 @@
+// Basic operations of the looks: box and Gaussian blurs, high pass, saturation, table
+// curves, vignette, automatic levels and local histogram equalisation of studio luma.
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "looks/toolkit.h"
+
+namespace morvane {
+namespace looks {
+
+void applyTable(AME_IMAGE* img, const uint8_t* table) {
+    for (int y = 0; y < img->height; ++y) {
+        uint8_t* p = row(img, y);
+        for (int x = 0; x < img->width; ++x, p += 4) {
+            p[0] = table[p[0]];
+            p[1] = table[p[1]];
+            p[2] = table[p[2]];
+        }
+    }
+}
+
+}  // namespace looks
+}  // namespace morvane
+
+namespace {
+
+using namespace morvane::looks;
+
+// A heap block released at scope end; null when it could not be had.
+template <class T>
+struct Block {
+    T* p;
+    explicit Block(size_t n) : p(new (std::nothrow) T[n]) {}
+    ~Block() { delete[] p; }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+};
+
+size_t frameBytes(const AME_IMAGE* img) {
+    return static_cast<size_t>(img->stride) * static_cast<size_t>(img->height);
+}
+
+int truncSat(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+// A radius beyond the frame's larger side gives the same windows as that side.
+int limitRadius(const AME_IMAGE* img, int r) {
+    const int side = img->width > img->height ? img->width : img->height;
+    return r > side ? side : r;
+}
+
+// Horizontal box pass of one row over columns 0 .. w - 2 (the last column is left as it
+// is). src is the row the windows read; when src == dst the windows see the pixels
+// already replaced to their left, as the running sum tracks each replacement.
+void boxRow(const uint8_t* src, uint8_t* dst, int w, int r) {
+    if (w < 2) return;
+    int64_t sum[3] = {0, 0, 0};
+    // The window of x = 0 is [0, min(r, w - 1)].
+    const int firstEnd = r < w - 1 ? r : w - 1;
+    for (int i = 0; i <= firstEnd; ++i)
+        for (int c = 0; c < 3; ++c) sum[c] += src[4 * i + c];
+    int lo = 0, hi = firstEnd;
+    for (int x = 0; x <= w - 2; ++x) {
+        const int64_t n = hi - lo + 1;
+        uint8_t out[3];
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(sum[c] / n);
+        if (src == dst) {
+            // x lies inside its own window: its new value replaces the old one in the sum.
+            for (int c = 0; c < 3; ++c) sum[c] += int64_t(out[c]) - dst[4 * x + c];
+        }
+        for (int c = 0; c < 3; ++c) dst[4 * x + c] = out[c];
+        // Slide to x + 1: [max(x + 1 - r, 0), min(x + 1 + r, w - 1)].
+        const int nlo = x + 1 - r > 0 ? x + 1 - r : 0;
+        const int nhi = x + 1 + r < w - 1 ? x + 1 + r : w - 1;
+        for (; lo < nlo; ++lo)
+            for (int c = 0; c < 3; ++c) sum[c] -= src[4 * lo + c];
+        for (; hi < nhi;) {
+            ++hi;
+            for (int c = 0; c < 3; ++c) sum[c] += src[4 * hi + c];
+        }
+    }
+}
+
+// Vertical box pass over every pixel; when src == the frame the windows see the rows
+// already replaced above them.
+int boxColumns(AME_IMAGE* img, const uint8_t* src, int r) {
+    const int w = img->width, h = img->height;
+    const size_t stride = static_cast<size_t>(img->stride);
+    const bool inPlace = src == img->bits;
+    Block<int64_t> sums(static_cast<size_t>(w) * 3);
+    if (sums.p == nullptr) return kNoMemory;
+    const int firstEnd = r < h - 1 ? r : h - 1;
+    for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c) {
+            int64_t s = 0;
+            for (int y = 0; y <= firstEnd; ++y) s += src[y * stride + 4 * size_t(x) + c];
+            sums.p[3 * x + c] = s;
+        }
+    int lo = 0, hi = firstEnd;
+    for (int y = 0; y < h; ++y) {
+        const int64_t n = hi - lo + 1;
+        uint8_t* out = row(img, y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const uint8_t v = static_cast<uint8_t>(sums.p[3 * x + c] / n);
+                if (inPlace) sums.p[3 * x + c] += int64_t(v) - out[4 * x + c];
+                out[4 * x + c] = v;
+            }
+        const int nlo = y + 1 - r > 0 ? y + 1 - r : 0;
+        const int nhi = y + 1 + r < h - 1 ? y + 1 + r : h - 1;
+        for (; lo < nlo; ++lo)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) sums.p[3 * x + c] -= src[lo * stride + 4 * size_t(x) + c];
+        for (; hi < nhi;) {
+            ++hi;
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) sums.p[3 * x + c] += src[hi * stride + 4 * size_t(x) + c];
+        }
+    }
+    return kOk;
+}
+
+// One pass of the Gaussian: out(i) = sum K[j - i + r] src(j) / sum K over the clamped
+// window, for count samples spaced step bytes apart.
+void gaussLine(const uint8_t* src, uint8_t* dst, int count, size_t step, const int32_t* k, int r) {
+    for (int i = 0; i < count; ++i) {
+        const int lo = i - r > 0 ? i - r : 0;
+        const int hi = i + r < count - 1 ? i + r : count - 1;
+        int64_t s[3] = {0, 0, 0}, wsum = 0;
+        for (int j = lo; j <= hi; ++j) {
+            const int64_t kw = k[j - i];  // k points at the centre weight
+            const uint8_t* p = src + static_cast<size_t>(j) * step;
+            s[0] += kw * p[0];
+            s[1] += kw * p[1];
+            s[2] += kw * p[2];
+            wsum += kw;
+        }
+        uint8_t* o = dst + static_cast<size_t>(i) * step;
+        for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(s[c] / wsum);
+    }
+    (void)r;
+}
+
+// The sine-shaped contrast table of a level.
+void contrastSinTable(int level, uint8_t* t) {
+    const double a = level >= 0 ? 3.1415926 * (1 + 0.005 * (level < 100 ? level : 100)) : 3.1415926;
+    for (int i = 0; i < 256; ++i) {
+        double x = (i - 128) * a / 256;
+        if (x < -1.5707963) x = -1.5707963;
+        if (x > 1.5707963) x = 1.5707963;
+        t[i] = static_cast<uint8_t>(static_cast<int>(std::sin(x) * 128 + 128));
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+int ImageMeanBlurStandard(AME_IMAGE* img, int radius) {
+    if (!usable(img)) return kNoFrame;
+    if (radius < 0) return kBadArgument;
+    if (radius == 0) return kOk;
+    const int r = limitRadius(img, radius);
+    Block<uint8_t> copy(frameBytes(img));
+    if (copy.p == nullptr) return kNoMemory;
+    std::memcpy(copy.p, img->bits, frameBytes(img));
+    for (int y = 0; y < img->height; ++y)
+        boxRow(copy.p + static_cast<size_t>(y) * img->stride, row(img, y), img->width, r);
+    std::memcpy(copy.p, img->bits, frameBytes(img));
+    return boxColumns(img, copy.p, r);
+}
+
+int ImageMeanBlurAdd(AME_IMAGE* img, int radius) {
+    if (!usable(img)) return kNoFrame;
+    if (radius < 0) return kBadArgument;
+    if (radius == 0) return kOk;
+    const int r = limitRadius(img, radius);
+    for (int y = 0; y < img->height; ++y) boxRow(row(img, y), row(img, y), img->width, r);
+    return boxColumns(img, img->bits, r);
+}
+
+int GaussBlurBGRA(AME_IMAGE* img, int radius) {
+    if (!usable(img)) return kNoFrame;
+    if (radius < 1) return kOk;
+    // Only the weights a clamped window can use are built: |d| <= min(r, side - 1).
+    const int side = img->width > img->height ? img->width : img->height;
+    const int reach = radius < side - 1 ? radius : side - 1;
+    Block<int32_t> kernel(static_cast<size_t>(2 * reach + 1));
+    if (kernel.p == nullptr) return kNoMemory;
+    const float sigma = static_cast<float>(radius) / 3.0f;
+    const float norm = 1.0f / (sigma * 2.5066283f);
+    for (int d = -reach; d <= reach; ++d) {
+        const float q = -static_cast<float>(static_cast<int64_t>(d) * d) / (2.0f * sigma * sigma);
+        const double e = std::exp(static_cast<double>(q));
+        kernel.p[d + reach] = truncSat(static_cast<float>(e) * norm * 65536.0f);
+    }
+    const int32_t* centre = kernel.p + reach;
+    // A radius so large that even the centre weight truncates to 0 would divide by zero.
+    if (centre[0] == 0) return kBadArgument;
+    Block<uint8_t> copy(frameBytes(img));
+    if (copy.p == nullptr) return kNoMemory;
+    const size_t stride = static_cast<size_t>(img->stride);
+    std::memcpy(copy.p, img->bits, frameBytes(img));
+    for (int x = 0; x < img->width; ++x)
+        gaussLine(copy.p + 4 * size_t(x), img->bits + 4 * size_t(x), img->height, stride, centre, reach);
+    std::memcpy(copy.p, img->bits, frameBytes(img));
+    for (int y = 0; y < img->height; ++y)
+        gaussLine(copy.p + y * stride, row(img, y), img->width, 4, centre, reach);
+    return kOk;
+}
+
+int HighPassByGauss(AME_IMAGE* img, int radius) {
+    if (!usable(img)) return kNoFrame;
+    if (radius < 1) return kOk;
+    Block<uint8_t> input(frameBytes(img));
+    if (input.p == nullptr) return kNoMemory;
+    std::memcpy(input.p, img->bits, frameBytes(img));
+    const int status = GaussBlurBGRA(img, radius);
+    if (status < 0) return status;
+    for (int y = 0; y < img->height; ++y) {
+        uint8_t* p = row(img, y);
+        const uint8_t* s = input.p + static_cast<size_t>(y) * img->stride;
+        for (int x = 0; x < 4 * img->width; x += 4)
+            for (int c = 0; c < 3; ++c) p[x + c] = static_cast<uint8_t>(clampByte(s[x + c] + 128 - p[x + c]));
+    }
+    return kOk;
+}
+
+static int mixWithLuma(AME_IMAGE* img, int64_t keep) {
+    if (!usable(img)) return kNoFrame;
+    for (int y = 0; y < img->height; ++y) {
+        uint8_t* p = row(img, y);
+        for (int x = 0; x < img->width; ++x, p += 4) {
+            const int64_t l = luma10(p[2], p[1], p[0]);
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>(clampByte(floorShift(p[c] * keep + l * (256 - keep), 8)));
+        }
+    }
+    return kOk;
+}
+
+int EnImageSaturation(AME_IMAGE* img, float amount) {
+    return mixWithLuma(img, truncSat(static_cast<double>(amount * 256.0f + 256.0f)));
+}
+
+int DeImageSaturation(AME_IMAGE* img, float amount) {
+    return mixWithLuma(img, 256 - static_cast<int64_t>(truncSat(static_cast<double>(amount * 256.0f))));
+}
+
+int EnImageContrastSin(AME_IMAGE* img, int level) {
+    if (!usable(img)) return kNoFrame;
+    uint8_t t[256];
+    contrastSinTable(level, t);
+    applyTable(img, t);
+    return kOk;
+}
+
+int EnImageContrastLinear(AME_IMAGE* img, int level) {
+    if (!usable(img)) return kNoFrame;
+    uint8_t t[256];
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<uint8_t>(clampByte(truncSat((i - 128) * (level * 0.005 + 1.0) + 128)));
+    applyTable(img, t);
+    return kOk;
+}
+
+int BrightenImageLinear(AME_IMAGE* img, unsigned int level) {
+    if (!usable(img)) return kNoFrame;
+    if (level > 255) return kOk;
+    uint8_t t[256];
+    const int l = static_cast<int>(level);
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(i * (255 - l) / 255 + l);
+    applyTable(img, t);
+    return kOk;
+}
+
+int ImageGammaCorrect(AME_IMAGE* img, float gamma) {
+    if (!usable(img)) return kNoFrame;
+    // Also refuses NaN, which passes both comparisons of a plain range test.
+    if (!(gamma >= FLT_MIN && gamma <= 5.0f)) return kBadArgument;
+    uint8_t t[256];
+    for (int i = 0; i < 256; ++i) {
+        const float v = static_cast<float>(std::pow(static_cast<double>(static_cast<float>(i) / 255.0f),
+                                                    static_cast<double>(gamma)));
+        t[i] = static_cast<uint8_t>(clampByte(truncSat(v * 255.0f)));
+    }
+    applyTable(img, t);
+    return kOk;
+}
+
+int ImageVignetteBGRA(AME_IMAGE* img, int) {
+    if (!usable(img)) return kNoFrame;
+    const int64_t w = img->width, h = img->height;
+    const int64_t cx = w / 2, cy = h / 2;
+    const int64_t a2 = cx * cx + cy * cy;
+    const int64_t b2 = (w - 1 - cx) * (w - 1 - cx) + (h - 1 - cy) * (h - 1 - cy);
+    const float D = static_cast<float>(static_cast<int64_t>(std::sqrt(static_cast<double>(a2 > b2 ? a2 : b2))));
+    const int R = truncSat(0.70000005f * D);
+    if (R <= 0) return kBadArgument;
+    Block<int32_t> ramp(static_cast<size_t>(R));
+    if (ramp.p == nullptr) return kNoMemory;
+    for (int i = 0; i < R; ++i) {
+        const double x = (static_cast<double>(static_cast<float>(i) / static_cast<float>(R)) - 0.5) * 3.1415925;
+        ramp.p[i] = truncSat((std::sin(x) + 1) * 0.5 * 1048576);
+    }
+    const int64_t inner = truncSat(0.5 * D);
+    const int64_t outer = inner + R;
+    for (int64_t y = 0; y < h; ++y) {
+        uint8_t* p = row(img, static_cast<int>(y));
+        const int64_t dy = y - cy;
+        for (int64_t x = 0; x < w; ++x, p += 4) {
+            const int64_t dx = x - cx;
+            const int64_t d = static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+            if (d >= outer) {
+                p[0] = p[1] = p[2] = 0;
+            } else if (d > inner) {
+                const int64_t k = ramp.p[outer - d];
+                for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * k) >> 20);
+            }
+        }
+    }
+    return EnImageContrastSin(img, 5);
+}
+
+int ImageAdjustAuto(AME_IMAGE* img, unsigned int percent, int* low, int* high) {
+    if (!usable(img)) return kNoFrame;
+    if (percent > 100) return kBadArgument;
+    int64_t hist[256] = {};
+    for (int y = 0; y < img->height; ++y) {
+        const uint8_t* p = row(img, y);
+        for (int x = 0; x < img->width; ++x, p += 4) ++hist[luma10(p[2], p[1], p[0])];
+    }
+    const int64_t threshold = (int64_t(percent) * img->height * img->width) / 200;
+    int lo = 0, hi = 0;
+    int64_t run = 0;
+    for (int i = 0; i < 256; ++i) {
+        run += hist[i];
+        if (run > threshold) {
+            lo = i;
+            break;
+        }
+    }
+    run = 0;
+    for (int i = 255; i >= 0; --i) {
+        run += hist[i];
+        if (run > threshold) {
+            hi = i;
+            break;
+        }
+    }
+    // At 100 percent a two-level image can give high below low; taken in order it would
+    // invert the picture.
+    if (hi < lo) {
+        const int t = lo;
+        lo = hi;
+        hi = t;
+    }
+    if (low != nullptr) *low = lo;
+    if (high != nullptr) *high = hi;
+    const int mid = (lo + hi) / 2;
+    const double half = static_cast<double>((hi - lo) / 2);
+    uint8_t t[256];
+    for (int i = 0; i < 256; ++i) {
+        if (half == 0.0) {
+            t[i] = i < mid ? 0 : 254;  // the step an infinite slope gives
+            continue;
+        }
+        double x = (i - mid) * 1.5707963 / half;
+        if (x < -1.5707963) x = -1.5707963;
+        if (x > 1.5707963) x = 1.5707963;
+        t[i] = static_cast<uint8_t>(static_cast<int>(std::sin(x) * 127.5 + 127.5));
+    }
+    applyTable(img, t);
+    return kOk;
+}
+
+int HistEqualLHE(AME_IMAGE* img, int radius) {
+    if (!usable(img)) return kNoFrame;
+    if (radius < 0) return kBadArgument;
+    if (radius == 0) return kOk;
+    const int r = limitRadius(img, radius);
+    const int w = img->width, h = img->height;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = row(img, y);
+        for (int x = 0; x < w; ++x, p += 4) p[3] = static_cast<uint8_t>(studioY(p[2], p[1], p[0]));
+    }
+    int hist[256];
+    for (int y = 0; y < h; ++y) {
+        const int y0 = y - r > 0 ? y - r : 0, y1 = y + r < h - 1 ? y + r : h - 1;
+        std::memset(hist, 0, sizeof hist);
+        int n = 0;
+        // The window of x = 0, then slid one column at a time.
+        int lo = 0, hi = r < w - 1 ? r : w - 1;
+        for (int yy = y0; yy <= y1; ++yy) {
+            const uint8_t* q = row(img, yy);
+            for (int xx = lo; xx <= hi; ++xx) ++hist[q[4 * xx + 3]];
+        }
+        n = (y1 - y0 + 1) * (hi - lo + 1);
+        uint8_t* p = row(img, y);
+        for (int x = 0; x < w; ++x, p += 4) {
+            const int own = p[3];
+            int mn = 235, mx = 16;
+            int64_t cdf = 0;
+            for (int v = 0; v < 256; ++v) {
+                if (hist[v] == 0) continue;
+                if (v < mn) mn = v;
+                if (v > mx) mx = v;
+            }
+            for (int v = mn; v <= own; ++v) cdf += hist[v];
+            const int yNew = static_cast<int>((int64_t(mx - mn) * cdf) / n + mn);
+            const int cb = studioCb(p[2], p[1], p[0]), cr = studioCr(p[2], p[1], p[0]);
+            studioToRgb(yNew, cb, cr, p);
+            const int nlo = x + 1 - r > 0 ? x + 1 - r : 0;
+            const int nhi = x + 1 + r < w - 1 ? x + 1 + r : w - 1;
+            for (; lo < nlo; ++lo)
+                for (int yy = y0; yy <= y1; ++yy) --hist[row(img, yy)[4 * lo + 3]];
+            for (; hi < nhi;) {
+                ++hi;
+                for (int yy = y0; yy <= y1; ++yy) ++hist[row(img, yy)[4 * hi + 3]];
+            }
+            n = (y1 - y0 + 1) * (hi - lo + 1);
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = row(img, y);
+        for (int x = 0; x < w; ++x) p[4 * x + 3] = 205;
+    }
+    return kOk;
+}
+
+}  // extern "C"
