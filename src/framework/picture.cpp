@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/picture_codec.h"
 #include "framework/utf8.h"
 
@@ -28,10 +32,12 @@ Picture* pictureOf(void* handle) { return static_cast<Picture*>(handle); }
 
 bool hasPixels(const Picture* p) { return p != nullptr && p->pixels != nullptr; }
 
-// Weights of the bilinear filter are in 1/2048: a horizontal sample is at most
-// 255 * 2048 and the vertical blend of two at most 255 * 2048 * 2048, inside 32 bits.
+// Weights of the bilinear filter are in 1/2048. A horizontally filtered sample is kept in
+// 1/128 of a level (at most 255 * 128, in 16 bits, so the vertical pass vectorises with
+// 16-bit multiplies); the vertical blend of two is at most 255 * 128 * 2048, in 32 bits.
 constexpr int kWeightBits = 11;
 constexpr uint32_t kWeightOne = 1u << kWeightBits;
+constexpr int kRowShift = 4;  // 2048 -> 128
 
 struct Tap {
     int first;      // first source sample
@@ -61,14 +67,47 @@ std::vector<Tap> taps(int targetSize, int sourceSize) {
     return out;
 }
 
-// One source row filtered horizontally to the target width, in units of 1/2048.
-void filterRow(const unsigned char* row, const std::vector<Tap>& xs, uint32_t* out) {
-    for (std::size_t x = 0; x < xs.size(); ++x) {
+// One source row filtered horizontally to the target width, in units of 1/128.
+void filterRow(const unsigned char* row, const std::vector<Tap>& xs, uint16_t* out) {
+    constexpr uint32_t kHalf = 1u << (kRowShift - 1);
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    // Two target pixels per step: the eight channel pairs (a, b) interleaved as 16-bit
+    // values, multiplied by (wa, wb) and summed pairwise; the same integers as below.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(static_cast<int>(kHalf));
+    for (; x + 2 <= xs.size(); x += 2) {
+        uint32_t a0, b0, a1, b1;
+        std::memcpy(&a0, row + static_cast<std::size_t>(xs[x].first) * 4, 4);
+        std::memcpy(&b0, row + static_cast<std::size_t>(xs[x].second) * 4, 4);
+        std::memcpy(&a1, row + static_cast<std::size_t>(xs[x + 1].first) * 4, 4);
+        std::memcpy(&b1, row + static_cast<std::size_t>(xs[x + 1].second) * 4, 4);
+        const __m128i p0 = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a0)),
+                              _mm_cvtsi32_si128(static_cast<int>(b0))),
+            zero);
+        const __m128i p1 = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a1)),
+                              _mm_cvtsi32_si128(static_cast<int>(b1))),
+            zero);
+        // Weight pairs (wa, wb) as two 16-bit halves of one 32-bit lane.
+        const int w0 = static_cast<int>((kWeightOne - xs[x].weight) | (xs[x].weight << 16));
+        const int w1 =
+            static_cast<int>((kWeightOne - xs[x + 1].weight) | (xs[x + 1].weight << 16));
+        const __m128i s0 = _mm_srli_epi32(
+            _mm_add_epi32(_mm_madd_epi16(p0, _mm_set1_epi32(w0)), half), kRowShift);
+        const __m128i s1 = _mm_srli_epi32(
+            _mm_add_epi32(_mm_madd_epi16(p1, _mm_set1_epi32(w1)), half), kRowShift);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_packs_epi32(s0, s1));
+    }
+#endif
+    for (; x < xs.size(); ++x) {
         const unsigned char* a = row + static_cast<std::size_t>(xs[x].first) * 4;
         const unsigned char* b = row + static_cast<std::size_t>(xs[x].second) * 4;
         const uint32_t wb = xs[x].weight;
         const uint32_t wa = kWeightOne - wb;
-        for (int c = 0; c < 4; ++c) out[x * 4 + c] = a[c] * wa + b[c] * wb;
+        for (int c = 0; c < 4; ++c)
+            out[x * 4 + c] = static_cast<uint16_t>((a[c] * wa + b[c] * wb + kHalf) >> kRowShift);
     }
 }
 
@@ -79,11 +118,11 @@ void resizeBilinear(const Picture& source, Picture& target) {
     const std::size_t targetRow = static_cast<std::size_t>(target.width) * 4;
     // The two source rows of the current target row, filtered; kept while consecutive
     // target rows share them.
-    std::vector<uint32_t> rows[2] = {std::vector<uint32_t>(targetRow),
-                                     std::vector<uint32_t>(targetRow)};
+    std::vector<uint16_t> rows[2] = {std::vector<uint16_t>(targetRow),
+                                     std::vector<uint16_t>(targetRow)};
     int held[2] = {-1, -1};
     // Filtered source row sourceY, keeping the slot that holds row keep.
-    auto filtered = [&](int sourceY, int keep) -> const uint32_t* {
+    auto filtered = [&](int sourceY, int keep) -> const uint16_t* {
         for (int k = 0; k < 2; ++k)
             if (held[k] == sourceY) return rows[k].data();
         const int k = held[0] == keep ? 1 : 0;
@@ -92,17 +131,19 @@ void resizeBilinear(const Picture& source, Picture& target) {
         held[k] = sourceY;
         return rows[k].data();
     };
-    constexpr uint32_t kRound = 1u << (2 * kWeightBits - 1);
+    constexpr int kShift = 2 * kWeightBits - kRowShift;
+    constexpr uint32_t kRound = 1u << (kShift - 1);
     for (int y = 0; y < target.height; ++y) {
         const Tap& t = ys[static_cast<std::size_t>(y)];
-        const uint32_t* a = filtered(t.first, t.second);
-        const uint32_t* b = filtered(t.second, t.first);
-        const uint32_t wb = t.weight;
-        const uint32_t wa = kWeightOne - wb;
+        const uint16_t* a = filtered(t.first, t.second);
+        const uint16_t* b = filtered(t.second, t.first);
+        const uint16_t wb = static_cast<uint16_t>(t.weight);
+        const uint16_t wa = static_cast<uint16_t>(kWeightOne - t.weight);
         unsigned char* out = target.pixels.get() + targetRow * static_cast<std::size_t>(y);
         for (std::size_t i = 0; i < targetRow; ++i)
-            out[i] = static_cast<unsigned char>((a[i] * wa + b[i] * wb + kRound) >>
-                                                (2 * kWeightBits));
+            out[i] = static_cast<unsigned char>(
+                (static_cast<uint32_t>(a[i]) * wa + static_cast<uint32_t>(b[i]) * wb + kRound) >>
+                kShift);
     }
 }
 
