@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core.h"
+#include "engine/merges/merges.h"
 
 namespace morvane {
 namespace colortune {
@@ -24,11 +25,10 @@ inline bool sameSizePicture(const AME_IMAGE* img, AME_IMAGE* pic) {
            pic->height == img->height;
 }
 
-// A readable picture record that covers the frame at its own pixel positions: the frame's
-// width and at least its height (only the frame's rows are read).
+// A picture the merge family reads at the frame's pixel positions: a readable record of the
+// frame's width and at least its height (only the frame's rows are read).
 inline bool coveringPicture(const AME_IMAGE* img, AME_IMAGE* pic) {
-    return pic != nullptr && CheckAImage(pic) == AME_OK && pic->width == img->width &&
-           pic->height >= img->height;
+    return mergePictureFits(img, pic);
 }
 
 inline uint8_t* row(AME_IMAGE* img, int y) {

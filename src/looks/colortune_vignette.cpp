@@ -12,7 +12,7 @@
 
 #include "looks/colortune.h"
 #include "looks/colortune_common.h"
-#include "morvane/primitives.h"
+#include "engine/merges/merges.h"
 #include "morvane/tonetables.h"
 
 namespace morvane {
@@ -200,16 +200,8 @@ MORVANE_EXPORT int DoMergeTuneEffectFromRV(AME_IMAGE* img, AME_IMAGE* ovl, AME_I
         }
     }
 
-    if (preset->multiplyOn != 0) {
-        // The merge family's multiply: f = (f * p + 255) >> 8 on B, G and R.
-        const int h = img->height;
-        if ((img->stride & 3) == 0 && (ovl->stride & 3) == 0) {
-            DoImgMultiplyAndBlend_BGRA(w, h, img->bits, img->stride, ovl->bits, ovl->stride, 256, 7);
-        } else {
-            for (int y = 0; y < h; ++y)
-                DoImgMultiplyAndBlend_BGRA(w, 1, row(img, y), w * 4, row(ovl, y), w * 4, 256, 7);
-        }
-    }
+    // The picture was checked above, so the multiply cannot fail.
+    if (preset->multiplyOn != 0) DoMultiply(img, ovl, inst);
     return AME_OK;
 }
 

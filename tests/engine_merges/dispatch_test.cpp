@@ -120,8 +120,10 @@ TEST_F(MergeDispatch, EveryIdAnswersByTheTableAndKeepsAlpha) {
         }
         EXPECT_FALSE(isGap(id)) << id;
         EXPECT_EQ(status, 0) << id;
+        // The old-time photo alone makes the frame opaque.
         for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 9; ++x) EXPECT_EQ(f.at(x, y).a, original.at(x, y).a) << id;
+            for (int x = 0; x < 9; ++x)
+                EXPECT_EQ(f.at(x, y).a, id == 2203 ? 255 : original.at(x, y).a) << id;
         EXPECT_TRUE(f.outsideIntact()) << id;
     }
 }

@@ -198,6 +198,28 @@ TEST(ColourTuneCurves, FilterIdsRunThePresets) {
     }
 }
 
+// The merge ids run their presets and the old photo through the engine's merge dispatcher.
+TEST(ColourTuneCurves, MergeIdsRunTheLooks) {
+    const struct {
+        int id;
+        MergeFn fn;
+    } ids[] = {{2193, DoColorTune_HuangTu}, {2194, DoColorTune_CongDe},
+               {2195, DoColorTune_HuTang},  {2196, DoColorTune_DanGui},
+               {2197, DoColorTune_HongTian}, {2203, DoOldTimePhoto_QM}};
+    for (const auto& e : ids) {
+        Instance inst(e.id), direct(e.id);
+        Frame f(9, 4), g(9, 4), pic(9, 4, 8);
+        f.fillPattern(e.id);
+        g.fillPattern(e.id);
+        pic.fillPattern(e.id + 1);
+        const Frame src = f;
+        ASSERT_EQ(ExcuteAmEffect(inst.get(), f.image(), pic.image()), 0) << e.id;
+        ASSERT_EQ(e.fn(g.image(), pic.image(), direct.get()), 0);
+        EXPECT_EQ(f.bytes(), g.bytes()) << e.id;
+        EXPECT_NE(f.bytes(), src.bytes()) << e.id;
+    }
+}
+
 TEST(ColourTuneJiaoYuan, GreenBecomesGreyAlphaKept) {
     for (int pad : {0, 5}) {
         Frame f(6, 3, pad);
