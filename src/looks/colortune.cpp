@@ -4,6 +4,7 @@
 // blends the picture over the frame (the frame is the base layer) with one of the blend
 // helpers at a fixed opacity out of 256, on B, G and R. The picture is blended only when it
 // has exactly the frame's size; any other picture is ignored and the curves stand.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -111,18 +112,6 @@ const CurvePreset kJianChong{g_TuneMap_JianChongBlue, g_TuneMap_JianChongGreen,
 const CurvePreset kYangFang{g_TuneMap_YangFangBlue, g_TuneMap_YangFangGreen,
                             g_TuneMap_YangFangRed, Blend::Overlay, 256};
 const CurvePreset kTongMu{nullptr, nullptr, nullptr, Blend::Screen, 192};
-
-// Old photo: the stretch s of a pixel's rounded luma L = (Y + 255) >> 8, indexed by L
-// (0..255): L limited to 50..200 and stretched to 0..255.
-struct Stretch {
-    uint8_t s[256];
-    Stretch() {
-        for (int l = 0; l < 256; ++l) {
-            const int limited = limit_min_max(l, 50, 200);
-            s[l] = uint8_t(((limited - 50) * 255) / 150);
-        }
-    }
-};
 
 // The alpha blend of one picture pixel over one frame pixel, for rows the word-based
 // helper cannot take.
@@ -232,19 +221,20 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
                                    reinterpret_cast<unsigned int*>(kernel), 12);
 
     // Each colour byte: the mean of the blur and the stretched luma of the unblurred pixel.
-    static const Stretch stretch;
+    // The rounded luma Y + 255 is at most 255 * 255 + 255 and fits 16 bits, so the loop
+    // runs in 16-bit lanes.
     for (int y = 0; y < h; ++y) {
         const uint8_t* src = copy + y * rowBytes;
         const uint8_t* blur = blurred + y * rowBytes;
         uint8_t* out = row(img, y);
         for (int x = 0; x < w; ++x) {
             const int i = 4 * x;
-            const int luma = 76 * src[i + 2] + 150 * src[i + 1] + 29 * src[i];
-            const int s = stretch.s[(luma + 255) >> 8];
-            const uint8_t b = blur[i], g = blur[i + 1], r = blur[i + 2];
-            out[i] = uint8_t((b + s) >> 1);
-            out[i + 1] = uint8_t((g + s) >> 1);
-            out[i + 2] = uint8_t((r + s) >> 1);
+            const uint16_t luma = uint16_t(76 * src[i + 2] + 150 * src[i + 1] + 29 * src[i] + 255);
+            const uint16_t l = std::min<uint16_t>(std::max<uint16_t>(uint16_t(luma >> 8), 50), 200);
+            const uint16_t s = uint16_t((uint16_t(l - 50) * 255u) / 150u);
+            out[i] = uint8_t((blur[i] + s) >> 1);
+            out[i + 1] = uint8_t((blur[i + 1] + s) >> 1);
+            out[i + 2] = uint8_t((blur[i + 2] + s) >> 1);
             out[i + 3] = 255;
         }
     }
