@@ -1,7 +1,9 @@
 // Basic operations of the looks: box and Gaussian blurs, high pass, saturation, table
 // curves, vignette, automatic levels and local histogram equalisation of studio luma.
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -128,9 +130,10 @@ int boxColumns(AME_IMAGE* img, const uint8_t* src, int r) {
 }
 
 // One pass of the Gaussian: out(i) = sum K[j - i + r] src(j) / sum K over the clamped
-// window, for count samples spaced step bytes apart.
-void gaussLine(const uint8_t* src, uint8_t* dst, int count, size_t step, const int32_t* k, int r) {
-    for (int i = 0; i < count; ++i) {
+// window, for samples from .. to - 1 of count samples spaced step bytes apart.
+void gaussLine(const uint8_t* src, uint8_t* dst, int count, size_t step, const int32_t* k, int r,
+               int from, int to) {
+    for (int i = from; i < to; ++i) {
         const int lo = i - r > 0 ? i - r : 0;
         const int hi = i + r < count - 1 ? i + r : count - 1;
         int64_t s[3] = {0, 0, 0}, wsum = 0;
@@ -145,7 +148,6 @@ void gaussLine(const uint8_t* src, uint8_t* dst, int count, size_t step, const i
         uint8_t* o = dst + static_cast<size_t>(i) * step;
         for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(s[c] / wsum);
     }
-    (void)r;
 }
 
 // The sine-shaped contrast table of a level.
@@ -208,11 +210,82 @@ int GaussBlurBGRA(AME_IMAGE* img, int radius) {
     if (copy.p == nullptr) return kNoMemory;
     const size_t stride = static_cast<size_t>(img->stride);
     std::memcpy(copy.p, img->bits, frameBytes(img));
-    for (int x = 0; x < img->width; ++x)
-        gaussLine(copy.p + 4 * size_t(x), img->bits + 4 * size_t(x), img->height, stride, centre, reach);
+    // Vertical pass row by row: each output row is the weighted sum of whole source rows,
+    // so memory is read in order.
+    {
+        const int w = img->width, h = img->height;
+        // Sums over all four bytes of each pixel (alpha is summed and not written back) so
+        // the loop runs over whole rows of bytes. 32-bit sums hold whenever the kernel's
+        // total times 255 fits, which every kernel the builder makes does.
+        int64_t total = 0;
+        for (int d = -reach; d <= reach; ++d) total += centre[d];
+        const bool narrow = total * 255 <= INT32_MAX;
+        const size_t rowBytes = static_cast<size_t>(w) * 4;
+        Block<int64_t> acc(rowBytes);
+        Block<int32_t> acc32(rowBytes);
+        if (acc.p == nullptr || acc32.p == nullptr) return kNoMemory;
+        for (int y = 0; y < h; ++y) {
+            const int lo = y - reach > 0 ? y - reach : 0;
+            const int hi = y + reach < h - 1 ? y + reach : h - 1;
+            int64_t wsum = 0;
+            if (narrow) {
+                std::memset(acc32.p, 0, sizeof(int32_t) * rowBytes);
+                for (int yy = lo; yy <= hi; ++yy) {
+                    const int32_t kw = centre[yy - y];
+                    wsum += kw;
+                    const uint8_t* s = copy.p + static_cast<size_t>(yy) * stride;
+                    for (size_t i = 0; i < rowBytes; ++i) acc32.p[i] += kw * s[i];
+                }
+                for (size_t i = 0; i < rowBytes; ++i) acc.p[i] = acc32.p[i];
+            } else {
+                std::memset(acc.p, 0, sizeof(int64_t) * rowBytes);
+                for (int yy = lo; yy <= hi; ++yy) {
+                    const int64_t kw = centre[yy - y];
+                    wsum += kw;
+                    const uint8_t* s = copy.p + static_cast<size_t>(yy) * stride;
+                    for (size_t i = 0; i < rowBytes; ++i) acc.p[i] += kw * s[i];
+                }
+            }
+            const ExactDivider div(wsum);
+            uint8_t* o = row(img, y);
+            for (size_t i = 0; i < rowBytes; i += 4)
+                for (int c = 0; c < 3; ++c) o[i + c] = static_cast<uint8_t>(div(acc.p[i + c]));
+        }
+    }
     std::memcpy(copy.p, img->bits, frameBytes(img));
-    for (int y = 0; y < img->height; ++y)
-        gaussLine(copy.p + y * stride, row(img, y), img->width, 4, centre, reach);
+    {
+        // Horizontal pass: the interior columns, whose window is whole, as sums over byte
+        // runs (vectorisable); the columns within reach of an end through their own
+        // clamped, renormalised windows.
+        const int w = img->width;
+        int64_t total = 0;
+        for (int d = -reach; d <= reach; ++d) total += centre[d];
+        const bool narrow = total * 255 <= INT32_MAX;
+        const int first = reach, last = w - 1 - reach;  // interior columns, if first <= last
+        const size_t rowBytes = static_cast<size_t>(w) * 4;
+        Block<int32_t> acc(rowBytes);
+        if (acc.p == nullptr) return kNoMemory;
+        const ExactDivider div(total);
+        for (int y = 0; y < img->height; ++y) {
+            const uint8_t* src = copy.p + static_cast<size_t>(y) * stride;
+            uint8_t* dst = row(img, y);
+            if (narrow && first <= last) {
+                const size_t begin = static_cast<size_t>(first) * 4, end = static_cast<size_t>(last + 1) * 4;
+                std::memset(acc.p + begin, 0, sizeof(int32_t) * (end - begin));
+                for (int d = -reach; d <= reach; ++d) {
+                    const int32_t kw = centre[d];
+                    const uint8_t* s = src + 4 * static_cast<ptrdiff_t>(d);
+                    for (size_t i = begin; i < end; ++i) acc.p[i] += kw * s[i];
+                }
+                for (size_t i = begin; i < end; i += 4)
+                    for (int c = 0; c < 3; ++c) dst[i + c] = static_cast<uint8_t>(div(acc.p[i + c]));
+                gaussLine(src, dst, w, 4, centre, reach, 0, first);
+                gaussLine(src, dst, w, 4, centre, reach, last + 1, w);
+            } else {
+                gaussLine(src, dst, w, 4, centre, reach, 0, w);
+            }
+        }
+    }
     return kOk;
 }
 
