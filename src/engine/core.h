@@ -11,8 +11,8 @@
 //   behaves as an unknown id: the initialiser answers -1 (the instance keeps its zeroed
 //   fields) and a frame returns -1 untouched.
 //
-// Functions here keep the names and types of the engine's own interface; they are internal
-// to the library (not exported).
+// Functions here keep the names and types of the engine's own interface. The table set-up,
+// frame check and buffer functions are exported under their C++ (type-decorated) names.
 #ifndef MORVANE_ENGINE_CORE_H
 #define MORVANE_ENGINE_CORE_H
 
@@ -45,24 +45,24 @@ extern uint8_t _color_table_rand[1024];
 extern const uint8_t* const rand_byte;
 extern int _table_init;
 
-int InitColorTable();
-int InitFilterAInst(int engineId, AME_INST* inst);
-int CheckAImage(AME_IMAGE* image);
+MORVANE_EXPORT int InitColorTable();
+MORVANE_EXPORT int InitFilterAInst(int engineId, AME_INST* inst);
+MORVANE_EXPORT int CheckAImage(AME_IMAGE* image);
 
 // Grow-only buffers: a request no larger than the capacity returns the same memory with
 // its contents; a larger one frees it and allocates anew (contents undefined). A failed
 // allocation leaves the buffer empty (capacity 0) and returns null; callers answer -6.
-void* GetInstTemp(AME_INST* inst, int size);
-void* GetInstImg(AME_INST* inst, int size);
+MORVANE_EXPORT void* GetInstTemp(AME_INST* inst, int size);
+MORVANE_EXPORT void* GetInstImg(AME_INST* inst, int size);
 // The same for the work memory; when it regrows, bits are ORed into changeBits.
-void* GetInstMem(AME_INST* inst, int size, int bits);
+MORVANE_EXPORT void* GetInstMem(AME_INST* inst, int size, int bits);
 
-void FreeABuffer(AME_BUFFER* buf);
-void* MallocABuffer(AME_BUFFER* buf, int size);
-void* ReMallocABuffer(AME_BUFFER* buf, int size);
+MORVANE_EXPORT void FreeABuffer(AME_BUFFER* buf);
+MORVANE_EXPORT void* MallocABuffer(AME_BUFFER* buf, int size);
+MORVANE_EXPORT void* ReMallocABuffer(AME_BUFFER* buf, int size);
 
-int limit_min_max(int v, int lo, int hi);
-float limit_float_min_max(float v, float lo, float hi);
+MORVANE_EXPORT int limit_min_max(int v, int lo, int hi);
+MORVANE_EXPORT float limit_float_min_max(float v, float lo, float hi);
 
 namespace morvane {
 

@@ -2,6 +2,7 @@
 
 #include "effects/time/DelayGrab.h"
 #include "engine/core.h"
+#include "engine/filters/animated.h"
 #include "framework/zeroed_buffer.h"
 
 namespace morvane {
@@ -12,6 +13,7 @@ void resetProcessStateForTests() {
     resetEngineTablesForTests();
     resetRandomForTests();
     resetPictureFolderForTests();
+    resetBadTvForTests();
     unpinDelayGrabSeedForTests();
     zeroedAllocationFailuresForTests() = 0;
 }

@@ -58,7 +58,7 @@ Bytes readFile(const std::string& path) {
 
 // ---- fixture writers ----
 
-struct PngSpec {
+struct PngFixture {
     int width, height, colourType, depth;
     Bytes raw;  // packed rows as the file stores them
     std::vector<png_color> palette = {};
@@ -69,7 +69,7 @@ struct PngSpec {
 
 struct PngWriter {
     std::FILE* file;
-    const PngSpec* spec;
+    const PngFixture* fixture;
     png_structp png;
     png_infop info;
 };
@@ -77,7 +77,7 @@ struct PngWriter {
 void pngWriteError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void writePngBody(PngWriter* w) {
-    const PngSpec& s = *w->spec;
+    const PngFixture& s = *w->fixture;
     png_init_io(w->png, w->file);
     png_set_user_limits(w->png, 0x7fffffff, 0x7fffffff);
     png_set_IHDR(w->png, w->info, s.width, s.height, s.depth, s.colourType,
@@ -104,10 +104,10 @@ bool writePngTo(PngWriter* w) {
     return true;
 }
 
-void writePng(const std::string& path, const PngSpec& spec) {
+void writePng(const std::string& path, const PngFixture& fixture) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
-    PngWriter w{f, &spec, nullptr, nullptr};
+    PngWriter w{f, &fixture, nullptr, nullptr};
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngWriteError, nullptr);
     w.info = png_create_info_struct(w.png);
     const bool ok = writePngTo(&w);
@@ -186,7 +186,7 @@ void expectEmpty(const Loaded& l, const std::string& what) {
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngFixture fixture;
     Bytes bgra;  // expected pixels
 };
 
@@ -219,28 +219,28 @@ TEST(PictureLoad, EveryPngColourTypeGivesStraightBgra) {
     };
     for (const PngCase& c : cases) {
         const std::string path = tmpDir() + "/colour-" + std::to_string(&c - cases) + ".png";
-        writePng(path, c.spec);
+        writePng(path, c.fixture);
         const Loaded l = load(path);
         EXPECT_NE(l.ok, 0) << c.name;
-        EXPECT_EQ(l.width, c.spec.width) << c.name;
-        EXPECT_EQ(l.height, c.spec.height) << c.name;
-        EXPECT_EQ(l.dataSize, c.spec.width * c.spec.height * 4) << c.name;
+        EXPECT_EQ(l.width, c.fixture.width) << c.name;
+        EXPECT_EQ(l.height, c.fixture.height) << c.name;
+        EXPECT_EQ(l.dataSize, c.fixture.width * c.fixture.height * 4) << c.name;
         EXPECT_EQ(l.pixels, c.bgra) << c.name;
     }
 }
 
 TEST(PictureLoad, InterlacedPngMatchesItsPixels) {
     const int w = 13, h = 7;
-    PngSpec spec{w, h, PNG_COLOR_TYPE_RGB, 8, noise(static_cast<std::size_t>(w) * h * 3)};
-    spec.interlaced = true;
-    writePng(tmpDir() + "/interlaced.png", spec);
+    PngFixture fixture{w, h, PNG_COLOR_TYPE_RGB, 8, noise(static_cast<std::size_t>(w) * h * 3)};
+    fixture.interlaced = true;
+    writePng(tmpDir() + "/interlaced.png", fixture);
     const Loaded l = load(tmpDir() + "/interlaced.png");
     ASSERT_NE(l.ok, 0);
     ASSERT_EQ(l.pixels.size(), static_cast<std::size_t>(w) * h * 4);
     for (int i = 0; i < w * h; ++i) {
-        EXPECT_EQ(l.pixels[i * 4 + 0], spec.raw[i * 3 + 2]) << i;
-        EXPECT_EQ(l.pixels[i * 4 + 1], spec.raw[i * 3 + 1]) << i;
-        EXPECT_EQ(l.pixels[i * 4 + 2], spec.raw[i * 3 + 0]) << i;
+        EXPECT_EQ(l.pixels[i * 4 + 0], fixture.raw[i * 3 + 2]) << i;
+        EXPECT_EQ(l.pixels[i * 4 + 1], fixture.raw[i * 3 + 1]) << i;
+        EXPECT_EQ(l.pixels[i * 4 + 2], fixture.raw[i * 3 + 0]) << i;
         EXPECT_EQ(l.pixels[i * 4 + 3], 255) << i;
     }
 }
@@ -345,7 +345,7 @@ Bytes withJpegSize(Bytes jpeg, int width, int height) {
 
 TEST(PictureLoad, SidesAbove16384AreRefused) {
     // A header that declares 100000 x 100000 and no data: refused before any allocation.
-    PngSpec huge{100000, 100000, PNG_COLOR_TYPE_RGBA, 8, {}};
+    PngFixture huge{100000, 100000, PNG_COLOR_TYPE_RGBA, 8, {}};
     huge.headerOnly = true;
     writePng(tmpDir() + "/huge.png", huge);
     expectEmpty(load(tmpDir() + "/huge.png"), "100000 x 100000 png");

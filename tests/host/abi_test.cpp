@@ -81,8 +81,16 @@ TEST(HostAbi, DynamicSymbolsAreTheExportsOnly) {
                              "SetMergeImagePath", "FindEffectByID"}) {
         EXPECT_EQ(symbols.count(name), 1u) << name;
     }
+    // C++ names are only the engine functions exported under their decorated names; no
+    // internal helper of the library and no standard-library instance.
+    const char* decorated[] = {"_Z14InitColorTablev", "_Z15InitFilterAInstiP8AME_INST",
+                               "_Z11CheckAImageP9AME_IMAGE", "_Z13limit_min_maxiii"};
+    for (const char* name : decorated) EXPECT_EQ(symbols.count(name), 1u) << name;
     for (const std::string& s : symbols) {
-        EXPECT_NE(s.rfind("_Z", 0), 0u) << "mangled symbol exported: " << s;
+        EXPECT_NE(s.rfind("_ZN7morvane", 0), 0u) << "internal symbol exported: " << s;
+        EXPECT_NE(s.rfind("_ZNK7morvane", 0), 0u) << "internal symbol exported: " << s;
+        EXPECT_NE(s.rfind("_ZNSt", 0), 0u) << "standard-library symbol exported: " << s;
+        EXPECT_NE(s.rfind("_ZSt", 0), 0u) << "standard-library symbol exported: " << s;
     }
 }
 

@@ -9,39 +9,43 @@
 
 #include "engine/core.h"
 
-int DoFilterNoise(AME_IMAGE* img, AME_INST* inst);       // light grey dots (random)
-int DoFilterMosaic(AME_IMAGE* img, AME_INST* inst);      // square blocks
-int DoFilterSplash(AME_IMAGE* img, AME_INST* inst);      // pixels scattered (random)
-int DoFilterFilmGrain(AME_IMAGE* img, AME_INST* inst);   // grain (random)
-int DoFilterExposure(AME_IMAGE* img, AME_INST* inst);    // log curve
-int DoFilterEmboss(AME_IMAGE* img, AME_INST* inst);      // grey relief
-int DoFilterAChannel(AME_IMAGE* img, AME_INST* inst);    // keep one channel (subMode)
-int DoFilterGrayScale(AME_IMAGE* img, AME_INST* inst);
-int DoFilterBinary(AME_IMAGE* img, AME_INST* inst);
-int DoFilterXRays(AME_IMAGE* img, AME_INST* inst);
-int DoFilterNegative(AME_IMAGE* img, AME_INST* inst);
-int DoFilterThermal(AME_IMAGE* img, AME_INST* inst);
-int DoFilterTritone(AME_IMAGE* img, AME_INST* inst);
-int DoFilterTritone2(AME_IMAGE* img, AME_INST* inst);
-int DoFilterSolarize(AME_IMAGE* img, AME_INST* inst);
-int DoFilterFlipX(AME_IMAGE* img, AME_INST* inst);
-int DoFilterFlipY(AME_IMAGE* img, AME_INST* inst);
-int DoFilterFlipA(AME_IMAGE* img, AME_INST* inst);
-int DoFilterMirrorX(AME_IMAGE* img, AME_INST* inst);
-int DoFilterMirrorY(AME_IMAGE* img, AME_INST* inst);
-int DoFilterSunShine(AME_IMAGE* img, AME_INST* inst);
-int DoFilterTemperature(AME_IMAGE* img, AME_INST* inst);
-int DoFilterOneColor(AME_IMAGE* img, AME_INST* inst);
-int DoFilterHoodWink(AME_IMAGE* img, AME_INST* inst);
-int DoFilterLnk(AME_IMAGE* img, AME_INST* inst);
-int DoImageContrast(AME_IMAGE* img, AME_INST* inst);
-int DoFilterContrast(AME_IMAGE* img, AME_INST* inst);
+extern "C" {
+
+MORVANE_EXPORT int DoFilterNoise(AME_IMAGE* img, AME_INST* inst);       // light grey dots (random)
+MORVANE_EXPORT int DoFilterMosaic(AME_IMAGE* img, AME_INST* inst);      // square blocks
+MORVANE_EXPORT int DoFilterSplash(AME_IMAGE* img, AME_INST* inst);      // pixels scattered (random)
+MORVANE_EXPORT int DoFilterFilmGrain(AME_IMAGE* img, AME_INST* inst);   // grain (random)
+MORVANE_EXPORT int DoFilterExposure(AME_IMAGE* img, AME_INST* inst);    // log curve
+MORVANE_EXPORT int DoFilterEmboss(AME_IMAGE* img, AME_INST* inst);      // grey relief
+MORVANE_EXPORT int DoFilterAChannel(AME_IMAGE* img, AME_INST* inst);    // keep one channel (subMode)
+MORVANE_EXPORT int DoFilterGrayScale(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterBinary(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterXRays(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterNegative(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterThermal(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterTritone(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterTritone2(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterSolarize(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterFlipX(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterFlipY(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterFlipA(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterMirrorX(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterMirrorY(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterSunShine(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterTemperature(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterOneColor(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHoodWink(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterLnk(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoImageContrast(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterContrast(AME_IMAGE* img, AME_INST* inst);
 
 // Nearest palette colour per pixel through a 32 KB cache of 15-bit colour cells in the
 // work memory, built once per instance (change bit 1). colours are R, G, B triples.
-int DoFilterPalette(AME_IMAGE* img, AME_INST* inst, const uint8_t colours[][3], int count);
-int DoFilterTCVGA(AME_IMAGE* img, AME_INST* inst);
-int DoFilterCartoon(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterPalette(AME_IMAGE* img, AME_INST* inst, const uint8_t colours[][3], int count);
+MORVANE_EXPORT int DoFilterTCVGA(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterCartoon(AME_IMAGE* img, AME_INST* inst);
+
+}  // extern "C"
 
 // The palettes, under the names of the routines that use them.
 struct DoFilterTCVGA {

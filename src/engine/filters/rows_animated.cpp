@@ -1,11 +1,19 @@
 // Filter routine rows of the animated filters (stars, snow, bubbles, bad TV signal).
-// Add one row per id, e.g.
-//     const FilterRow kRows[] = {{44, DoFilterOldMovie}, ...};
-//     FilterRows filterAnimatedRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
+#include "engine/filters/animated.h"
 #include "engine/filters/dispatch.h"
 
 namespace morvane {
+namespace {
 
-FilterRows filterAnimatedRows() { return {nullptr, 0}; }
+const FilterRow kRows[] = {
+    {60, DoFilterStar},
+    {61, DoFilterSnow},
+    {62, DoFilterBubble},
+    {96, DoFilterBadTVSignal},
+};
+
+}  // namespace
+
+FilterRows filterAnimatedRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
 
 }  // namespace morvane
