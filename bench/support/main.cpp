@@ -3,7 +3,7 @@
 //
 //   --morvane_size=WxH       frame size of the catalogue rows (default 1920x1080)
 //   --morvane_pictures=DIR   picture folder handed to SetMergeImagePath; by default
-//                            bench/data when it exists (pictures in bench/data/Merge/)
+//                            the build's picture set (build/<cfg>/pictures/Merge/)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -35,8 +35,10 @@ FactoryRows colorEffectRows();
 FactoryRows geometryEffectRows();
 FactoryRows timeEffectRows();
 FactoryRows overlayEffectRows();
+// The picture merges (src/effects/engine/merge_rows.cpp).
+FactoryRows pictureMergeEffectRows();
 
-constexpr std::size_t kFactoryGroupCount = 5;
+constexpr std::size_t kFactoryGroupCount = 6;
 // The groups of every effect folder.
 std::array<FactoryRows, kFactoryGroupCount> factoryGroups();
 

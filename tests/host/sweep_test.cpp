@@ -67,7 +67,8 @@ TEST_P(Sweep, EveryCreatableId) {
     HostLibrary& lib = HostLibrary::get();
     const int id = GetParam();
     mkdir(MORVANE_TEST_TMP_DIR, 0755);
-    const std::string folder(MORVANE_TEST_TMP_DIR);
+    // The library's own picture set, so the picture effects run with their pictures.
+    const std::string folder(MORVANE_TEST_PICTURES);
     lib.SetMergeImagePath(std::wstring(folder.begin(), folder.end()).c_str());
 
     void* probe = nullptr;

@@ -167,7 +167,21 @@ std::string framePath(const std::string& pattern, long index) {
     return pattern.substr(0, dot) + number + pattern.substr(dot);
 }
 
-void setPictureFolder(const std::string& dir) {
+// The library's picture set when --pictures is not given: the build tree's, else the
+// installed one (each a folder holding Merge/).
+std::string defaultPictureFolder() {
+#if defined(MORVANE_DEFAULT_PICTURES) && defined(MORVANE_INSTALLED_PICTURES)
+    for (const char* dir : {MORVANE_DEFAULT_PICTURES, MORVANE_INSTALLED_PICTURES}) {
+        struct stat st;
+        const std::string merge = std::string(dir) + "/Merge";
+        if (stat(merge.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+    }
+#endif
+    return std::string();
+}
+
+void setPictureFolder(std::string dir) {
+    if (dir.empty()) dir = defaultPictureFolder();
     if (dir.empty()) return;
     std::wstring wide;
     if (!utf8ToWide(dir, wide)) fail("picture folder " + dir + " is not valid UTF-8");

@@ -107,7 +107,9 @@ int DoMergeImage(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
 }
 
 int DoMultiply(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture, [](int f, int p) { return (f * p + 255) >> 8; });
+    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) {
+        return static_cast<uint8_t>((static_cast<unsigned>(f) * p + 255u) >> 8);
+    });
 }
 
 int DoHardLight(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
@@ -143,7 +145,9 @@ int DoOverlay(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
 }
 
 int DoLinearDodge(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture, [](int f, int p) { return std::min(f + p, 255); });
+    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) {
+        return static_cast<uint8_t>(std::min(static_cast<unsigned>(f) + p, 255u));
+    });
 }
 
 int DoColorDodge(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
@@ -151,16 +155,18 @@ int DoColorDodge(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
 }
 
 int DoDarker(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture, [](int f, int p) { return std::min(f, p); });
+    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) { return std::min(f, p); });
 }
 
 int DoBrighter(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture, [](int f, int p) { return std::max(f, p); });
+    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) { return std::max(f, p); });
 }
 
 int DoScreen(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture,
-                      [](int f, int p) { return 255 - (((255 - f) * (255 - p) + 255) >> 8); });
+    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) {
+        const unsigned a = 255u - f, b = 255u - p;
+        return static_cast<uint8_t>(255u - ((a * b + 255u) >> 8));
+    });
 }
 
 int DoSoftLight(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
@@ -208,8 +214,10 @@ int DoLinearBurn(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
 }
 
 int DoLinearLight(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture,
-                      [](int f, int p) { return std::min(std::max(f + 2 * p - 255, 0), 255); });
+    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) {
+        const int v = static_cast<int>(f) + 2 * static_cast<int>(p) - 255;
+        return static_cast<uint8_t>(std::min(std::max(v, 0), 255));
+    });
 }
 
 }  // extern "C"

@@ -18,11 +18,12 @@ inline const uint8_t* mergeRow(const AME_IMAGE* img, int y) {
 }
 
 // f <- op(f, p) for the colour bytes of one row of n bytes. The op runs on every byte and
-// the alpha byte is then put back, a form the compiler turns into vector code.
+// the alpha byte is then put back, a form the compiler turns into vector code (ops on
+// uint8_t values keep the vector lanes narrow).
 template <class Op>
 inline void mergeBytes(uint8_t* __restrict f, const uint8_t* __restrict p, int n, Op op) {
     for (int i = 0; i < n; ++i) {
-        const uint8_t r = static_cast<uint8_t>(op(static_cast<int>(f[i]), static_cast<int>(p[i])));
+        const uint8_t r = op(f[i], p[i]);
         f[i] = ((i & 3) == 3) ? f[i] : r;
     }
 }
