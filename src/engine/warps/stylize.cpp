@@ -1,0 +1,58 @@
+// Oil paint by random neighbours, sharpen and 3 x 3 blur: each frame pixel is rebuilt from
+// its neighbourhood in the copy.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/warps/view.h"
+#include "engine/warps/warps.h"
+#include "framework/random.h"
+
+extern "C" {
+
+MORVANE_EXPORT int DoWarpOil_A(AME_IMAGE* frame, AME_INST* inst) {
+    using namespace morvane;
+    WarpView v;
+    if (const int status = openWarp(frame, inst, &v)) return status;
+    const int r = std::max(1, limit_min_max(inst->param1 / 5, 1, 20) / 2);
+    // 64 offsets in -r..r-1 and a start index, drawn anew on every frame.
+    int o[64];
+    for (int& k : o) k = nextRandom() % (2 * r) - r;
+    int j = nextRandom() & 63;
+    for (int y = r; y < v.h - r; ++y) {
+        uint8_t* d = v.dstRow(y);
+        for (int x = r; x < v.w - r; ++x) {
+            // The index runs on from pixel to pixel and row to row, modulo 64.
+            const unsigned n = static_cast<unsigned>(x + y);
+            const int dy = o[(static_cast<unsigned>(j) + n) & 63u];
+            const int dx = o[(n + static_cast<unsigned>(dy)) & 63u];
+            j = dx;
+            std::memcpy(d + x * 4, v.srcRow(y + dy) + (x + dx) * 4, 4);
+        }
+    }
+    return AME_OK;
+}
+
+MORVANE_EXPORT int DoWarpSharpen(AME_IMAGE* frame, AME_INST* inst) {
+    using namespace morvane;
+    WarpView v;
+    if (const int status = openWarp(frame, inst, &v)) return status;
+    channelInterior3x3(v, [](int p00, int p01, int p02, int p10, int p11, int p12, int p20, int p21,
+                      int p22) {
+        const int s = 9 * p11 - (p00 + p01 + p02 + p10 + p12 + p20 + p21 + p22);
+        return s < 0 ? 0 : s > 255 ? 255 : s;
+    });
+    return AME_OK;
+}
+
+MORVANE_EXPORT int DoWarpBlur(AME_IMAGE* frame, AME_INST* inst) {
+    using namespace morvane;
+    WarpView v;
+    if (const int status = openWarp(frame, inst, &v)) return status;
+    channelInterior3x3(v, [](int p00, int p01, int p02, int p10, int p11, int p12, int p20, int p21,
+                      int p22) {
+        return ((p00 + p02 + p20 + p22) + 2 * (p01 + p10 + p12 + p21) + 4 * p11) >> 4;
+    });
+    return AME_OK;
+}
+
+}  // extern "C"
