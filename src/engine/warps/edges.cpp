@@ -59,8 +59,6 @@ uint8_t* pencilTables(AME_INST* inst) {
     }));
 }
 
-inline int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
-
 // Grey plane g = (B + 2G + R) >> 2 of the copy, width bytes a row, written over the start
 // of the copy. Row y of the plane ends before row y of the pixels begins for every y >= 1
 // (the stride holds at least width * 4 bytes); row 0 overlaps its own pixels and is written
@@ -81,22 +79,36 @@ uint8_t* greyPlane(const WarpView& v) {
     return g;
 }
 
-// Runs op over the 3 x 3 grey window of every interior pixel and writes its value to B, G
-// and R of the frame.
-template <class Op>
-void greyInterior3x3(const WarpView& v, const uint8_t* g, Op op) {
+// Runs op over the 3 x 3 grey window of every interior pixel, then post(value, centre), and
+// writes the result to B, G and R of the frame (as channelRow3x3 does per channel).
+template <class Op, class Post = KeepValue>
+void greyInterior3x3(const WarpView& v, const uint8_t* g, Op op, Post post = Post()) {
     const std::size_t w = static_cast<std::size_t>(v.w);
+    const uint32_t ones = wordOf(1, 1, 1, 0);
+    const uint32_t alpha = wordOf(0, 0, 0, 255);
+    uint8_t t[kRowChunk];
     for (int y = 1; y + 1 < v.h; ++y) {
         const uint8_t* __restrict a = g + (y - 1) * w;
         const uint8_t* __restrict b = a + w;
         const uint8_t* __restrict c = b + w;
         uint8_t* __restrict d = v.dstRow(y);
-        for (int x = 1; x + 1 < v.w; ++x) {
-            const uint8_t val = static_cast<uint8_t>(
-                op(a[x - 1], a[x], a[x + 1], b[x - 1], b[x], b[x + 1], c[x - 1], c[x], c[x + 1]));
-            d[x * 4] = val;
-            d[x * 4 + 1] = val;
-            d[x * 4 + 2] = val;
+        for (int x0 = 1; x0 + 1 < v.w; x0 += kRowChunk) {
+            const int n = std::min(kRowChunk, v.w - 1 - x0);
+            const uint8_t* pa = a + x0;
+            const uint8_t* pb = b + x0;
+            const uint8_t* pc = c + x0;
+            for (int k = 0; k < n; ++k)
+                t[k] = static_cast<uint8_t>(op(pa[k - 1], pa[k], pa[k + 1], pb[k - 1], pb[k],
+                                               pb[k + 1], pc[k - 1], pc[k], pc[k + 1]));
+            if (!std::is_same<Post, KeepValue>::value)
+                for (int k = 0; k < n; ++k) t[k] = post(t[k], pb[k]);
+            uint8_t* q = d + x0 * 4;
+            for (int k = 0; k < n; ++k) {
+                uint32_t dw;
+                std::memcpy(&dw, q + k * 4, 4);
+                dw = (dw & alpha) | (t[k] * ones);
+                std::memcpy(q + k * 4, &dw, 4);
+            }
         }
     }
 }
@@ -114,20 +126,6 @@ void blackBorder(const WarpView& v, bool rows) {
     }
 }
 
-inline int max9(int p00, int p01, int p02, int p10, int p11, int p12, int p20, int p21,
-                int p22) {
-    return std::max(std::max(std::max(p00, p01), std::max(p02, p10)),
-                    std::max(std::max(p11, p12), std::max(std::max(p20, p21), p22)));
-}
-
-// Sobel gradients of a 3 x 3 window.
-inline int sobelX(int p00, int p02, int p10, int p12, int p20, int p22) {
-    return (p02 - p00) + 2 * (p12 - p10) + (p22 - p20);
-}
-inline int sobelY(int p00, int p01, int p02, int p20, int p21, int p22) {
-    return (p20 + 2 * p21 + p22) - (p00 + 2 * p01 + p02);
-}
-
 }  // namespace
 }  // namespace morvane
 
@@ -140,12 +138,18 @@ MORVANE_EXPORT int DoWarpSketch(AME_IMAGE* frame, AME_INST* inst) {
     if (edgeTable(inst) == nullptr) return AME_E_MEMORY;
     const int p = limit_min_max(inst->param1, 0, 100);
     const uint8_t* g = greyPlane(v);
-    greyInterior3x3(v, g, [p](int p00, int p01, int p02, int p10, int, int p12, int p20,
-                              int p21, int p22) {
-        const int ex = std::min(std::abs(sobelX(p00, p02, p10, p12, p20, p22)), 255);
-        const int ey = std::min(std::abs(sobelY(p00, p01, p02, p20, p21, p22)), 255);
-        const int e = std::min(ex + ey, 255);
-        return 255 - ((e + p) >> 1);
+    const int16_t bias = static_cast<int16_t>(p);
+    greyInterior3x3(v, g, [bias](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t,
+                                 uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
+        // min(|g|, 255) of each gradient, in 16 bits (they stay within +-1020).
+        const int16_t gx = static_cast<int16_t>(static_cast<int16_t>(p02 + 2 * p12 + p22) -
+                                                static_cast<int16_t>(p00 + 2 * p10 + p20));
+        const int16_t gy = static_cast<int16_t>(static_cast<int16_t>(p20 + 2 * p21 + p22) -
+                                                static_cast<int16_t>(p00 + 2 * p01 + p02));
+        const int16_t ex = std::min<int16_t>(static_cast<int16_t>(gx < 0 ? -gx : gx), 255);
+        const int16_t ey = std::min<int16_t>(static_cast<int16_t>(gy < 0 ? -gy : gy), 255);
+        const int16_t e = std::min<int16_t>(static_cast<int16_t>(ex + ey), 255);
+        return static_cast<uint8_t>(255 - ((e + bias) >> 1));
     });
     return AME_OK;
 }
@@ -156,12 +160,18 @@ MORVANE_EXPORT int DoWarpNeon(AME_IMAGE* frame, AME_INST* inst) {
     if (const int status = openWarp(frame, inst, &v)) return status;
     if (edgeTable(inst) == nullptr) return AME_E_MEMORY;
     const int p = limit_min_max(inst->param1, 0, 100);
-    channelInterior3x3(v, [p](int p00, int p01, int p02, int p10, int, int p12, int p20,
-                              int p21, int p22) {
-        // Negative gradients count as 0.
-        const int ex = clamp255(sobelX(p00, p02, p10, p12, p20, p22));
-        const int ey = clamp255(sobelY(p00, p01, p02, p20, p21, p22));
-        return std::max(std::min(ex + ey, 255), p);
+    const int16_t floor = static_cast<int16_t>(p);
+    channelInterior3x3(v, [floor](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t,
+                                  uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
+        // In 16 bits (gradients stay within +-1020); negative gradients count as 0.
+        const int16_t gx = static_cast<int16_t>(static_cast<int16_t>(p02 + 2 * p12 + p22) -
+                                                static_cast<int16_t>(p00 + 2 * p10 + p20));
+        const int16_t gy = static_cast<int16_t>(static_cast<int16_t>(p20 + 2 * p21 + p22) -
+                                                static_cast<int16_t>(p00 + 2 * p01 + p02));
+        const int16_t ex = std::min<int16_t>(std::max<int16_t>(gx, 0), 255);
+        const int16_t ey = std::min<int16_t>(std::max<int16_t>(gy, 0), 255);
+        const int16_t v = std::min<int16_t>(static_cast<int16_t>(ex + ey), 255);
+        return static_cast<uint8_t>(std::max(v, floor));
     });
     blackBorder(v, true);
     return AME_OK;
@@ -174,12 +184,11 @@ MORVANE_EXPORT int DoWarpSketch_B(AME_IMAGE* frame, AME_INST* inst) {
     const int32_t* r = reciprocalTable(inst, 0);
     if (r == nullptr) return AME_E_MEMORY;
     const uint8_t* g = greyPlane(v);
-    greyInterior3x3(v, g, [r](int p00, int p01, int p02, int p10, int p11, int p12, int p20,
-                              int p21, int p22) {
-        const int m = max9(p00, p01, p02, p10, p11, p12, p20, p21, p22);
+    greyInterior3x3(v, g, max9, [r](uint8_t m, uint8_t centre) -> uint8_t {
         if (m == 0) return 255;
-        const int64_t q = (static_cast<int64_t>(p11) * r[m]) >> 16;
-        return static_cast<int>(std::min<int64_t>(q, 255));
+        // centre <= m, so the product stays below 2^25 with the table's own entries.
+        const int64_t q = (static_cast<int64_t>(centre) * r[m]) >> 16;
+        return static_cast<uint8_t>(std::min<int64_t>(q, 255));
     });
     return AME_OK;
 }
@@ -190,11 +199,9 @@ MORVANE_EXPORT int DoWarpNeon_B(AME_IMAGE* frame, AME_INST* inst) {
     if (const int status = openWarp(frame, inst, &v)) return status;
     const int32_t* r = reciprocalTable(inst, 8);
     if (r == nullptr) return AME_E_MEMORY;
-    channelInterior3x3(v, [r](int p00, int p01, int p02, int p10, int p11, int p12, int p20,
-                              int p21, int p22) {
-        const int m = max9(p00, p01, p02, p10, p11, p12, p20, p21, p22);
-        const int64_t q = (static_cast<int64_t>(p11) * r[m]) >> 16;
-        return static_cast<int>(std::min<int64_t>(q, 255));
+    channelInterior3x3(v, max9, [r](uint8_t m, uint8_t centre) -> uint8_t {
+        const int64_t q = (static_cast<int64_t>(centre) * r[m]) >> 16;
+        return static_cast<uint8_t>(std::min<int64_t>(q, 255));
     });
     blackBorder(v, true);
     return AME_OK;
@@ -207,14 +214,19 @@ MORVANE_EXPORT int DoWarpColorPencil(AME_IMAGE* frame, AME_INST* inst) {
     const uint8_t* s = pencilTables(inst);
     if (s == nullptr) return AME_E_MEMORY;
     const uint8_t* lighten = s + 256;
-    channelInterior3x3(v, [s, lighten](int p00, int p01, int p02, int p10, int c, int p12,
-                                       int p20, int p21, int p22) {
-        const int top = std::max(std::max(std::max(p00, p01), std::max(p02, p10)),
-                                 std::max(std::max(p12, p20), std::max(p21, p22)));
-        const int d = std::max(0, top - c);
-        // s[255] = 16 reaches the first entry of the next row; d is 0 there.
-        return c + ((lighten[d * 16 + s[c]] * (255 - c)) >> 8);
-    });
+    channelInterior3x3(
+        v,
+        // D: how far the brightest neighbour rises above the centre, 0 if none does.
+        [](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t c, uint8_t p12,
+           uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
+            const uint8_t top = std::max(std::max(std::max(p00, p01), std::max(p02, p10)),
+                                         std::max(std::max(p12, p20), std::max(p21, p22)));
+            return static_cast<uint8_t>(top > c ? top - c : 0);
+        },
+        [s, lighten](uint8_t d, uint8_t c) -> uint8_t {
+            // s[255] = 16 reaches the first entry of the next row; d is 0 there.
+            return static_cast<uint8_t>(c + ((lighten[d * 16 + s[c]] * (255 - c)) >> 8));
+        });
     blackBorder(v, false);
     return AME_OK;
 }

@@ -36,10 +36,12 @@ MORVANE_EXPORT int DoWarpSharpen(AME_IMAGE* frame, AME_INST* inst) {
     using namespace morvane;
     WarpView v;
     if (const int status = openWarp(frame, inst, &v)) return status;
-    channelInterior3x3(v, [](int p00, int p01, int p02, int p10, int p11, int p12, int p20, int p21,
-                      int p22) {
-        const int s = 9 * p11 - (p00 + p01 + p02 + p10 + p12 + p20 + p21 + p22);
-        return s < 0 ? 0 : s > 255 ? 255 : s;
+    // In 16 bits: the sums stay within -2040..2295.
+    channelInterior3x3(v, [](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t p11,
+                             uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
+        const int16_t around = static_cast<int16_t>(p00 + p01 + p02 + p10 + p12 + p20 + p21 + p22);
+        const int16_t s = static_cast<int16_t>(static_cast<int16_t>(9 * p11) - around);
+        return static_cast<uint8_t>(std::min<int16_t>(std::max<int16_t>(s, 0), 255));
     });
     return AME_OK;
 }
@@ -48,9 +50,11 @@ MORVANE_EXPORT int DoWarpBlur(AME_IMAGE* frame, AME_INST* inst) {
     using namespace morvane;
     WarpView v;
     if (const int status = openWarp(frame, inst, &v)) return status;
-    channelInterior3x3(v, [](int p00, int p01, int p02, int p10, int p11, int p12, int p20, int p21,
-                      int p22) {
-        return ((p00 + p02 + p20 + p22) + 2 * (p01 + p10 + p12 + p21) + 4 * p11) >> 4;
+    channelInterior3x3(v, [](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t p11,
+                             uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
+        const uint16_t sum = static_cast<uint16_t>((p00 + p02 + p20 + p22) +
+                                                   2 * (p01 + p10 + p12 + p21) + 4 * p11);
+        return static_cast<uint8_t>(sum >> 4);
     });
     return AME_OK;
 }

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/core.h"
 
@@ -35,25 +38,74 @@ inline int openWarp(AME_IMAGE* frame, AME_INST* inst, WarpView* v) {
     return AME_OK;
 }
 
-// Runs a 3 x 3 operator over the B, G and R bytes of every interior pixel (x in 1..w-2,
-// y in 1..h-2), each channel on its own: op gets the nine bytes of the copy, row by row, and
-// returns the frame's new byte. The frame's A bytes stay; frames of fewer than 3 rows or
-// columns are left alone.
-template <class Op>
-inline void channelRow3x3(const uint8_t* __restrict a, const uint8_t* __restrict b,
-                          const uint8_t* __restrict c, uint8_t* __restrict d, int w, Op op) {
-    const int end = (w - 1) * 4;
-    for (int i = 4; i < end; ++i) {
-        const int v = op(a[i - 4], a[i], a[i + 4], b[i - 4], b[i], b[i + 4], c[i - 4], c[i],
-                         c[i + 4]);
-        d[i] = (i & 3) == 3 ? d[i] : static_cast<uint8_t>(v);
+// Bytes of a pixel word: the colour bytes B, G, R set, and all three at 1 (so v * ones
+// puts a grey value v in B, G and R), whatever the byte order of a word.
+inline uint32_t wordOf(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+    const uint8_t bytes[4] = {b0, b1, b2, b3};
+    uint32_t w;
+    std::memcpy(&w, bytes, 4);
+    return w;
+}
+
+// Rows are worked in chunks of this many bytes through a buffer on the stack: the operator
+// runs over plain byte arrays (which vectorises), then a word pass puts B, G, R into the
+// frame and keeps its A.
+constexpr int kRowChunk = 2048;
+
+// Writes B, G, R of n / 4 pixels from colour words in t (A bytes of t ignored).
+inline void mergeColour(uint8_t* __restrict d, const uint8_t* __restrict t, int n) {
+    const uint32_t colour = wordOf(255, 255, 255, 0);
+    for (int k = 0; k < n; k += 4) {
+        uint32_t tw, dw;
+        std::memcpy(&tw, t + k, 4);
+        std::memcpy(&dw, d + k, 4);
+        dw = (dw & ~colour) | (tw & colour);
+        std::memcpy(d + k, &dw, 4);
     }
 }
 
-template <class Op>
-inline void channelInterior3x3(const WarpView& v, Op op) {
+// Passes the value of op through unchanged (see the row helpers).
+struct KeepValue {
+    uint8_t operator()(uint8_t value, uint8_t /*centre*/) const { return value; }
+};
+
+// Runs a 3 x 3 operator over the B, G and R bytes of every interior pixel (x in 1..w-2,
+// y in 1..h-2), each channel on its own: op gets the nine bytes of the copy, row by row, and
+// returns a byte; post(that byte, centre byte) gives the frame's new byte. op runs over a
+// whole chunk first so that it vectorises; post holds what does not (table lookups). The
+// frame's A bytes stay; frames of fewer than 3 rows or columns are left alone.
+template <class Op, class Post = KeepValue>
+inline void channelRow3x3(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                          const uint8_t* __restrict c, uint8_t* __restrict d, int w, Op op,
+                          Post post = Post()) {
+    uint8_t t[kRowChunk];
+    const int end = (w - 1) * 4;
+    for (int i0 = 4; i0 < end; i0 += kRowChunk) {
+        const int n = end - i0 < kRowChunk ? end - i0 : kRowChunk;
+        const uint8_t* pa = a + i0;
+        const uint8_t* pb = b + i0;
+        const uint8_t* pc = c + i0;
+        for (int k = 0; k < n; ++k)
+            t[k] = static_cast<uint8_t>(op(pa[k - 4], pa[k], pa[k + 4], pb[k - 4], pb[k],
+                                           pb[k + 4], pc[k - 4], pc[k], pc[k + 4]));
+        if (!std::is_same<Post, KeepValue>::value)
+            for (int k = 0; k < n; ++k) t[k] = post(t[k], pb[k]);
+        mergeColour(d + i0, t, n);
+    }
+}
+
+template <class Op, class Post = KeepValue>
+inline void channelInterior3x3(const WarpView& v, Op op, Post post = Post()) {
     for (int y = 1; y + 1 < v.h; ++y)
-        channelRow3x3(v.srcRow(y - 1), v.srcRow(y), v.srcRow(y + 1), v.dstRow(y), v.w, op);
+        channelRow3x3(v.srcRow(y - 1), v.srcRow(y), v.srcRow(y + 1), v.dstRow(y), v.w, op, post);
+}
+
+// The largest of nine bytes, and of the eight around the centre.
+inline uint8_t max9(uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t p11,
+                    uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) {
+    const uint8_t a = std::max(std::max(p00, p01), std::max(p02, p10));
+    const uint8_t b = std::max(std::max(p12, p20), std::max(p21, p22));
+    return std::max(std::max(a, b), p11);
 }
 
 }  // namespace morvane
