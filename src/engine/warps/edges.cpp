@@ -3,6 +3,7 @@
 // when change bit 1 asks for it (a freshly grown work memory sets that bit).
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/warps/view.h"
@@ -126,6 +127,39 @@ void blackBorder(const WarpView& v, bool rows) {
     }
 }
 
+// A per-frame table of post(value, centre) for every pair of bytes, so the per-byte work is
+// one lookup in place of the routine's own table arithmetic. It is a speed-up only: when
+// its 64 KB cannot be had, the routine works through post directly.
+class PairTable {
+public:
+    template <class Post>
+    explicit PairTable(Post post) : t_(static_cast<uint8_t*>(std::malloc(256 * 256))) {
+        if (t_ == nullptr) return;
+        for (int value = 0; value < 256; ++value)
+            for (int centre = 0; centre < 256; ++centre)
+                t_[value * 256 + centre] = post(static_cast<uint8_t>(value), static_cast<uint8_t>(centre));
+    }
+    ~PairTable() { std::free(t_); }
+    PairTable(const PairTable&) = delete;
+    PairTable& operator=(const PairTable&) = delete;
+    explicit operator bool() const { return t_ != nullptr; }
+    uint8_t operator()(uint8_t value, uint8_t centre) const { return t_[value * 256 + centre]; }
+
+private:
+    uint8_t* t_;
+};
+
+// Runs body(post) with the pair table of post, or with post itself when there is none.
+template <class Post, class Body>
+void withPairTable(Post post, Body body) {
+    const PairTable table(post);
+    if (table) {
+        body([&table](uint8_t value, uint8_t centre) { return table(value, centre); });
+    } else {
+        body(post);
+    }
+}
+
 }  // namespace
 }  // namespace morvane
 
@@ -184,12 +218,14 @@ MORVANE_EXPORT int DoWarpSketch_B(AME_IMAGE* frame, AME_INST* inst) {
     const int32_t* r = reciprocalTable(inst, 0);
     if (r == nullptr) return AME_E_MEMORY;
     const uint8_t* g = greyPlane(v);
-    greyInterior3x3(v, g, max9, [r](uint8_t m, uint8_t centre) -> uint8_t {
+    const auto post = [r](uint8_t m, uint8_t centre) -> uint8_t {
         if (m == 0) return 255;
-        // centre <= m, so the product stays below 2^25 with the table's own entries.
+        // centre <= m on every pixel, so the product stays below 2^25 with the table's
+        // own entries; other pairs only fill the pair table.
         const int64_t q = (static_cast<int64_t>(centre) * r[m]) >> 16;
-        return static_cast<uint8_t>(std::min<int64_t>(q, 255));
-    });
+        return static_cast<uint8_t>(std::min<int64_t>(std::max<int64_t>(q, 0), 255));
+    };
+    withPairTable(post, [&](auto lookup) { greyInterior3x3(v, g, max9, lookup); });
     return AME_OK;
 }
 
@@ -199,10 +235,11 @@ MORVANE_EXPORT int DoWarpNeon_B(AME_IMAGE* frame, AME_INST* inst) {
     if (const int status = openWarp(frame, inst, &v)) return status;
     const int32_t* r = reciprocalTable(inst, 8);
     if (r == nullptr) return AME_E_MEMORY;
-    channelInterior3x3(v, max9, [r](uint8_t m, uint8_t centre) -> uint8_t {
+    const auto post = [r](uint8_t m, uint8_t centre) -> uint8_t {
         const int64_t q = (static_cast<int64_t>(centre) * r[m]) >> 16;
-        return static_cast<uint8_t>(std::min<int64_t>(q, 255));
-    });
+        return static_cast<uint8_t>(std::min<int64_t>(std::max<int64_t>(q, 0), 255));
+    };
+    withPairTable(post, [&](auto lookup) { channelInterior3x3(v, max9, lookup); });
     blackBorder(v, true);
     return AME_OK;
 }
@@ -214,19 +251,20 @@ MORVANE_EXPORT int DoWarpColorPencil(AME_IMAGE* frame, AME_INST* inst) {
     const uint8_t* s = pencilTables(inst);
     if (s == nullptr) return AME_E_MEMORY;
     const uint8_t* lighten = s + 256;
-    channelInterior3x3(
-        v,
-        // D: how far the brightest neighbour rises above the centre, 0 if none does.
-        [](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t c, uint8_t p12,
-           uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
-            const uint8_t top = std::max(std::max(std::max(p00, p01), std::max(p02, p10)),
-                                         std::max(std::max(p12, p20), std::max(p21, p22)));
-            return static_cast<uint8_t>(top > c ? top - c : 0);
-        },
-        [s, lighten](uint8_t d, uint8_t c) -> uint8_t {
-            // s[255] = 16 reaches the first entry of the next row; d is 0 there.
-            return static_cast<uint8_t>(c + ((lighten[d * 16 + s[c]] * (255 - c)) >> 8));
-        });
+    // d: how far the brightest neighbour rises above the centre, 0 if none does.
+    const auto rise = [](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t c,
+                         uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
+        const uint8_t top = std::max(std::max(std::max(p00, p01), std::max(p02, p10)),
+                                     std::max(std::max(p12, p20), std::max(p21, p22)));
+        return static_cast<uint8_t>(top > c ? top - c : 0);
+    };
+    const auto post = [s, lighten](uint8_t d, uint8_t c) -> uint8_t {
+        // d <= 255 - c on every pixel; s[255] = 16 reaches the first entry of the next row,
+        // and d is 0 there. Other pairs do not occur and are not looked up in the tables.
+        if (d > 255 - c) return 0;
+        return static_cast<uint8_t>(c + ((lighten[d * 16 + s[c]] * (255 - c)) >> 8));
+    };
+    withPairTable(post, [&](auto lookup) { channelInterior3x3(v, rise, lookup); });
     blackBorder(v, false);
     return AME_OK;
 }

@@ -18,13 +18,31 @@ MORVANE_EXPORT int DoWarpOil_A(AME_IMAGE* frame, AME_INST* inst) {
     int o[64];
     for (int& k : o) k = nextRandom() % (2 * r) - r;
     int j = nextRandom() & 63;
+    // Each pixel's offsets depend on the previous pixel's dx, a chain through the whole
+    // frame. Once j is an offset (every pixel after the first), the pair (dy, dx) follows
+    // from n mod 64 and j alone: one lookup per pixel in place of two dependent ones.
+    const int span = 2 * r;
+    int8_t pairDy[64 * 20], pairDx[64 * 20];
+    for (int m = 0; m < 64; ++m)
+        for (int jj = -r; jj < r; ++jj) {
+            const int dy = o[static_cast<unsigned>(jj + m) & 63u];
+            pairDy[m * span + jj + r] = static_cast<int8_t>(dy);
+            pairDx[m * span + jj + r] = static_cast<int8_t>(o[static_cast<unsigned>(m + dy) & 63u]);
+        }
     for (int y = r; y < v.h - r; ++y) {
         uint8_t* d = v.dstRow(y);
         for (int x = r; x < v.w - r; ++x) {
             // The index runs on from pixel to pixel and row to row, modulo 64.
             const unsigned n = static_cast<unsigned>(x + y);
-            const int dy = o[(static_cast<unsigned>(j) + n) & 63u];
-            const int dx = o[(n + static_cast<unsigned>(dy)) & 63u];
+            int dy, dx;
+            if (j >= -r && j < r) {
+                const int at = static_cast<int>(n & 63u) * span + j + r;
+                dy = pairDy[at];
+                dx = pairDx[at];
+            } else {
+                dy = o[(static_cast<unsigned>(j) + n) & 63u];
+                dx = o[(n + static_cast<unsigned>(dy)) & 63u];
+            }
             j = dx;
             std::memcpy(d + x * 4, v.srcRow(y + dy) + (x + dx) * 4, 4);
         }

@@ -88,8 +88,13 @@ inline void channelRow3x3(const uint8_t* __restrict a, const uint8_t* __restrict
         for (int k = 0; k < n; ++k)
             t[k] = static_cast<uint8_t>(op(pa[k - 4], pa[k], pa[k + 4], pb[k - 4], pb[k],
                                            pb[k + 4], pc[k - 4], pc[k], pc[k + 4]));
+        // Chunks start on a pixel, so k % 4 is the channel; A bytes are not merged.
         if (!std::is_same<Post, KeepValue>::value)
-            for (int k = 0; k < n; ++k) t[k] = post(t[k], pb[k]);
+            for (int k = 0; k < n; k += 4) {
+                t[k] = post(t[k], pb[k]);
+                t[k + 1] = post(t[k + 1], pb[k + 1]);
+                t[k + 2] = post(t[k + 2], pb[k + 2]);
+            }
         mergeColour(d + i0, t, n);
     }
 }
