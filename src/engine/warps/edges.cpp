@@ -95,12 +95,13 @@ void greyInterior3x3(const WarpView& v, const uint8_t* g, Op op, Post post = Pos
         uint8_t* __restrict d = v.dstRow(y);
         for (int x0 = 1; x0 + 1 < v.w; x0 += kRowChunk) {
             const int n = std::min(kRowChunk, v.w - 1 - x0);
-            const uint8_t* pa = a + x0;
-            const uint8_t* pb = b + x0;
-            const uint8_t* pc = c + x0;
+            const uint8_t *a0 = a + x0 - 1, *a1 = a + x0, *a2 = a + x0 + 1;
+            const uint8_t *b0 = b + x0 - 1, *b1 = b + x0, *b2 = b + x0 + 1;
+            const uint8_t *c0 = c + x0 - 1, *c1 = c + x0, *c2 = c + x0 + 1;
+            const uint8_t* pb = b1;
             for (int k = 0; k < n; ++k)
-                t[k] = static_cast<uint8_t>(op(pa[k - 1], pa[k], pa[k + 1], pb[k - 1], pb[k],
-                                               pb[k + 1], pc[k - 1], pc[k], pc[k + 1]));
+                t[k] = static_cast<uint8_t>(
+                    op(a0[k], a1[k], a2[k], b0[k], b1[k], b2[k], c0[k], c1[k], c2[k]));
             if (!std::is_same<Post, KeepValue>::value)
                 for (int k = 0; k < n; ++k) t[k] = post(t[k], pb[k]);
             uint8_t* q = d + x0 * 4;

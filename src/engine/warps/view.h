@@ -82,12 +82,15 @@ inline void channelRow3x3(const uint8_t* __restrict a, const uint8_t* __restrict
     const int end = (w - 1) * 4;
     for (int i0 = 4; i0 < end; i0 += kRowChunk) {
         const int n = end - i0 < kRowChunk ? end - i0 : kRowChunk;
-        const uint8_t* pa = a + i0;
-        const uint8_t* pb = b + i0;
-        const uint8_t* pc = c + i0;
+        // One pointer per window position (rather than offsets from three), which some
+        // compilers need to see the loads as plain streams.
+        const uint8_t *a0 = a + i0 - 4, *a1 = a + i0, *a2 = a + i0 + 4;
+        const uint8_t *b0 = b + i0 - 4, *b1 = b + i0, *b2 = b + i0 + 4;
+        const uint8_t *c0 = c + i0 - 4, *c1 = c + i0, *c2 = c + i0 + 4;
+        const uint8_t* pb = b1;
         for (int k = 0; k < n; ++k)
-            t[k] = static_cast<uint8_t>(op(pa[k - 4], pa[k], pa[k + 4], pb[k - 4], pb[k],
-                                           pb[k + 4], pc[k - 4], pc[k], pc[k + 4]));
+            t[k] = static_cast<uint8_t>(
+                op(a0[k], a1[k], a2[k], b0[k], b1[k], b2[k], c0[k], c1[k], c2[k]));
         // Chunks start on a pixel, so k % 4 is the channel; A bytes are not merged.
         if (!std::is_same<Post, KeepValue>::value)
             for (int k = 0; k < n; k += 4) {
