@@ -227,7 +227,7 @@ TEST_F(WarpRandom, RippleIsExactAndKeepsItsTableUntilBitTwo) {
     for (int param1 : {1, 50, 100}) {
         Instance inst(1031);
         inst->param1 = param1;
-        Frame f(41, 29, 4);
+        Frame f(41, 29, 6);
         fillCoordinates(f);
         const Pixels in = pixelsOf(f);
         seedRandom(3);

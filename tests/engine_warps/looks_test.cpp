@@ -155,9 +155,10 @@ TEST_F(WarpLooks, MatchTheirReferencesOnPatterns) {
                 if (!look.usesStrength && p != 0) continue;
                 Instance inst(look.id);
                 inst->param1 = p;
-                // Two frames: the second runs on the cached table.
+                // Two frames: the second runs on the cached table. Rows padded by a
+                // multiple of 4 bytes and by an odd amount: rows step by the byte stride.
                 for (uint32_t seed : {11u, 12u}) {
-                    Frame f(s.w, s.h, 20);
+                    Frame f(s.w, s.h, seed == 11u ? 20 : 6);
                     f.fillPattern(seed);
                     const Pixels expected = look.ref(pixelsOf(f), p);
                     ASSERT_EQ(run(inst, f), 0);

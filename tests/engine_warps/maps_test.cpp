@@ -32,7 +32,7 @@ Frame warped(int id, int w, int h, Setup s) {
     inst->param2 = s.param2;
     inst->posX = s.posX;
     inst->posY = s.posY;
-    Frame f(w, h, 12);
+    Frame f(w, h, 10);
     fillCoordinates(f);
     EXPECT_EQ(run(inst, f), 0) << id;
     EXPECT_TRUE(f.outsideIntact()) << id;
@@ -212,7 +212,7 @@ TEST_F(WarpMaps, MapIsRebuiltExactlyOnItsChangeBits) {
     ASSERT_EQ(run(inst, large), 0);
     EXPECT_TRUE(large.outsideIntact());
     const Frame fresh = warped(kWhirl, 64, 48, {50, 50, 50, 50});
-    EXPECT_EQ(large.bytes(), fresh.bytes());
+    EXPECT_TRUE(pixelsOf(large) == pixelsOf(fresh));
 }
 
 // The packed map holds 16-bit coordinates: wider or higher frames are refused untouched;

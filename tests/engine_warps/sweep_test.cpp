@@ -31,7 +31,7 @@ TEST(WarpSweep, SmallAndEdgeFramesAtExtremeParameters) {
                     inst->posY = 100 - pos;
                     inst->param1 = strength;
                     inst->param2 = strength;
-                    Frame f(s.w, s.h, 4);
+                    Frame f(s.w, s.h, 6);
                     for (int frame = 0; frame < 3; ++frame) {
                         f.fillPattern(static_cast<uint32_t>(id + frame));
                         const Pixels before = pixelsOf(f);
