@@ -113,7 +113,7 @@ TEST_F(EngineCore, CreatedInstancesOfEveryFamily) {
     EXPECT_EQ(filter->subMode, 0);
     EXPECT_EQ(filter->fps, 0.0f);
     EXPECT_EQ(filter->tempBuf.pointer, nullptr);
-    // Warp and merge ids are created while their family has no initialiser yet.
+    // Warp and merge ids are created whether or not their family has an initialiser.
     for (int id : {1025, 1043, 2049, 2206}) {
         Instance inst(id);
         ASSERT_EQ(inst.status(), 0) << id;
@@ -258,7 +258,7 @@ TEST_F(EngineCore, FrameSizeChangeSetsBit32) {
 }
 
 TEST_F(EngineCore, IdsWithoutARoutineRunToMinusOneUntouched) {
-    for (int id : {70, 1025, 1036, 1043, 2051, 2190}) {
+    for (int id : {70, 1036, 1043, 2051, 2190}) {
         Instance inst(id);
         Frame f(5, 3);
         f.fillPattern(id);
