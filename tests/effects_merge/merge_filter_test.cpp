@@ -119,7 +119,15 @@ TEST_F(MergeFilter, EveryIdMergesItsPictureFromTheLibrarysSet) {
         } else {
             EXPECT_EQ(dst, src) << id << " runs a routine that has not landed";
         }
-        for (size_t i = 3; i < src.size(); i += 4) ASSERT_EQ(dst[i], src[i]) << id << " alpha";
+        // Every merge keeps the frame's alpha except the old-photo look, which leaves the
+        // frame opaque.
+        for (size_t i = 3; i < src.size(); i += 4) {
+            if (mergeId == 2203) {
+                ASSERT_EQ(dst[i], 255) << id << " alpha";
+            } else {
+                ASSERT_EQ(dst[i], src[i]) << id << " alpha";
+            }
+        }
     }
 }
 
