@@ -35,8 +35,9 @@ FactoryRows colorEffectRows();
 FactoryRows geometryEffectRows();
 FactoryRows timeEffectRows();
 FactoryRows overlayEffectRows();
+FactoryRows edgeEffectRows();  // edge, relief and posterise effects (color folder)
 
-constexpr std::size_t kFactoryGroupCount = 5;
+constexpr std::size_t kFactoryGroupCount = 6;
 // The groups of every effect folder.
 std::array<FactoryRows, kFactoryGroupCount> factoryGroups();
 
