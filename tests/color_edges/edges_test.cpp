@@ -103,6 +103,76 @@ TEST(Edgeglow, RebuildsFromHueSaturationAndLightness) {
     }
 }
 
+// The rebuild as the formulas read: real division for the hue, the saturation and the
+// fractions, and the hue curve by segment.
+Pixel rebuildByFormula(int b0, int b1, int b2, int lightness) {
+    const int smax = std::max(b0, std::max(b1, b2)), smin = std::min(b0, std::min(b1, b2));
+    const int d = smax - smin;
+    int hue = 0;
+    if (d > 0) {
+        if (b0 == smax) {
+            hue = static_cast<int>((b1 - b2) * 60.0 / d);
+            if (b1 < b2) hue += 360;
+        } else if (b1 == smax) {
+            hue = static_cast<int>((b2 - b0) * 60.0 / d + 120.0);
+        } else {
+            hue = static_cast<int>((b0 - b1) * 60.0 / d + 240.0);
+        }
+    }
+    const double l = lightness / 255.0, mx = smax / 255.0, mn = smin / 255.0;
+    double q;
+    if (l > 0.5) {
+        const double s = d > 0 ? (mx - mn) / (2.0 - mx - mn) : 0.0;
+        q = l + s - l * s;
+    } else {
+        const double s = d > 0 ? (mx - mn) / (mx + mn) : 0.0;
+        q = l * (1.0 + s);
+    }
+    const double p = 2.0 * l - q, h = hue / 360.0;
+    auto channel = [&](double t) {
+        if (t < 1.0 / 6.0) return p + (q - p) * (6.0 * t);
+        if (t < 0.5) return q;
+        if (t < 2.0 / 3.0) return p + (q - p) * ((2.0 / 3.0 - t) * 6.0);
+        return p;
+    };
+    double tr = h + 1.0 / 3.0, tb = h - 1.0 / 3.0;
+    if (tr > 1.0) tr -= 1.0;
+    if (tb < 0.0) tb += 1.0;
+    auto byte = [](double v) { return std::min(255, std::max(0, static_cast<int>(v * 255.0))); };
+    return {byte(channel(tr)), byte(channel(h)), byte(channel(tb)), 0};
+}
+
+TEST(Edgeglow, RebuildEqualsTheFormulasOverTheColourCube) {
+    // Every colour on a lattice of step 5 (all hue sectors, ties and greys), at lightnesses
+    // on both sides of one half, and every hue-defining pair at one lightness.
+    for (int l : {0, 1, 64, 127, 128, 200, 255}) {
+        for (int b0 = 0; b0 < 256; b0 += 5)
+            for (int b1 = 0; b1 < 256; b1 += 5)
+                for (int b2 = 0; b2 < 256; b2 += 5) {
+                    const unsigned char s[4] = {static_cast<unsigned char>(b0),
+                                                static_cast<unsigned char>(b1),
+                                                static_cast<unsigned char>(b2), 0};
+                    unsigned char o[4] = {0, 0, 0, 0};
+                    CEdgeglowFilter::rebuild(s, l, o);
+                    ASSERT_EQ((Pixel{o[0], o[1], o[2], 0}), rebuildByFormula(b0, b1, b2, l))
+                        << b0 << "," << b1 << "," << b2 << " at " << l;
+                }
+    }
+    for (int top = 1; top < 256; ++top)
+        for (int other = 0; other <= top; ++other)
+            for (const Pixel& c : {Pixel{top, other, 0, 0}, Pixel{top, 0, other, 0},
+                                   Pixel{0, top, other, 0}, Pixel{other, top, 0, 0},
+                                   Pixel{0, other, top, 0}, Pixel{other, 0, top, 0}}) {
+                const unsigned char s[4] = {static_cast<unsigned char>(c[0]),
+                                            static_cast<unsigned char>(c[1]),
+                                            static_cast<unsigned char>(c[2]), 0};
+                unsigned char o[4] = {0, 0, 0, 0};
+                CEdgeglowFilter::rebuild(s, 100, o);
+                ASSERT_EQ((Pixel{o[0], o[1], o[2], 0}), rebuildByFormula(c[0], c[1], c[2], 100))
+                    << c[0] << "," << c[1] << "," << c[2];
+            }
+}
+
 TEST(Edgeglow, WrongIdOrMissingBuffersLeaveEverythingUntouched) {
     const Frame src = noiseFrame(5, 4, 3);
     CEdgeglowFilter fx(5, 4);
