@@ -34,6 +34,27 @@ inline uint32_t distance(uint32_t a, uint32_t b) {
     return sum > 65535u ? 65535u : sum;
 }
 
+// Pixels [begin, end) of one row whose pairs lie s columns apart without clamping: fixed
+// offsets, so the loop vectorises. Pixels outline when their contrast is at least lim.
+void cartoonRun(const uint8_t* rowY, const uint8_t* rowT, const uint8_t* rowB, int begin,
+                int end, int s, uint32_t lim, uint32_t fill, uint8_t* out) {
+    for (int x = begin; x < end; ++x) {
+        const std::size_t c = 4u * static_cast<std::size_t>(x);
+        const std::size_t l = c - 4u * static_cast<std::size_t>(s);
+        const std::size_t r = c + 4u * static_cast<std::size_t>(s);
+        uint32_t m = distance(load(rowY + l), load(rowY + r));
+        const uint32_t v = distance(load(rowT + c), load(rowB + c));
+        const uint32_t d1 = distance(load(rowT + l), load(rowB + r));
+        const uint32_t d2 = distance(load(rowT + r), load(rowB + l));
+        m = m > v ? m : v;
+        m = m > d1 ? m : d1;
+        m = m > d2 ? m : d2;
+        const uint32_t poster = load(rowY + c) & kPosterMask;
+        const uint32_t o = m >= lim ? fill : poster;
+        std::memcpy(out + c, &o, 4);
+    }
+}
+
 }  // namespace
 
 CCartoonFilter::CCartoonFilter(int width, int height) : CBaseFilterProc(width, height) {
@@ -144,7 +165,8 @@ void CCartoonFilter::render(const uint8_t* src, uint8_t* dst) {
         for (int x = 0; x < w; ++x) {
             if (x == innerBegin && innerBegin < innerEnd) {
                 // Unclamped run: fixed offsets, so the loop vectorises.
-                for (; x < innerEnd; ++x) pixel(x, x - s, x + s);
+                cartoonRun(rowY, rowT, rowB, innerBegin, innerEnd, s, lim, fill, out);
+                x = innerEnd;
                 if (x >= w) break;
             }
             pixel(x, std::max(x - s, 0), std::min(x + s, w - 1));
