@@ -66,12 +66,14 @@ CCartoonFilter::~CCartoonFilter() { Uninit(); }
 
 void CCartoonFilter::Init() {
     if (m_pRowOffsets != nullptr || m_nWidth < 1 || m_nHeight < 1) return;
+    // The squares first: without memory for the offsets rows are found by multiplying, and
+    // the contrast still needs its squares.
+    for (int i = 0; i < 256; ++i) m_squares[i] = static_cast<unsigned short>(i * i);
     m_pRowOffsets = static_cast<int*>(std::malloc(sizeof(int) * static_cast<std::size_t>(m_nHeight)));
     if (m_pRowOffsets == nullptr) return;
     // Each offset is below width * height, which the factory keeps within an int.
     for (int y = 0; y < m_nHeight; ++y)
         m_pRowOffsets[y] = static_cast<int>(static_cast<int64_t>(y) * m_nWidth);
-    for (int i = 0; i < 256; ++i) m_squares[i] = static_cast<unsigned short>(i * i);
 }
 
 void CCartoonFilter::Uninit() {
