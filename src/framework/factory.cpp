@@ -46,7 +46,7 @@ uint32_t createEffect(const FactoryRows* groups, std::size_t groupCount, int id,
 
 std::array<FactoryRows, kFactoryGroupCount> factoryGroups() {
     return {engineEffectRows(), colorEffectRows(), geometryEffectRows(), timeEffectRows(),
-            overlayEffectRows(), pictureMergeEffectRows()};
+            overlayEffectRows(), pictureMergeEffectRows(), edgeEffectRows()};
 }
 
 const FactoryRow* findFactoryRow(int id) {

@@ -37,8 +37,9 @@ FactoryRows timeEffectRows();
 FactoryRows overlayEffectRows();
 // The picture merges (src/effects/engine/merge_rows.cpp).
 FactoryRows pictureMergeEffectRows();
+FactoryRows edgeEffectRows();  // edge, relief and posterise effects (color folder)
 
-constexpr std::size_t kFactoryGroupCount = 6;
+constexpr std::size_t kFactoryGroupCount = 7;
 // The groups of every effect folder.
 std::array<FactoryRows, kFactoryGroupCount> factoryGroups();
 

@@ -1,0 +1,24 @@
+// Sharpen: each colour byte gains f times the 2 x 2 difference between its row pair,
+// P(x, y) + P(x+1, y) - P(x, y+1) - P(x+1, y+1), with f the parameter / 100, limited to
+// 0..255. The last row and column have no 2 x 2 block and keep their values; alpha is
+// copied. Parameter: 0 "Lowest" (strength in percent; reported default always 128).
+#ifndef MORVANE_EFFECTS_COLOR_SHARPEN_H
+#define MORVANE_EFFECTS_COLOR_SHARPEN_H
+
+#include "morvane/plugin.h"
+
+namespace morvane {
+
+class CSharpen : public CBaseFilterProc {
+public:
+    CSharpen(int width, int height) : CBaseFilterProc(width, height) {}
+    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
+    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+
+private:
+    int m_nLowest = 128;  // reported only; never changed
+};
+
+}  // namespace morvane
+
+#endif
