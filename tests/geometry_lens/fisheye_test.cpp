@@ -45,6 +45,34 @@ TEST(FishEye, PullsPixelsInsideTheDiscTowardTheCentre) {
         EXPECT_EQ(pixelAt(dst, w, m.x, m.y), codedPixel(m.sx, m.sy)) << m.x << "," << m.y;
 }
 
+TEST(FishEye, MatchesAPlainPerPixelEvaluation) {
+    // The formula pixel by pixel, with no skipping of rows or row ends outside the disc.
+    const int w = 120, h = 101;
+    const auto src = codedFrame(w, h);
+    const int settings[][3] = {{50, 50, 10}, {0, 0, 100}, {100, 100, 37},
+                               {33, 71, 1},  {100, 0, 100}, {50, 50, 100}};
+    for (const auto& s : settings) {
+        const auto dst = renderOnce<CFishEye>(w, h, src, block(68, {double(s[0]), double(s[1]),
+                                                                    double(s[2])}));
+        const int cx = static_cast<int>(w * s[0] / 100.0), cy = static_cast<int>(h * s[1] / 100.0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int dx = x - cx, dy = y - cy;
+                const float d = static_cast<float>(static_cast<int>(std::sqrt(dx * dx + dy * dy))) /
+                                static_cast<float>(s[2]);
+                int sx = x, sy = y;
+                if (d <= 1.0f) {
+                    sx = static_cast<int>(static_cast<float>(dx) * d + cx);
+                    sy = static_cast<int>(d * static_cast<float>(dy) + cy);
+                    sx = sx < w - 1 ? sx : w - 1;
+                    sy = sy < h - 1 ? sy : h - 1;
+                }
+                ASSERT_EQ(pixelAt(dst, w, x, y), codedPixel(sx, sy))
+                    << x << "," << y << " settings " << s[0] << " " << s[1] << " " << s[2];
+            }
+    }
+}
+
 TEST(FishEye, SmallFramesLimitTheCentreToTheirSizeInPixels) {
     // 21 x 11 at X = Y = 50: X is limited to 21 and Y to 11, so the centre is
     // (21 * 21 / 100, 11 * 11 / 100) = (4, 1).
@@ -136,6 +164,36 @@ TEST(DoubleFisheye, TwoEdgeLensesPullTowardTheirEdges) {
     };
     for (const Mapping& m : cases)
         EXPECT_EQ(pixelAt(dst, w, m.x, m.y), codedPixel(m.sx, m.sy)) << m.x << "," << m.y;
+}
+
+TEST(DoubleFisheye, MatchesAPlainPerPixelEvaluation) {
+    // Both lens tests in double for every pixel, with no skipping of rows outside them.
+    const int w = 64, h = 37;
+    const auto src = codedFrame(w, h);
+    for (int size : {1, 13, 50, 77, 100}) {
+        const auto dst = renderOnce<CDoubleFisheye>(w, h, src, block(70, {double(size)}));
+        const int r = static_cast<int>(w * size / 200.0), cy = (h + 1) / 2;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int dy = y - cy;
+                double d2 = double(x * x + dy * dy) / double(r * r);
+                double sx = -1, sy = 0;
+                if (d2 <= 1) {
+                    sx = x * d2 + 0.5;
+                } else {
+                    d2 = double((x - w) * (x - w) + dy * dy) / double(r * r);
+                    if (d2 <= 1) sx = (x - w) * d2 + w + 0.5;
+                }
+                int col = x, line = y;
+                if (sx >= 0) {
+                    sy = dy * d2 + cy + 0.5;
+                    col = static_cast<int>(sx) < w - 1 ? static_cast<int>(sx) : w - 1;
+                    line = static_cast<int>(sy) < h - 1 ? static_cast<int>(sy) : h - 1;
+                }
+                ASSERT_EQ(pixelAt(dst, w, x, y), codedPixel(col, line))
+                    << x << "," << y << " size " << size;
+            }
+    }
 }
 
 TEST(DoubleFisheye, SizeZeroCopiesTheFrame) {

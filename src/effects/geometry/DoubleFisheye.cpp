@@ -56,22 +56,40 @@ void CDoubleFisheye::render(const unsigned char* src, unsigned char* dst,
     // those fit.
     const double r2 = static_cast<double>(static_cast<int64_t>(radius) * radius);
 
+    // For a radius up to 2^26, R^2 is at most 2^52 and a sum n > R^2 gives n / R^2 of at
+    // least 1 + 2^-52, above 1: the test d^2 <= 1 is then the integer test n <= R^2, and
+    // rows more than R from the middle row lie outside both lenses.
+    const bool bounded = radius <= (1 << 26);
+    const int64_t r2Int = static_cast<int64_t>(radius) * radius;
+
     for (int y = 0; y < h; ++y) {
         const int64_t dy = static_cast<int64_t>(y) - cy;
         const double ddy = static_cast<double>(dy);
         unsigned char* row = dst + static_cast<std::size_t>(y) * w * 4;
+        const unsigned char* srcRow = src + static_cast<std::size_t>(y) * w * 4;
+        if (bounded && (dy < -radius || dy > radius)) {
+            std::memcpy(row, srcRow, static_cast<std::size_t>(w) * 4);
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             const int64_t left = static_cast<int64_t>(x);
             const int64_t right = static_cast<int64_t>(x) - w;
-            double d2 = static_cast<double>(left * left + dy * dy) / r2;
+            const int64_t nLeft = left * left + dy * dy;
+            const int64_t nRight = right * right + dy * dy;
+            if (bounded && nLeft > r2Int && nRight > r2Int) {
+                std::memcpy(row + 4 * static_cast<std::size_t>(x),
+                            srcRow + 4 * static_cast<std::size_t>(x), 4);
+                continue;
+            }
+            double d2 = static_cast<double>(nLeft) / r2;
             double sx;
             if (d2 <= 1.0) {
                 sx = static_cast<double>(left) * d2 + 0.5;
             } else {
-                d2 = static_cast<double>(right * right + dy * dy) / r2;
+                d2 = static_cast<double>(nRight) / r2;
                 if (!(d2 <= 1.0)) {
                     std::memcpy(row + 4 * static_cast<std::size_t>(x),
-                                src + 4 * (static_cast<std::size_t>(y) * w + x), 4);
+                                srcRow + 4 * static_cast<std::size_t>(x), 4);
                     continue;
                 }
                 sx = static_cast<double>(right) * d2 + w + 0.5;
