@@ -5,6 +5,13 @@
 #include "effects/geometry/DefishFilter.h"
 #include "effects/geometry/OrnerFilter.h"
 
+// Lens distortions.
+#include "effects/geometry/Distort.h"
+#include "effects/geometry/DoubleFisheye.h"
+#include "effects/geometry/FishEye.h"
+#include "effects/geometry/Flash.h"
+#include "effects/geometry/LensCorrection.h"
+
 namespace morvane {
 
 namespace {
@@ -13,6 +20,13 @@ const FactoryRow kRows[] = {
     // Corner pin and defish remaps.
     {65, createPlain<COrnerFilter>},
     {66, createPlain<CDefishFilter>},
+
+    // Lens distortions.
+    {9, createPlain<CFlash>},
+    {19, createPlain<CLensCorrection>},
+    {20, createPlain<CDistort>},
+    {68, createPlain<CFishEye>},
+    {70, createPlain<CDoubleFisheye>},
 };
 
 }  // namespace

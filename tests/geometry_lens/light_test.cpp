@@ -1,0 +1,171 @@
+// The flash and the lens correction: pixels against hand-worked values, the pass-through
+// and black cases, and settings far outside the parameter ranges.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "effects/geometry/Flash.h"
+#include "effects/geometry/LensCorrection.h"
+#include "lens_support.h"
+
+namespace {
+
+using lens_test::block;
+using lens_test::codedFrame;
+using lens_test::codedPixel;
+using lens_test::isFramePixel;
+using lens_test::pixelAt;
+using lens_test::renderOnce;
+using morvane::CFlash;
+using morvane::CLensCorrection;
+
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+
+std::vector<unsigned char> flatFrame(int w, int h, uint32_t v) {
+    std::vector<unsigned char> f(4 * static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < f.size(); i += 4) std::memcpy(&f[i], &v, 4);
+    return f;
+}
+
+TEST(Flash, BrightensTheCentreAndDarkensTowardTheRim) {
+    // 30 x 40: diagonal 50, so Radius 20 is 10 pixels; centre (15, 20).
+    const int w = 30, h = 40;
+    // B 250, G 120, R 10, A 77.
+    const uint32_t colour = 250u | 120u << 8 | 10u << 16 | 77u << 24;
+    const auto src = flatFrame(w, h, colour);
+    const auto dst = renderOnce<CFlash>(w, h, src, block(9, {50, 50, 20}));
+    auto shifted = [](int a) {
+        auto c = [a](int v) { return static_cast<uint32_t>(v + a < 0 ? 0 : (v + a > 255 ? 255 : v + a)); };
+        return c(250) | c(120) << 8 | c(10) << 16 | 77u << 24;
+    };
+    // Centre: t = 1, +255 (white, alpha kept).
+    EXPECT_EQ(pixelAt(dst, w, 15, 20), 0x4DFFFFFFu);
+    // Distance 5 (in all four directions and at (18, 24)): t = 0.5, -127.5 truncated.
+    for (const auto& xy : {std::make_pair(20, 20), std::make_pair(10, 20),
+                           std::make_pair(15, 15), std::make_pair(15, 25),
+                           std::make_pair(18, 24)})
+        EXPECT_EQ(pixelAt(dst, w, xy.first, xy.second), shifted(-127))
+            << xy.first << "," << xy.second;
+    // Distance 9, just inside: t = 0.1, 5.1 - 255 truncated to -249.
+    EXPECT_EQ(pixelAt(dst, w, 15, 29), shifted(-249));
+    // On and beyond the rim: opaque black.
+    EXPECT_EQ(pixelAt(dst, w, 25, 20), kOpaqueBlack);
+    EXPECT_EQ(pixelAt(dst, w, 0, 0), kOpaqueBlack);
+}
+
+TEST(Flash, RadiusZeroGivesAnOpaqueBlackFrame) {
+    const auto src = codedFrame(13, 7);
+    const auto expected = flatFrame(13, 7, kOpaqueBlack);
+    EXPECT_EQ(renderOnce<CFlash>(13, 7, src, block(9, {50, 50, 0})), expected);
+    EXPECT_EQ(renderOnce<CFlash>(13, 7, src, block(9, {50, 50, -0.5})), expected);
+    EXPECT_EQ(renderOnce<CFlash>(13, 7, src,
+                                 block(9, {50, 50, std::numeric_limits<double>::quiet_NaN()})),
+              expected);
+}
+
+TEST(Flash, FarCentresAndHugeRadiiStayDefined) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double settings[][3] = {{1e300, 50, 80}, {50, -1e300, 100}, {inf, -inf, inf},
+                                  {50, 50, 1e12},  {50, 50, -1e12},   {-1e9, 1e9, 1e9}};
+    const uint32_t grey = 128u | 128u << 8 | 128u << 16 | 200u << 24;
+    for (const auto& s : settings) {
+        const auto src = flatFrame(9, 5, grey);
+        const auto dst = renderOnce<CFlash>(9, 5, src, block(9, {s[0], s[1], s[2]}));
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const uint32_t v = pixelAt(dst, 9, x, y);
+                // Either black outside the disc or the source alpha inside it.
+                EXPECT_TRUE(v == kOpaqueBlack || v >> 24 == 200u) << std::hex << v;
+            }
+    }
+    // A radius beyond any distance on the frame: every pixel is lit, the centre white.
+    const auto src = flatFrame(9, 5, grey);
+    const auto dst = renderOnce<CFlash>(9, 5, src, block(9, {50, 50, 1e12}));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x) EXPECT_EQ(pixelAt(dst, 9, x, y), 0xC8FFFFFFu);
+}
+
+TEST(Flash, ReportsThePresetsWhateverTheFrames) {
+    CFlash fx(8, 8);
+    auto src = codedFrame(8, 8), dst = src;
+    _tagEffectParams p = block(9, {10, 90, 30});
+    fx.DoEffect(src.data(), dst.data(), &p);
+    const double presets[] = {50, 50, 80};
+    for (int i = 0; i < 3; ++i) {
+        _tagEffectParamsInfo info{};
+        fx.GetParamsInfo(&info, i);
+        EXPECT_EQ(info.defaultValue, presets[i]) << i;
+    }
+}
+
+TEST(LensCorrection, ZeroTermsCopyTheFrame) {
+    for (const auto& size : {std::make_pair(20, 10), std::make_pair(17, 9),
+                             std::make_pair(1, 1), std::make_pair(1, 3), std::make_pair(3, 1)}) {
+        const int w = size.first, h = size.second;
+        const auto src = codedFrame(w, h);
+        EXPECT_EQ(renderOnce<CLensCorrection>(w, h, src, block(19, {50, 50, 0, 0})), src)
+            << w << "x" << h;
+    }
+}
+
+TEST(LensCorrection, PincushionPullsFromFartherOutSymmetrically) {
+    // 20 x 10, centre (10, 5), Edges 100: f = 1 + r2^2 with r2 = (dx^2 + dy^2) * 4 / 500.
+    const int w = 20, h = 10;
+    const auto src = codedFrame(w, h);
+    const auto dst = renderOnce<CLensCorrection>(w, h, src, block(19, {50, 50, 0, 100}));
+    EXPECT_EQ(pixelAt(dst, w, 10, 5), codedPixel(10, 5));  // the centre is fixed
+    EXPECT_EQ(pixelAt(dst, w, 15, 5), codedPixel(15, 5));  // f = 1.04: 15.2
+    EXPECT_EQ(pixelAt(dst, w, 17, 5), codedPixel(18, 5));  // f = 1.153664: 18.08
+    EXPECT_EQ(pixelAt(dst, w, 3, 5), codedPixel(1, 5));    // the mirror: 1.92
+    EXPECT_EQ(pixelAt(dst, w, 2, 5), codedPixel(0, 5));    // -0.097 truncates to column 0
+    EXPECT_EQ(pixelAt(dst, w, 19, 5), kOpaqueBlack);       // 22.8: beyond the frame
+    // The corners have r2 = 1 and f = 2: their samples lie a half frame outside.
+    EXPECT_EQ(pixelAt(dst, w, 0, 0), kOpaqueBlack);
+    // Rows 1 and 9 lie 4 above and below the centre: same columns, mirrored rows, except
+    // that truncation toward zero keeps samples in (-1, 0) on row 0, so a top pixel can
+    // still be lit where the bottom one is black, never the other way round.
+    int mirrored = 0;
+    for (int x = 0; x < w; ++x) {
+        const uint32_t top = pixelAt(dst, w, x, 1), bottom = pixelAt(dst, w, x, 9);
+        if (top == kOpaqueBlack) {
+            EXPECT_EQ(bottom, kOpaqueBlack) << x;
+        } else if (bottom != kOpaqueBlack) {
+            EXPECT_EQ(top & 0xFF, bottom & 0xFF) << x;
+            EXPECT_EQ((top >> 8 & 0xFF) + (bottom >> 8 & 0xFF), 9u) << x;
+            ++mirrored;
+        }
+    }
+    EXPECT_GT(mirrored, 5);
+}
+
+TEST(LensCorrection, ExtremeValuesGiveFramePixelsOrBlack) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double settings[][4] = {{50, 50, 1e300, 1e300}, {nan, nan, nan, nan},
+                                  {inf, -inf, inf, -inf}, {1e12, -1e12, -100, 100},
+                                  {50, 50, -100, -100},   {0, 100, 1e9, 0}};
+    for (const auto& s : settings) {
+        const auto src = codedFrame(11, 7);
+        const auto dst =
+            renderOnce<CLensCorrection>(11, 7, src, block(19, {s[0], s[1], s[2], s[3]}));
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 11; ++x) {
+                const uint32_t v = pixelAt(dst, 11, x, y);
+                EXPECT_TRUE(v == kOpaqueBlack || isFramePixel(v, 11, 7)) << std::hex << v;
+            }
+    }
+}
+
+TEST(LensCorrection, ReportsThePresetsInPercent) {
+    CLensCorrection fx(8, 8);
+    auto src = codedFrame(8, 8), dst = src;
+    _tagEffectParams p = block(19, {10, 20, 30, 40});
+    fx.DoEffect(src.data(), dst.data(), &p);
+    for (int i = 0; i < 4; ++i) {
+        _tagEffectParamsInfo info{};
+        fx.GetParamsInfo(&info, i);
+        EXPECT_EQ(info.defaultValue, 50.0) << i;
+    }
+}
+
+}  // namespace
