@@ -1,8 +1,39 @@
 // Factory rows of the effect classes in this folder: one row per id.
 #include "framework/factory.h"
 
-namespace morvane {
+// Colour-mixing effects.
+#include "effects/color/BWFilter.h"
+#include "effects/color/ColorDistanceFilter.h"
+#include "effects/color/CoolBlue.h"
+#include "effects/color/ExtractsRGB.h"
+#include "effects/color/HueShift.h"
+#include "effects/color/Invert.h"
+#include "effects/color/Luminance.h"
+#include "effects/color/Primaries.h"
+#include "effects/color/Saturation.h"
+#include "effects/color/Tint.h"
+// End of the colour-mixing effects.
 
-FactoryRows colorEffectRows() { return {nullptr, 0}; }
+namespace morvane {
+namespace {
+
+const FactoryRow kRows[] = {
+    // Colour-mixing effects (each output pixel from its own source pixel).
+    {26, createPlain<CSaturation>},
+    {41, createPlain<CHueShift>},
+    {42, createPlain<CPrimaries>},
+    {44, createPlain<CExtractsRGB>},
+    {45, createPlain<CTint>},
+    {46, createPlain<CBWFilter>},
+    {47, createPlain<CColorDistanceFilter>},
+    {54, createPlain<CLuminance>},
+    {71, createPlain<CInvert>},
+    {363, createPlain<CCoolBlue>},
+    // End of the colour-mixing effects.
+};
+
+}  // namespace
+
+FactoryRows colorEffectRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
 
 }  // namespace morvane
