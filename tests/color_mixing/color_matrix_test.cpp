@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "effects/color/color_matrix.h"
 
@@ -147,6 +148,41 @@ TEST(ColorMatrix, PixelTransformTruncatesLimitsAndKeepsAlpha) {
     applymatrix(&px, m, 0);
     applymatrix(&px, m, -5);
     EXPECT_EQ(px, 0x12345678u);
+}
+
+TEST(ColorMatrix, VectorPixelLoopEqualsTheScalarOne) {
+    std::vector<unsigned char> src(4 * 1003);
+    uint32_t r = 99;
+    for (auto& b : src) {
+        r = r * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(r >> 24);
+    }
+    struct Case {
+        const char* what;
+        void (*build)(Mat);
+    } cases[] = {
+        {"hue 198", [](Mat m) { huerotatemat(m, 198); }},
+        {"hue 356", [](Mat m) { huerotatemat(m, 356); }},
+        {"saturation 3 and offset",
+         [](Mat m) { saturatemat(m, 3); offsetmat(m, -20.5f, 7.25f, 300); }},
+        {"huge and tiny", [](Mat m) { cscalemat(m, 1e30f, -1e30f, 1e-30f); }},
+        {"not a number", [](Mat m) { offsetmat(m, NAN, 1, INFINITY); }},
+    };
+    for (const Case& k : cases) {
+        Mat m;
+        identity(m);
+        k.build(m);
+        for (size_t count : {size_t(0), size_t(1), size_t(3), size_t(4), size_t(1003)}) {
+            std::vector<unsigned char> fast(src.size(), 0x5A), slow(src.size(), 0x5A);
+            applyMatrixToPixels(src.data(), fast.data(), count, m);
+            applyMatrixToPixelsScalar(src.data(), slow.data(), count, m);
+            EXPECT_EQ(fast, slow) << k.what << " count " << count;
+        }
+        std::vector<unsigned char> inPlace = src, slow(src.size());
+        applyMatrixToPixels(inPlace.data(), inPlace.data(), 1003, m);
+        applyMatrixToPixelsScalar(src.data(), slow.data(), 1003, m);
+        EXPECT_EQ(inPlace, slow) << k.what << " in place";
+    }
 }
 
 TEST(ColorMatrix, PrintoutFormat) {

@@ -202,6 +202,26 @@ TEST(Tint, OutputsLimitAndHostileValuesGiveBytes) {
     }
 }
 
+TEST(Tint, VectorPixelLoopEqualsTheScalarOne) {
+    const Frame src = noiseFrame(1003, 1, 17);
+    const float inf = std::numeric_limits<float>::infinity();
+    const TintColours cases[] = {
+        {0.55f, 0.05f, 0.26f, 0.0f, 0.74f, 0.74f, 0.32f, 0.68f},
+        {0, 0, 0, 1, 1, 1, 1, 0},
+        {0.2f, 0.4f, 0.6f, 0.1f, -0.3f, 0.2f, 3.0f, -2.0f},
+        {-1e30f, 1e30f, 0, 1e30f, -1e30f, inf, 0.5f, 0.5f},
+        {std::nanf(""), 0, 0, 0, 0, 0, std::nanf(""), 1},
+    };
+    for (const TintColours& c : cases) {
+        for (size_t count : {size_t(1), size_t(5), size_t(1003)}) {
+            Frame fast(src.size(), 0x5A), slow(src.size(), 0x5A);
+            tintPixels(src.data(), fast.data(), count, c);
+            tintPixelsScalar(src.data(), slow.data(), count, c);
+            EXPECT_EQ(fast, slow) << c.amount << " count " << count;
+        }
+    }
+}
+
 // ---- Luminance, BWFilter, Invert, CoolBlue ----
 
 TEST(GreyAndFixedLooks, WorkedPixels) {

@@ -4,9 +4,26 @@
 #ifndef MORVANE_EFFECTS_COLOR_TINT_H
 #define MORVANE_EFFECTS_COLOR_TINT_H
 
+#include <cstddef>
+
 #include "morvane/plugin.h"
 
 namespace morvane {
+
+// A frame's tint settings in single precision: black and white - black per channel, the
+// amount and 1 - amount.
+struct TintColours {
+    float blackR, blackG, blackB;
+    float spanR, spanG, spanB;
+    float amount, keep;
+};
+
+// The per-pixel tint of count pixels, four at a time where the processor allows, and the
+// same one pixel at a time (the reference of the tests); both give the same bytes.
+void tintPixels(const unsigned char* src, unsigned char* dst, std::size_t count,
+                const TintColours& c);
+void tintPixelsScalar(const unsigned char* src, unsigned char* dst, std::size_t count,
+                      const TintColours& c);
 
 class CTint : public CBaseFilterProc {
 public:

@@ -7,6 +7,10 @@
 
 #include "effects/color/frame_words.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace morvane {
 namespace {
 
@@ -48,8 +52,8 @@ void identmat(float* m) {
     for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
 
-void applyMatrixToPixels(const unsigned char* src, unsigned char* dst, std::size_t count,
-                         float (*mat)[4]) {
+void applyMatrixToPixelsScalar(const unsigned char* src, unsigned char* dst, std::size_t count,
+                               float (*mat)[4]) {
     const float m00 = mat[0][0], m01 = mat[0][1], m02 = mat[0][2];
     const float m10 = mat[1][0], m11 = mat[1][1], m12 = mat[1][2];
     const float m20 = mat[2][0], m21 = mat[2][1], m22 = mat[2][2];
@@ -63,6 +67,50 @@ void applyMatrixToPixels(const unsigned char* src, unsigned char* dst, std::size
         const float tz = x * m02 + y * m12 + z * m22 + m32;
         return makeWord(toByte(tx), toByte(ty), toByte(tz), alphaBits(v));
     });
+}
+
+void applyMatrixToPixels(const unsigned char* src, unsigned char* dst, std::size_t count,
+                         float (*mat)[4]) {
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, the same float operations in the same order as the scalar
+    // loop, so the bytes are equal.
+    const __m128 m00 = _mm_set1_ps(mat[0][0]), m01 = _mm_set1_ps(mat[0][1]),
+                 m02 = _mm_set1_ps(mat[0][2]);
+    const __m128 m10 = _mm_set1_ps(mat[1][0]), m11 = _mm_set1_ps(mat[1][1]),
+                 m12 = _mm_set1_ps(mat[1][2]);
+    const __m128 m20 = _mm_set1_ps(mat[2][0]), m21 = _mm_set1_ps(mat[2][1]),
+                 m22 = _mm_set1_ps(mat[2][2]);
+    const __m128 m30 = _mm_set1_ps(mat[3][0]), m31 = _mm_set1_ps(mat[3][1]),
+                 m32 = _mm_set1_ps(mat[3][2]);
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+    // max(v, 0) is v > 0 ? v : 0 and min(v, 255) is v < 255 ? v : 255, NaN included.
+    auto toBytes = [&](__m128 v) {
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
+    };
+    for (; done + 4 <= count; done += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * done));
+        const __m128 x = _mm_cvtepi32_ps(_mm_and_si128(v, low));
+        const __m128 y = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 8), low));
+        const __m128 z = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 16), low));
+        const __m128 tx = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m00), _mm_mul_ps(y, m10)), _mm_mul_ps(z, m20)),
+            m30);
+        const __m128 ty = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m01), _mm_mul_ps(y, m11)), _mm_mul_ps(z, m21)),
+            m31);
+        const __m128 tz = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m02), _mm_mul_ps(y, m12)), _mm_mul_ps(z, m22)),
+            m32);
+        const __m128i out = _mm_or_si128(
+            _mm_or_si128(toBytes(tx), _mm_slli_epi32(toBytes(ty), 8)),
+            _mm_or_si128(_mm_slli_epi32(toBytes(tz), 16), _mm_and_si128(v, alpha)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * done), out);
+    }
+#endif
+    applyMatrixToPixelsScalar(src + 4 * done, dst + 4 * done, count - done, mat);
 }
 
 void applymatrix(unsigned int* pixels, float (*mat)[4], int count) {

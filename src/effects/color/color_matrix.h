@@ -46,6 +46,9 @@ void printmat(float (*mat)[4]);
 // pixel loop of applymatrix for separate buffers.
 void applyMatrixToPixels(const unsigned char* src, unsigned char* dst, std::size_t count,
                          float (*mat)[4]);
+// The same one pixel at a time, without vector instructions (the reference of the tests).
+void applyMatrixToPixelsScalar(const unsigned char* src, unsigned char* dst, std::size_t count,
+                               float (*mat)[4]);
 
 }  // namespace morvane
 
