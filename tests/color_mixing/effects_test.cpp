@@ -20,6 +20,7 @@
 #include "effects/color/Saturation.h"
 #include "effects/color/Tint.h"
 #include "effects/color/TransParencyFilter.h"
+#include "framework/params.h"
 #include "mixing_support.h"
 
 namespace morvane {
@@ -144,6 +145,21 @@ TEST(Saturation, IdentityAtOneEighthAndExactGreyOverAFrame) {
         const Pixel s = pixelAt(src, i);
         const unsigned g = (19595u * s[2] + 38470u * s[1] + 7471u * s[0]) >> 16;
         EXPECT_EQ(pixelAt(grey, i), (Pixel{uint8_t(g), uint8_t(g), uint8_t(g), s[3]}));
+    }
+}
+
+TEST(Saturation, VectorPixelLoopEqualsTheScalarOne) {
+    const Frame src = noiseFrame(1003, 1, 19);
+    for (double value : {0.0, 5.0, 12.5, 30.0, 50.0, 100.0, -40.0, -787.5, 812.5, 900.0}) {
+        const double k = 8.0 * (value / 100.0);
+        const SaturationWeights w = {toInt(19595.0 * (1.0 - k)), toInt(38470.0 * (1.0 - k)),
+                                     toInt(7471.0 * (1.0 - k))};
+        for (size_t count : {size_t(1), size_t(6), size_t(1003)}) {
+            Frame fast(src.size(), 0x5A), slow(src.size(), 0x5A);
+            saturatePixels(src.data(), fast.data(), count, k, w);
+            saturatePixelsScalar(src.data(), slow.data(), count, k, w);
+            EXPECT_EQ(fast, slow) << value << " count " << count;
+        }
     }
 }
 

@@ -5,9 +5,24 @@
 #ifndef MORVANE_EFFECTS_COLOR_SATURATION_H
 #define MORVANE_EFFECTS_COLOR_SATURATION_H
 
+#include <cstddef>
+
 #include "morvane/plugin.h"
 
 namespace morvane {
+
+// 16.16 weights of the grey: R (byte 2), G, B (byte 0).
+struct SaturationWeights {
+    int r, g, b;
+};
+
+// The per-pixel saturation of count pixels for factor k, four at a time where the
+// processor allows, and the same one pixel at a time (the reference of the tests); both
+// give the same bytes.
+void saturatePixels(const unsigned char* src, unsigned char* dst, std::size_t count, double k,
+                    SaturationWeights w);
+void saturatePixelsScalar(const unsigned char* src, unsigned char* dst, std::size_t count,
+                          double k, SaturationWeights w);
 
 class CSaturation : public CBaseFilterProc {
 public:
