@@ -10,6 +10,18 @@
 #include "effects/color/gamma.h"
 #include "effects/color/slop_sat.h"
 #include "effects/color/threshold.h"
+// Colour-mixing effects.
+#include "effects/color/BWFilter.h"
+#include "effects/color/ColorDistanceFilter.h"
+#include "effects/color/CoolBlue.h"
+#include "effects/color/ExtractsRGB.h"
+#include "effects/color/HueShift.h"
+#include "effects/color/Invert.h"
+#include "effects/color/Luminance.h"
+#include "effects/color/Primaries.h"
+#include "effects/color/Saturation.h"
+#include "effects/color/Tint.h"
+// End of the colour-mixing effects.
 
 namespace morvane {
 namespace {
@@ -25,6 +37,18 @@ const FactoryRow kRows[] = {
     {49, createPlain<CColorAdjFilter>},
     {55, createPlain<CBalance>},
     // End of tone-table effects.
+    // Colour-mixing effects (each output pixel from its own source pixel).
+    {26, createPlain<CSaturation>},
+    {41, createPlain<CHueShift>},
+    {42, createPlain<CPrimaries>},
+    {44, createPlain<CExtractsRGB>},
+    {45, createPlain<CTint>},
+    {46, createPlain<CBWFilter>},
+    {47, createPlain<CColorDistanceFilter>},
+    {54, createPlain<CLuminance>},
+    {71, createPlain<CInvert>},
+    {363, createPlain<CCoolBlue>},
+    // End of the colour-mixing effects.
 };
 
 }  // namespace
