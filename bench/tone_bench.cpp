@@ -11,14 +11,14 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "effects/color/balance.h"
-#include "effects/color/brightness.h"
-#include "effects/color/color_adj_filter.h"
-#include "effects/color/contrast.h"
-#include "effects/color/equalize.h"
-#include "effects/color/gamma.h"
-#include "effects/color/slop_sat.h"
-#include "effects/color/threshold.h"
+#include "effects/color/Balance.h"
+#include "effects/color/Brightness.h"
+#include "effects/color/ColorAdjFilter.h"
+#include "effects/color/Contrast.h"
+#include "effects/color/Equalize.h"
+#include "effects/color/Gamma.h"
+#include "effects/color/SlopSat.h"
+#include "effects/color/ThresHold.h"
 #include "framework/factory.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/color/balance.h"
+#include "effects/color/Balance.h"
 #include "tone_support.h"
 
 namespace {

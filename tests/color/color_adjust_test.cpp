@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/color/color_adj_filter.h"
+#include "effects/color/ColorAdjFilter.h"
 #include "effects/color/color_adjust_lut.h"
 #include "tone_support.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effects/color/equalize.h"
+#include "effects/color/Equalize.h"
 #include "tone_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "effects/color/gamma.h"
+#include "effects/color/Gamma.h"
 #include "tone_support.h"
 
 namespace {

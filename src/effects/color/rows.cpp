@@ -2,14 +2,14 @@
 #include "framework/factory.h"
 
 // Tone-table effects.
-#include "effects/color/balance.h"
-#include "effects/color/brightness.h"
-#include "effects/color/color_adj_filter.h"
-#include "effects/color/contrast.h"
-#include "effects/color/equalize.h"
-#include "effects/color/gamma.h"
-#include "effects/color/slop_sat.h"
-#include "effects/color/threshold.h"
+#include "effects/color/Balance.h"
+#include "effects/color/Brightness.h"
+#include "effects/color/ColorAdjFilter.h"
+#include "effects/color/Contrast.h"
+#include "effects/color/Equalize.h"
+#include "effects/color/Gamma.h"
+#include "effects/color/SlopSat.h"
+#include "effects/color/ThresHold.h"
 // Colour-mixing effects.
 #include "effects/color/BWFilter.h"
 #include "effects/color/ColorDistanceFilter.h"

@@ -1,4 +1,4 @@
-#include "effects/color/balance.h"
+#include "effects/color/Balance.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "effects/color/equalize.h"
+#include "effects/color/Equalize.h"
 
 #include <cstring>
 

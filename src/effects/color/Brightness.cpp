@@ -1,4 +1,4 @@
-#include "effects/color/brightness.h"
+#include "effects/color/Brightness.h"
 
 #include "effects/color/tone_lut.h"
 #include "framework/params.h"

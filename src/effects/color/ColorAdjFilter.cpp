@@ -1,4 +1,4 @@
-#include "effects/color/color_adj_filter.h"
+#include "effects/color/ColorAdjFilter.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "effects/color/threshold.h"
+#include "effects/color/ThresHold.h"
 
 #include "effects/color/tone_lut.h"
 #include "framework/params.h"

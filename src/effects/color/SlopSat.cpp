@@ -1,4 +1,4 @@
-#include "effects/color/slop_sat.h"
+#include "effects/color/SlopSat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "effects/color/gamma.h"
+#include "effects/color/Gamma.h"
 
 #include <cmath>
 

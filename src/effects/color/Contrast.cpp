@@ -1,4 +1,4 @@
-#include "effects/color/contrast.h"
+#include "effects/color/Contrast.h"
 
 #include "effects/color/tone_lut.h"
 #include "framework/params.h"
