@@ -5,6 +5,11 @@
 #include "effects/geometry/DefishFilter.h"
 #include "effects/geometry/OrnerFilter.h"
 
+// Perspective, flip and 3D flip.
+#include "effects/geometry/3DFlippoFilter.h"
+#include "effects/geometry/FlippoFilter.h"
+#include "effects/geometry/PerspectiveFilter.h"
+
 namespace morvane {
 
 namespace {
@@ -13,6 +18,11 @@ const FactoryRow kRows[] = {
     // Corner pin and defish remaps.
     {65, createPlain<COrnerFilter>},
     {66, createPlain<CDefishFilter>},
+
+    // Perspective, flip and 3D flip.
+    {13, createPlain<CFlippoFilter>},
+    {31, createPlain<C3DFlippoFilter>},
+    {48, createPlain<CPerspectiveFilter>},
 };
 
 }  // namespace
