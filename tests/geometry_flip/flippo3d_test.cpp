@@ -84,12 +84,14 @@ TEST(Flippo3D, HalfTurnsAboutEachAxis) {
             for (double fill : {0, 1}) {
                 // A half turn is its own inverse: pushing and pulling agree.
                 for (double invert : {0, 1}) {
-                    const Frame got = render3d(w, h, src, flippo(c.f0, c.f1, c.f2, fill, 50, 50, invert));
-                    const Frame want = gathered(w, h, src, fill != 0, [&](int x, int y, int* sx, int* sy) {
-                        *sx = c.mirrorX ? w - x : x;
-                        *sy = c.mirrorY ? h - y : y;
-                        return true;
-                    });
+                    const Frame got =
+                        render3d(w, h, src, flippo(c.f0, c.f1, c.f2, fill, 50, 50, invert));
+                    const Frame want =
+                        gathered(w, h, src, fill != 0, [&](int x, int y, int* sx, int* sy) {
+                            *sx = c.mirrorX ? w - x : x;
+                            *sy = c.mirrorY ? h - y : y;
+                            return true;
+                        });
                     EXPECT_EQ(got, want) << w << "x" << h << " case " << c.f0 << "/" << c.f1 << "/"
                                          << c.f2 << " fill " << fill << " invert " << invert;
                 }
@@ -144,8 +146,9 @@ TEST(Flippo3D, PhaseIsShiftedAndWrappedOnceAndReported) {
         double phase;
     };
     const Case cases[] = {
-        {50, 0.02}, {98, 0.5}, {10, 0.62}, {0, 0.52}, {100, 0.52}, {200, 0.52},
-        {300, 1.52}, {-100, -0.48}, {48, 1.0},  // 0.48f - 0.48 is just below 0; + 1 rounds to 1
+        {50, 0.02},  {98, 0.5},   {10, 0.62},    {0, 0.52}, {100, 0.52},
+        {200, 0.52}, {300, 1.52}, {-100, -0.48}, {48, 1.0},  // 0.48f - 0.48 is just below 0; + 1
+                                                             // rounds to 1
     };
     for (const Case& c : cases) {
         C3DFlippoFilter fx(3, 2);
@@ -168,7 +171,8 @@ TEST(Flippo3D, AnimatedFramesFollowTheirParametersUnderAFixedSeed) {
     morvane::seedRandom(1234);
     C3DFlippoFilter animated(n, n);
     std::vector<Frame> frames;
-    for (double f : flips) frames.push_back(render(animated, src, flippo(kNone, kNone, f, 1, 50, 50, 0)));
+    for (double f : flips)
+        frames.push_back(render(animated, src, flippo(kNone, kNone, f, 1, 50, 50, 0)));
     const int next = morvane::nextRandom();
     morvane::seedRandom(1234);
     EXPECT_EQ(next, morvane::nextRandom()) << "the generator was not drawn from";
@@ -223,7 +227,8 @@ TEST(Flippo3D, ExtremeValuesStayInsideTheFrame) {
                     const uint32_t v = pixel(got, w, x, y);
                     bool found = v == 0;
                     for (std::size_t k = 0; k < src.size() / 4 && !found; ++k) {
-                        found = pixel(src, w, static_cast<int>(k % w), static_cast<int>(k / w)) == v;
+                        found =
+                            pixel(src, w, static_cast<int>(k % w), static_cast<int>(k / w)) == v;
                     }
                     EXPECT_TRUE(found) << w << "x" << h << " at " << x << ", " << y;
                 }
@@ -251,9 +256,8 @@ TEST(Flippo3D, DescribesSevenParametersReportingTheLastFrame) {
     C3DFlippoFilter fx(5, 3);
     const double preset = static_cast<double>(0.02f) * 100.0;
     const Described presets[] = {
-        {L"Flip0", 0, 0, preset, 100}, {L"Flip1", 0, 0, preset, 100},
-        {L"Flip2", 0, 0, preset, 100}, {L"FillBlank", 1, 0, 0, 1},
-        {L"Center0", 0, 0, 0, 100},    {L"Center1", 0, 0, 100, 100},
+        {L"Flip0", 0, 0, preset, 100}, {L"Flip1", 0, 0, preset, 100}, {L"Flip2", 0, 0, preset, 100},
+        {L"FillBlank", 1, 0, 0, 1},    {L"Center0", 0, 0, 0, 100},    {L"Center1", 0, 0, 100, 100},
         {L"Invertrot", 1, 0, 0, 1},
     };
     expectDescriptions(fx, presets);

@@ -40,8 +40,9 @@ TEST(Flippo, ValuesCountAsOnWhenTheirIntegerPartIsNonZero) {
         bool mirrorX, mirrorY;
     };
     const Case cases[] = {
-        {2, 0, true, false}, {-1, 0, true, false}, {0.7, 1, false, true}, {-0.9, -0.9, false, false},
-        {nan, 1, false, true}, {inf, -inf, true, true}, {1e300, nan, true, false},
+        {2, 0, true, false},        {-1, 0, true, false},  {0.7, 1, false, true},
+        {-0.9, -0.9, false, false}, {nan, 1, false, true}, {inf, -inf, true, true},
+        {1e300, nan, true, false},
     };
     const int w = 4, h = 3;
     const Frame src = noiseFrame(w, h, 9);

@@ -26,8 +26,7 @@ TEST(Perspective, PresetPointsReproduceTheFrame) {
     for (const auto& size : kSizes) {
         const int w = size[0], h = size[1];
         const Frame src = noiseFrame(w, h, 2);
-        EXPECT_EQ(perspective(w, h, src, {0, 0, 100, 0, 0, 100, 100, 100}), src)
-            << w << "x" << h;
+        EXPECT_EQ(perspective(w, h, src, {0, 0, 100, 0, 0, 100, 100, 100}), src) << w << "x" << h;
     }
 }
 
@@ -37,7 +36,8 @@ TEST(Perspective, EqualPointsGatherEverySourcePixelOnOnePlace) {
         const Frame src = noiseFrame(w, h, 4);
         const Frame got = perspective(w, h, src, {50, 50, 50, 50, 50, 50, 50, 50});
         // Rounded to nearest, ties to even; the last source pixel (bottom right) wins.
-        const int px = static_cast<int>(std::lrint(0.5 * w)), py = static_cast<int>(std::lrint(0.5 * h));
+        const int px = static_cast<int>(std::lrint(0.5 * w)),
+                  py = static_cast<int>(std::lrint(0.5 * h));
         const Frame want = expected(w, h, [&](int x, int y) {
             return x == px && y == py ? pixel(src, w, w - 1, h - 1) : pixel(src, w, x, y);
         });
@@ -84,10 +84,10 @@ Frame reference(int w, int h, const Frame& src, const double (&v)[8]) {
 
 TEST(Perspective, GeneralPatchesMatchThePerPixelForm) {
     const double patches[][8] = {
-        {10, 20, 90, 5, 0, 80, 100, 100},   // a skewed quadrilateral
-        {0, 0, 50, 0, 0, 50, 50, 50},       // half size: several sources per place
+        {10, 20, 90, 5, 0, 80, 100, 100},    // a skewed quadrilateral
+        {0, 0, 50, 0, 0, 50, 50, 50},        // half size: several sources per place
         {-30, 10, 130, 0, 20, 120, 80, 90},  // partly outside the frame
-        {100, 100, 0, 100, 100, 0, 0, 0},   // a half turn
+        {100, 100, 0, 100, 100, 0, 0, 0},    // a half turn
         {33, 47, 61, 12, 5, 95, 99, 71},
     };
     for (const auto& size : kSizes) {
@@ -160,19 +160,19 @@ TEST(Perspective, OtherEffectIdsAndMissingInputsWriteNothing) {
 TEST(Perspective, DescribesEightSlidersReportingTheStoredPoints) {
     CPerspectiveFilter fx(5, 3);
     const Described presets[] = {
-        {L"BottomLeftX", 0, 0, 0, 100}, {L"BottomLeftY", 0, 0, 0, 100},
+        {L"BottomLeftX", 0, 0, 0, 100},    {L"BottomLeftY", 0, 0, 0, 100},
         {L"BottomRightX", 0, 0, 100, 100}, {L"BottomRightY", 0, 0, 0, 100},
-        {L"CenterX", 0, 0, 0, 100}, {L"CenterY", 0, 0, 100, 100},
-        {L"TopX", 0, 0, 100, 100}, {L"TopY", 0, 0, 100, 100},
+        {L"CenterX", 0, 0, 0, 100},        {L"CenterY", 0, 0, 100, 100},
+        {L"TopX", 0, 0, 100, 100},         {L"TopY", 0, 0, 100, 100},
     };
     expectDescriptions(fx, presets);
 
     render(fx, noiseFrame(5, 3), block(48, {1, 2, 3, 4, 55, 66, 77, 250}));
     const Described after[] = {
-        {L"BottomLeftX", 0, 0, 1, 100}, {L"BottomLeftY", 0, 0, 2, 100},
+        {L"BottomLeftX", 0, 0, 1, 100},  {L"BottomLeftY", 0, 0, 2, 100},
         {L"BottomRightX", 0, 0, 3, 100}, {L"BottomRightY", 0, 0, 4, 100},
-        {L"CenterX", 0, 0, 55, 100}, {L"CenterY", 0, 0, 66, 100},
-        {L"TopX", 0, 0, 77, 100}, {L"TopY", 0, 0, 250, 100},  // not clamped
+        {L"CenterX", 0, 0, 55, 100},     {L"CenterY", 0, 0, 66, 100},
+        {L"TopX", 0, 0, 77, 100},        {L"TopY", 0, 0, 250, 100},  // not clamped
     };
     expectDescriptions(fx, after);
 

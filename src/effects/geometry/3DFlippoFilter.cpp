@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -20,12 +21,9 @@ constexpr int kEffectId = 31;
 constexpr double kTwoPi = 6.283185307179586;
 
 const ParamDesc kParams[] = {
-    {L"Flip0", MORVANE_PARAM_INT, 0, 2, 100},
-    {L"Flip1", MORVANE_PARAM_INT, 0, 2, 100},
-    {L"Flip2", MORVANE_PARAM_INT, 0, 2, 100},
-    {L"FillBlank", MORVANE_PARAM_SWITCH, 0, 0, 1},
-    {L"Center0", MORVANE_PARAM_INT, 0, 0, 100},
-    {L"Center1", MORVANE_PARAM_INT, 0, 100, 100},
+    {L"Flip0", MORVANE_PARAM_INT, 0, 2, 100},      {L"Flip1", MORVANE_PARAM_INT, 0, 2, 100},
+    {L"Flip2", MORVANE_PARAM_INT, 0, 2, 100},      {L"FillBlank", MORVANE_PARAM_SWITCH, 0, 0, 1},
+    {L"Center0", MORVANE_PARAM_INT, 0, 0, 100},    {L"Center1", MORVANE_PARAM_INT, 0, 100, 100},
     {L"Invertrot", MORVANE_PARAM_SWITCH, 0, 0, 1},
 };
 
@@ -81,20 +79,15 @@ void gatherFlippoMap(const int* map, int count, bool fillBlank, const unsigned c
             // keeps one, but any index read stays inside the frame.
             m = nextRandom() % count;
         }
-        unsigned char* out = dst + 4 * static_cast<std::size_t>(i);
-        if (m >= 0) {
-            std::memcpy(out, src + 4 * static_cast<std::size_t>(m), 4);
-        } else if (fillBlank) {
-            std::memset(out, 0, 4);
-        } else {
-            std::memcpy(out, src + 4 * static_cast<std::size_t>(i), 4);
-        }
+        const unsigned char* from = src + 4 * static_cast<std::size_t>(m >= 0 ? m : i);
+        uint32_t v;
+        std::memcpy(&v, from, 4);
+        if (m < 0 && fillBlank) v = 0;
+        std::memcpy(dst + 4 * static_cast<std::size_t>(i), &v, 4);
     }
 }
 
-C3DFlippoFilter::C3DFlippoFilter(int width, int height) : CBaseFilterProc(width, height) {
-    Init();
-}
+C3DFlippoFilter::C3DFlippoFilter(int width, int height) : CBaseFilterProc(width, height) { Init(); }
 
 C3DFlippoFilter::~C3DFlippoFilter() = default;
 
@@ -115,7 +108,10 @@ void C3DFlippoFilter::Init() {
 }
 
 void C3DFlippoFilter::Uninit() {
-    if (m_block) m_block->map.reset();
+    if (m_block) {
+        m_block->map.reset();
+        m_block->targets.reset();
+    }
     m_block.reset();
 }
 
@@ -123,9 +119,8 @@ void C3DFlippoFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
     if (!m_block) return;
     const Block& b = *m_block;
     const double current[] = {
-        b.phase[0] * 100.0,  b.phase[1] * 100.0,  b.phase[2] * 100.0,
-        double(b.fillBlank), b.center[0] * 100.0, b.center[1] * 100.0,
-        double(b.invertrot),
+        b.phase[0] * 100.0,  b.phase[1] * 100.0,  b.phase[2] * 100.0,  double(b.fillBlank),
+        b.center[0] * 100.0, b.center[1] * 100.0, double(b.invertrot),
     };
     writeParamInfo(info, index, kParams, current);
 }
@@ -151,9 +146,11 @@ void C3DFlippoFilter::render(const unsigned char* src, unsigned char* dst,
     b.center[1] = toFloat(params.values[5] / 100.0);
     b.invertrot = static_cast<unsigned char>(toInt(params.values[6]));
 
-    // The map is allocated once and refilled every frame.
-    if (!b.map) b.map = allocateZeroed<int>(static_cast<std::size_t>(b.count));
-    if (!b.map) {
+    // The map (with one spare entry) and a row of targets are allocated once; the map is
+    // refilled every frame.
+    if (!b.map) b.map = allocateZeroed<int>(static_cast<std::size_t>(b.count) + 1);
+    if (!b.targets) b.targets = allocateZeroed<int>(static_cast<std::size_t>(b.width));
+    if (!b.map || !b.targets) {
         copyFrameBytes(src, dst, frameByteCount(b.width, b.height));
         return;
     }
@@ -208,25 +205,36 @@ void C3DFlippoFilter::render(const unsigned char* src, unsigned char* dst,
         m = matmult(m, translation(-cx, -cy));
 
         int* map = b.map.get();
-        for (int i = 0; i < b.count; ++i) map[i] = -1;
+        int* targets = b.targets.get();
+        std::memset(map, 0xFF, static_cast<std::size_t>(b.count) * sizeof(int));  // all -1
         const double dw = static_cast<double>(w), dh = static_cast<double>(h);
+        const int outside = b.invertrot != 0 ? -1 : b.count;
         for (int y = 0; y < h; ++y) {
             const float fy = static_cast<float>(y);
+            // Where each source pixel of the row lands, or `outside`: a branch-free pass
+            // the compiler can vectorise, then the writes.
             for (int x = 0; x < w; ++x) {
                 const float fx = static_cast<float>(x);
                 // Truncated toward zero after adding 0.5, so -1 < value < 0 lands on 0.
-                // Testing the value before the conversion keeps it in range.
-                const double vx = static_cast<double>(m.m[0][0] * fx + m.m[0][1] * fy + m.m[0][3]) + 0.5;
-                if (!(vx > -1.0 && vx < dw)) continue;
-                const double vy = static_cast<double>(m.m[1][0] * fx + m.m[1][1] * fy + m.m[1][3]) + 0.5;
-                if (!(vy > -1.0 && vy < dh)) continue;
-                const int j = static_cast<int>(vy) * w + static_cast<int>(vx);
-                const int k = y * w + x;
-                if (b.invertrot != 0) {
-                    map[k] = j;
-                } else {
-                    map[j] = k;
-                }
+                // Only values inside the frame are converted, so the conversion is in range.
+                const double vx =
+                    static_cast<double>(m.m[0][0] * fx + m.m[0][1] * fy + m.m[0][3]) + 0.5;
+                const double vy =
+                    static_cast<double>(m.m[1][0] * fx + m.m[1][1] * fy + m.m[1][3]) + 0.5;
+                const bool inside = (vx > -1.0) & (vx < dw) & (vy > -1.0) & (vy < dh);
+                const int X = static_cast<int>(inside ? vx : 0.0);
+                const int Y = static_cast<int>(inside ? vy : 0.0);
+                targets[x] = inside ? Y * w + X : outside;
+            }
+            int* row = map + static_cast<std::size_t>(y) * w;
+            const int k0 = y * w;
+            if (b.invertrot != 0) {
+                // Destination k reads the source where k's own pixel lands.
+                std::memcpy(row, targets, static_cast<std::size_t>(w) * sizeof(int));
+            } else {
+                // The source pixel is pushed to where it lands; the last writer wins. Pixels
+                // landing outside write the spare entry past the frame, which is never read.
+                for (int x = 0; x < w; ++x) map[targets[x]] = k0 + x;
             }
         }
     }

@@ -17,11 +17,12 @@ public:
     struct Block {
         int width;
         int height;
-        int count;           // width * height
-        ZeroedArray<int> map;  // count entries; -1 where no source pixel is assigned
-        float phase[3];      // a0..a2, rotation phases 0..1 (0.5: no turn about that axis)
-        float rate[3];       // r0..r2, fixed at 0.02
-        float center[2];     // centre as fractions of the width and the height
+        int count;                 // width * height
+        ZeroedArray<int> map;      // count entries; -1 where no source pixel is assigned
+        ZeroedArray<int> targets;  // scratch: where each pixel of one source row lands
+        float phase[3];            // a0..a2, rotation phases 0..1 (0.5: no turn about that axis)
+        float rate[3];             // r0..r2, fixed at 0.02
+        float center[2];           // centre as fractions of the width and the height
         unsigned char invertrot;
         unsigned char unused;
         unsigned char fillBlank;

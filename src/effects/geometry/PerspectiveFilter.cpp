@@ -9,6 +9,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/params.h"
 
 namespace morvane {
@@ -62,6 +66,33 @@ const ParamDesc kParams[kPointValues] = {
 // Presets, in the order of the parameters: the unit square's corners.
 const double kPresetPoints[kPointValues] = {0, 0, 1, 0, 0, 1, 1, 1};
 
+// Rounds the places of source pixels 0..count - 1 of one row, lrint-style (the current
+// rounding mode, ties to even by default), into X and Y. A place far outside the frame, or
+// NaN, gives a value outside it, never an out-of-range conversion.
+void roundPlaces(const double* ax, const double* ay, const double* dx, const double* dy, double v,
+                 double dw, double dh, int count, int* X, int* Y) {
+    int x = 0;
+#if defined(__SSE2__)
+    // cvtpd2dq rounds as lrint does and turns NaN and out-of-range values into INT_MIN.
+    const __m128d vv = _mm_set1_pd(v), vw = _mm_set1_pd(dw), vh = _mm_set1_pd(dh);
+    for (; x + 2 <= count; x += 2) {
+        const __m128d qx =
+            _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(ax + x), _mm_mul_pd(vv, _mm_loadu_pd(dx + x))), vw);
+        const __m128d qy =
+            _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(ay + x), _mm_mul_pd(vv, _mm_loadu_pd(dy + x))), vh);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(X + x), _mm_cvtpd_epi32(qx));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Y + x), _mm_cvtpd_epi32(qy));
+    }
+#endif
+    for (; x < count; ++x) {
+        const double qx = (ax[x] + v * dx[x]) * dw;
+        const double qy = (ay[x] + v * dy[x]) * dh;
+        // Only values near the frame are rounded (NaN fails the test too).
+        X[x] = qx > -1.0 && qx < dw + 1.0 ? static_cast<int>(std::lrint(qx)) : -1;
+        Y[x] = qy > -1.0 && qy < dh + 1.0 ? static_cast<int>(std::lrint(qy)) : -1;
+    }
+}
+
 }  // namespace
 
 CPerspectiveFilter::CPerspectiveFilter(int width, int height) : CBaseFilterProc(width, height) {
@@ -114,8 +145,15 @@ void CPerspectiveFilter::render(const unsigned char* src, unsigned char* dst,
     sub_vec2(&edgeB, &p3, &p2);
 
     // Along a column only v changes: A and B - A are computed once per column, with the
-    // same operations the per-pixel form would do, so the points are the same to the bit.
-    auto column = [&](int x, double* out) {
+    // same operations the per-pixel form does, so every point is the same to the bit.
+    if (!m_columns) m_columns = allocateZeroed<double>(4 * static_cast<std::size_t>(w));
+    if (!m_targets) m_targets = allocateZeroed<int>(2 * static_cast<std::size_t>(w));
+    if (!m_columns || !m_targets) return;  // no memory: the copied source stays
+    double* ax = m_columns.get();
+    double* ay = ax + w;
+    double* dx = ay + w;
+    double* dy = dx + w;
+    for (int x = 0; x < w; ++x) {
         const double u = static_cast<double>(x) / static_cast<double>(w);
         _tagEffectParamPoint t, a, b, diff;
         mul_vec2(&t, &edgeA, u);
@@ -123,34 +161,21 @@ void CPerspectiveFilter::render(const unsigned char* src, unsigned char* dst,
         mul_vec2(&t, &edgeB, u);
         add_vec2(&b, &p2, &t);
         sub_vec2(&diff, &b, &a);
-        out[0] = a.x;
-        out[1] = a.y;
-        out[2] = diff.x;
-        out[3] = diff.y;
-    };
-    if (!m_columns) m_columns = allocateZeroed<double>(4 * static_cast<std::size_t>(w));
-    double* columns = m_columns.get();
-    if (columns != nullptr) {
-        for (int x = 0; x < w; ++x) column(x, columns + 4 * static_cast<std::size_t>(x));
+        ax[x] = a.x;
+        ay[x] = a.y;
+        dx[x] = diff.x;
+        dy[x] = diff.y;
     }
 
     const double dw = static_cast<double>(w), dh = static_cast<double>(h);
+    int* placeX = m_targets.get();
+    int* placeY = placeX + w;
     for (int y = 0; y < h; ++y) {
         const double v = static_cast<double>(y) / dh;
+        roundPlaces(ax, ay, dx, dy, v, dw, dh, w, placeX, placeY);
         const unsigned char* srcRow = src + 4 * static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
-            double own[4];
-            const double* c = own;
-            if (columns != nullptr) {
-                c = columns + 4 * static_cast<std::size_t>(x);
-            } else {
-                column(x, own);
-            }
-            const double qx = (c[0] + v * c[2]) * dw;
-            const double qy = (c[1] + v * c[3]) * dh;
-            // Only values near the frame are rounded to integers (NaN fails here too).
-            if (!(qx > -1.0 && qx < dw + 1.0 && qy > -1.0 && qy < dh + 1.0)) continue;
-            const long X = std::lrint(qx), Y = std::lrint(qy);
+            const int X = placeX[x], Y = placeY[x];
             if (X < 0 || X >= w || Y < 0 || Y >= h) continue;
             std::memcpy(dst + 4 * (static_cast<std::size_t>(Y) * w + static_cast<std::size_t>(X)),
                         srcRow + 4 * static_cast<std::size_t>(x), 4);

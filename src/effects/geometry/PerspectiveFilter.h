@@ -21,7 +21,7 @@ struct _tagEffectParamPoint {
 void sub_vec2(_tagEffectParamPoint* out, const _tagEffectParamPoint* a,
               const _tagEffectParamPoint* b);  // a - b
 void add_vec2(_tagEffectParamPoint* out, const _tagEffectParamPoint* a,
-              const _tagEffectParamPoint* b);  // a + b
+              const _tagEffectParamPoint* b);                                       // a + b
 void mul_vec2(_tagEffectParamPoint* out, const _tagEffectParamPoint* a, double s);  // s a
 // The point (u, v) = *uv of the patch: A + (B - A) v with A = c + u a and B = d + u b, where
 // a and b are the edge vectors leaving the corners c and d.
@@ -50,8 +50,10 @@ private:
     void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams& params);
 
     std::unique_ptr<double[]> m_points;
-    // Per column: A.x, A.y, (B - A).x, (B - A).y; rebuilt each frame.
+    // Per column A.x, A.y, (B - A).x, (B - A).y (four runs of width values), rebuilt each
+    // frame, and the rounded places (X run, Y run) of one source row.
     ZeroedArray<double> m_columns;
+    ZeroedArray<int> m_targets;
 };
 
 }  // namespace morvane
