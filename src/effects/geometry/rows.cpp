@@ -11,6 +11,10 @@
 #include "effects/geometry/FishEye.h"
 #include "effects/geometry/Flash.h"
 #include "effects/geometry/LensCorrection.h"
+// Perspective, flip and 3D flip.
+#include "effects/geometry/3DFlippoFilter.h"
+#include "effects/geometry/FlippoFilter.h"
+#include "effects/geometry/PerspectiveFilter.h"
 
 namespace morvane {
 
@@ -27,6 +31,10 @@ const FactoryRow kRows[] = {
     {20, createPlain<CDistort>},
     {68, createPlain<CFishEye>},
     {70, createPlain<CDoubleFisheye>},
+    // Perspective, flip and 3D flip.
+    {13, createPlain<CFlippoFilter>},
+    {31, createPlain<C3DFlippoFilter>},
+    {48, createPlain<CPerspectiveFilter>},
 };
 
 }  // namespace
