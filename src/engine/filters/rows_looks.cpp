@@ -1,11 +1,23 @@
 // Filter routine rows of the photo looks reached from filter ids.
-// Add one row per id, e.g.
-//     const FilterRow kRows[] = {{44, DoFilterOldMovie}, ...};
-//     FilterRows filterLooksRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
 #include "engine/filters/dispatch.h"
+#include "morvane/looks.h"
 
 namespace morvane {
+namespace {
 
-FilterRows filterLooksRows() { return {nullptr, 0}; }
+const FilterRow kRows[] = {
+    // Jigsaw mosaics (src/looks/jigsaw.cpp), ids 89..94.
+    {89, DoFilterJigsawA},
+    {90, DoFilterJigsawB},
+    {91, DoFilterJigsawC},
+    {92, DoFilterJigsawD},
+    {93, DoFilterJigsawE},
+    {94, DoFilterJigsawF},
+    // End of the jigsaw mosaics.
+};
+
+}  // namespace
+
+FilterRows filterLooksRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
 
 }  // namespace morvane
