@@ -40,10 +40,10 @@ MORVANE_EXPORT void AdjustforJigsaw_BrownGreen(AME_PIXEL* out, AME_PIXEL* in);
 MORVANE_EXPORT void AdjustforJigsaw_BlueGreen(AME_PIXEL* out, AME_PIXEL* in);
 
 // Jigsaw mosaics (engine filter ids 89..94 in letter order): the frame cut into tinted
-// pieces with white or black seams, some with a shadow ramp beside a seam. Each writes B, G
-// and R only, keeps no state, ignores inst and returns 0. Seams scale with the width. On a
-// frame too small for the whole layout the layout is clipped to the frame: pixels it does
-// not reach keep their values.
+// pieces with white or black seams, some with a shadow ramp beside a seam. Each changes B, G
+// and R and keeps A, steps rows by the frame's stride, keeps no state, ignores inst and
+// returns 0. Seams scale with the width. On a frame too small for the whole layout the
+// layout is clipped to the frame: pixels it does not reach keep their values.
 MORVANE_EXPORT int DoFilterJigsawA(AME_IMAGE* img, AME_INST* inst);  // two interlocking pieces
 MORVANE_EXPORT int DoFilterJigsawB(AME_IMAGE* img, AME_INST* inst);  // four tiles, black seams
 MORVANE_EXPORT int DoFilterJigsawC(AME_IMAGE* img, AME_INST* inst);  // 2 x 2 tiles, black seams
