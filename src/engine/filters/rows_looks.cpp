@@ -1,6 +1,7 @@
 // Filter routine rows of the photo looks reached from filter ids.
 #include "engine/filters/dispatch.h"
 #include "looks/colortune.h"
+#include "morvane/looks.h"
 
 namespace morvane {
 namespace {
@@ -11,6 +12,14 @@ const FilterRow kRows[] = {
     {68, DoColorTune_Romantic},
     {69, DoColorTune_JingPing},
     {82, DoColorTune_Aegean},
+    // Jigsaw mosaics (src/looks/jigsaw.cpp), ids 89..94.
+    {89, DoFilterJigsawA},
+    {90, DoFilterJigsawB},
+    {91, DoFilterJigsawC},
+    {92, DoFilterJigsawD},
+    {93, DoFilterJigsawE},
+    {94, DoFilterJigsawF},
+    // End of the jigsaw mosaics.
 };
 
 }  // namespace
