@@ -1,5 +1,6 @@
 #include "framework/reset.h"
 
+#include "effects/overlay/BackGroundEffect.h"
 #include "effects/time/DelayGrab.h"
 #include "engine/core.h"
 #include "engine/filters/animated.h"
@@ -14,6 +15,7 @@ void resetProcessStateForTests() {
     resetRandomForTests();
     resetPictureFolderForTests();
     resetBadTvForTests();
+    resetBackgroundRandomForTests();
     unpinDelayGrabSeedForTests();
     zeroedAllocationFailuresForTests() = 0;
 }

@@ -1,0 +1,46 @@
+// Background patterns: each draws into the enlarged backdrop of a background fill, in place
+// on a w x h buffer of BGRA pixels (rows of w * 4 bytes). Only B, G and R change; alpha is
+// never written. Levels run 0..1 where a pattern takes one.
+#ifndef MORVANE_EFFECTS_OVERLAY_BACKGROUNDEFFECT_H
+#define MORVANE_EFFECTS_OVERLAY_BACKGROUNDEFFECT_H
+
+#include <cstdint>
+
+namespace morvane {
+
+class BackGroundEffect {
+public:
+    static void threeD(unsigned char* buf, int w, int h, float level);
+    static void wave(unsigned char* buf, int w, int h, int cx, int cy, float unused);
+    static void diamondWave(unsigned char* buf, int w, int h, int cx, int cy, float unused);
+    static void mosic(unsigned char* buf, int w, int h, float level);
+    static void blackNet(unsigned char* buf, int w, int h, float level);
+    static void perspect(unsigned char* buf, int w, int h, float level);
+    static void hola(unsigned char* buf, int w, int h, float unused);
+    static void brick(unsigned char* buf, int w, int h, float level);
+    static void oyster(unsigned char* buf, int w, int h, float level);
+    static void diamondBlur(unsigned char* buf, int w, int h, float level);
+    static void frosted(unsigned char* buf, int w, int h, float level);
+    static void noise(unsigned char* buf, int w, int h, float level);
+    // Diagonal sharp stripes from `sharp` (an unblurred copy) over the blurred buffer.
+    static void gaussianBar(unsigned char* buf, unsigned char* sharp, int w, int h, float unused);
+    // The same after blurring the buffer itself.
+    static void gaussianBar(unsigned char* buf, int w, int h, float level);
+    static void rippleH(unsigned char* buf, int w, int h, float level);
+    static void rippleV(unsigned char* buf, int w, int h, float level);
+    static void gray(unsigned char* buf, int w, int h, float unused);
+    // Blends a tiled pattern (rows of pw * 4 bytes) over the buffer by the pattern's alpha.
+    static void mixPattern(unsigned char* buf, int w, int h, unsigned char* pattern, int pw, int ph);
+
+    // The process-wide xorshift generator of the patterns and its helpers.
+    static uint64_t xorshf96();
+    static int getRandomInt(int lo, int hi);
+    static float qckSqrt(float v);
+};
+
+// Puts the pattern generator back to its starting state.
+void resetBackgroundRandomForTests();
+
+}  // namespace morvane
+
+#endif
