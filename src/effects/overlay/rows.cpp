@@ -1,8 +1,37 @@
 // Factory rows of the effect classes in this folder: one row per id.
 #include "framework/factory.h"
 
-namespace morvane {
+// Background fills.
+#include "effects/overlay/BGFClasses.h"
+// End of the background fills.
 
-FactoryRows overlayEffectRows() { return {nullptr, 0}; }
+namespace morvane {
+namespace {
+
+const FactoryRow kRows[] = {
+    // Background fills.
+    {1374, createPlain<BGFPureGaussian>},
+    {1375, createPlain<BGFThreeD>},
+    {1376, createPlain<BGFWave>},
+    {1377, createPlain<BGFDiamondWave>},
+    {1378, createPlain<BGFMosic>},
+    {1379, createPlain<BGFBlacknet>},
+    {1380, createPlain<BGFPerspect>},
+    {1381, createPlain<BGFHola>},
+    {1382, createPlain<BGFBrick>},
+    {1383, createPlain<BGFOyster>},
+    {1384, createPlain<BGFDiamondBlur>},
+    {1385, createPlain<BGFFrosted>},
+    {1386, createPlain<BGFNoise>},
+    {1387, createPlain<BGFGaussianBar>},
+    {1388, createPlain<BGFRippleH>},
+    {1389, createPlain<BGFRippleV>},
+    {1390, createPlain<BGFGray>},
+    // End of the background fills.
+};
+
+}  // namespace
+
+FactoryRows overlayEffectRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
 
 }  // namespace morvane

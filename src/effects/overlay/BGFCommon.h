@@ -1,0 +1,68 @@
+// Background fills: the frame's centre, cut out, brightened or darkened, optionally
+// blurred, enlarged to the whole frame, given a pattern and tinted, shown wherever the
+// frame is not opaque. BGFCommon does the work; each fill chooses its level, luminance,
+// blur and pattern.
+#ifndef MORVANE_EFFECTS_OVERLAY_BGFCOMMON_H
+#define MORVANE_EFFECTS_OVERLAY_BGFCOMMON_H
+
+#include <cstdint>
+#include <string>
+
+#include "framework/params.h"
+#include "morvane/plugin.h"
+
+namespace morvane {
+
+class BGFCommon : public CBaseFilterProc {
+public:
+    BGFCommon(int width, int height, const std::wstring& levelName, float level, int luminance,
+              bool blur, bool twoImages);
+    ~BGFCommon() override;
+    BGFCommon(const BGFCommon&) = delete;
+    BGFCommon& operator=(const BGFCommon&) = delete;
+
+    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
+    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+
+    // Pattern hooks, empty here. DoEffect calls the third with the backdrop and, for a fill
+    // built with two images, the fourth with the backdrop and the unblurred enlarged crop.
+    virtual void Proc(unsigned char*, unsigned char*, float*, int) {}
+    virtual void Proc(unsigned char*, unsigned char*, int*, int) {}
+    virtual void Proc(unsigned char*, unsigned char*, int*, int, float) {}
+    virtual void Proc(unsigned char*, unsigned char*, unsigned char*, unsigned char*, int*, int, float) {}
+
+    // Whether the crop is relatively taller than wide.
+    bool IsVertical() const;
+    // Fills the side-block record from the crop; returns width - left.
+    int setOriBlock();
+    // Splits the colour into its R, G and B bytes.
+    void dWordRGBA2StrRGB();
+    // A w x h 32-bit working picture, and its release.
+    static void* CreateTempImage(int w, int h);
+    static void ReleaseTempImage(void* handle);
+
+    int cropLeft() const { return m_left; }
+    int cropTop() const { return m_top; }
+    int cropRight() const { return m_right; }
+    int cropBottom() const { return m_bottom; }
+    const int* sideBlock() const { return m_block; }
+
+private:
+    bool render(const unsigned char* src, unsigned char* dst);
+
+    int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+    int m_block[8] = {};
+    int m_width, m_height;
+    float m_level;
+    int m_luminance;
+    std::wstring m_levelName;
+    int* m_size;
+    uint8_t m_R = 0xFF, m_G = 0xFF, m_B = 0xFF;
+    uint32_t m_color = 0xFFFFFFFFu;
+    ParamDesc m_rows[4];
+    bool m_blur, m_twoImages;
+};
+
+}  // namespace morvane
+
+#endif
