@@ -62,3 +62,33 @@ MORVANE_PRIMITIVE_BENCH(look_gauss_r10, ours, gaussOurs);
 MORVANE_PRIMITIVE_BENCH(look_gauss_r10, opencv, gaussOpenCv);
 
 }  // namespace
+
+namespace {
+
+void claheOurs(benchmark::State& state) {
+    const auto size = morvane::bench::frameSize();
+    const cv::Mat source = morvane::bench::makeTestImage(size.width, size.height, CV_8UC4);
+    cv::Mat work = source.clone();
+    AME_IMAGE img = frameOf(work);
+    for (auto _ : state) {
+        source.copyTo(work);
+        ClaheGrayImage(&img);
+        benchmark::DoNotOptimize(work.data);
+    }
+}
+
+void claheOpenCv(benchmark::State& state) {
+    const auto size = morvane::bench::frameSize();
+    const cv::Mat grey = morvane::bench::makeTestImage(size.width, size.height, CV_8UC1);
+    cv::Ptr<cv::CLAHE> clahe = cv::createCLAHE(4.0, cv::Size(8, 8));
+    cv::Mat out;
+    for (auto _ : state) {
+        clahe->apply(grey, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+MORVANE_PRIMITIVE_BENCH(clahe, ours, claheOurs);
+MORVANE_PRIMITIVE_BENCH(clahe, opencv, claheOpenCv);
+
+}  // namespace

@@ -69,6 +69,15 @@ MORVANE_EXPORT int ImageVignetteBGRA(AME_IMAGE* img, int unused);
 MORVANE_EXPORT int ImageAdjustAuto(AME_IMAGE* img, unsigned int percent, int* low, int* high);
 MORVANE_EXPORT int HistEqualLHE(AME_IMAGE* img, int radius);
 
+// ---- Contrast-limited adaptive histogram equalisation -------------------------------------
+
+// Equalises the Y10 luma over 8 x 8 tiles and writes it as grey; -3 for tiles under 16
+// pixels, frame unchanged.
+MORVANE_EXPORT int ClaheGrayImage(AME_IMAGE* img);
+// Equalises the studio luma over up to 8 x 8 tiles of at least 16 pixels and rebuilds each
+// pixel from it and its own colour differences; -3 for frames under 48 x 48.
+MORVANE_EXPORT int ClaheYchannel(AME_IMAGE* img);
+
 // ---------------------------------------------------------------------------------------
 // Jigsaw mosaics and tint lifts
 // ---------------------------------------------------------------------------------------
