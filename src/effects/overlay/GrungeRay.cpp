@@ -38,14 +38,7 @@ void CGrungeRay::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPara
             std::memcpy(dst, src, count * 4);
             return;
         }
-        const uint32_t w = static_cast<uint32_t>(m_nMixWeight), keep = 100u - w;
-        for (std::size_t i = 0; i < count * 4; i += 4) {
-            const uint32_t g = (static_cast<uint32_t>(src[i]) + src[i + 1] + src[i + 2]) / 3u;
-            dst[i] = static_cast<uint8_t>((keep * picture[i] + w * g) / 100u);
-            dst[i + 1] = static_cast<uint8_t>((keep * picture[i + 1] + w * g) / 100u);
-            dst[i + 2] = static_cast<uint8_t>((keep * picture[i + 2] + w * g) / 100u);
-            dst[i + 3] = 255;
-        }
+        mixWithGrey(src, picture, dst, count, m_nMixWeight);
     });
 }
 

@@ -47,7 +47,8 @@ private:
 // output alpha is always 255. picture may be null: it then counts as fully transparent.
 
 // out = (o * a + s * (256 - a) + 255) >> 8 with s the source, o and a the picture's colour
-// and alpha; alpha is scaled first when alphaScale is below 1 (a' = (int)(a * scale)).
+// and alpha; the scaled form uses a' = (int)((float)a * alphaScale) in place of a, the
+// scale kept within 0 .. 1 (NaN counts as 0).
 void blendOverSource(const unsigned char* src, const unsigned char* picture, unsigned char* dst,
                      std::size_t count);
 void blendOverSourceScaled(const unsigned char* src, const unsigned char* picture,
@@ -56,6 +57,10 @@ void blendOverSourceScaled(const unsigned char* src, const unsigned char* pictur
 // base (g / 3, g, g / 3) (green true).
 void blendOverGrey(const unsigned char* src, const unsigned char* picture, unsigned char* dst,
                    std::size_t count, bool green);
+// out = ((100 - w) * o + w * g) / 100 with g the source's grey and w = greyPercent
+// (0 .. 100); the picture's alpha is not used. picture must not be null.
+void mixWithGrey(const unsigned char* src, const unsigned char* picture, unsigned char* dst,
+                 std::size_t count, int greyPercent);
 
 }  // namespace morvane
 
