@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -250,7 +249,6 @@ TEST_F(Overlay, StatedPixelsOfTheBlends) {
         writeUniformPng(root / "Merge" / n.wide, 16, 9, Colour{255, 255, 255, 0});
     }
     setFolder(root);
-    Bytes white(4 * 4 * 3, 255);
     struct Case {
         int id, w, h;
         Colour out;
