@@ -1,6 +1,7 @@
 #include "framework/reset.h"
 
 #include "effects/overlay/BackGroundEffect.h"
+#include "effects/overlay/CamRecorderFilter.h"
 #include "effects/time/DelayGrab.h"
 #include "engine/core.h"
 #include "engine/filters/animated.h"
@@ -18,6 +19,7 @@ void resetProcessStateForTests() {
     resetBackgroundRandomForTests();
     unpinDelayGrabSeedForTests();
     zeroedAllocationFailuresForTests() = 0;
+    resetCamcorderBlinkForTests();
 }
 
 }  // namespace morvane

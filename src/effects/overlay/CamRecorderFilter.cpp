@@ -1,0 +1,34 @@
+#include "effects/overlay/CamRecorderFilter.h"
+
+#include "framework/factory.h"
+#include "framework/params.h"
+
+namespace morvane {
+namespace {
+
+// Frames rendered by every camcorder of the process: the blink phase. Unsigned, so it wraps
+// instead of overflowing after 2^31 frames.
+uint32_t nOffset = 0;
+
+constexpr uint32_t kBlinkFrames = 12;
+
+}  // namespace
+
+uint32_t camcorderFrameCountForTests() { return nOffset; }
+void resetCamcorderBlinkForTests() { nOffset = 0; }
+
+void CCamRecorderFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
+    hostCall([&] {
+        if (src == nullptr || dst == nullptr || !isAcceptedFrameSize(m_nWidth, m_nHeight)) return;
+        const bool wide = isWideFrame(m_nWidth, m_nHeight);
+        const unsigned char* on = m_on.prepare(wide, L"CamcorderOn16_9.png", L"CamcorderOn4_3.png",
+                                               m_nWidth, m_nHeight);
+        const unsigned char* off = m_off.prepare(wide, L"CamcorderOff16_9.png",
+                                                 L"CamcorderOff4_3.png", m_nWidth, m_nHeight);
+        const uint32_t n = nOffset++;
+        const bool showOff = ((n / kBlinkFrames) & 1u) != 0;
+        blendOverSource(src, showOff ? off : on, dst, static_cast<std::size_t>(m_nWidth) * m_nHeight);
+    });
+}
+
+}  // namespace morvane

@@ -1,0 +1,45 @@
+#include "effects/overlay/GrungeRay.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "effects/overlay/overlay_picture.h"
+#include "framework/catalogue.h"
+#include "framework/factory.h"
+#include "framework/params.h"
+#include "framework/picture.h"
+
+namespace morvane {
+
+CGrungeRay::~CGrungeRay() {
+    if (m_picture != nullptr) DIDestroy(m_picture);
+}
+
+void CGrungeRay::Init(std::wstring name) {
+    PictureHandle loaded;
+    if (m_picture != nullptr) DIDestroy(m_picture);
+    m_picture = DICreate();
+    if (m_picture == nullptr || loaded.get() == nullptr || name.empty()) return;
+    if (!DILoadImage32B(loaded.get(), picturePath(name.c_str()).c_str())) return;
+    if (m_nWidth <= 0 || m_nHeight <= 0) return;
+    if (DISetContent(m_picture, m_nWidth, m_nHeight, 32) &&
+        DIImageResize(m_picture, loaded.get(), IMAGE_INTERPOLATION_BILINEAR))
+        return;
+    // Sized but not scaled: a black picture would be mixed in, so the object keeps none.
+    DISetContent(m_picture, 0, 0, 32);
+}
+
+void CGrungeRay::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
+    hostCall([&] {
+        if (src == nullptr || dst == nullptr || !isAcceptedFrameSize(m_nWidth, m_nHeight)) return;
+        const std::size_t count = static_cast<std::size_t>(m_nWidth) * m_nHeight;
+        const unsigned char* picture = framePixels(m_picture, m_nWidth, m_nHeight);
+        if (picture == nullptr) {
+            std::memcpy(dst, src, count * 4);
+            return;
+        }
+        mixWithGrey(src, picture, dst, count, m_nMixWeight);
+    });
+}
+
+}  // namespace morvane
