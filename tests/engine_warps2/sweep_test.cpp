@@ -43,7 +43,7 @@ TEST(StatefulWarpSweep, SmallFramesAtExtremeValues) {
                     inst->param1 = value;
                     inst->param2 = value;
                     inst->posX = value;
-                    inst->posY = -value;
+                    inst->posY = value == INT_MIN ? INT_MAX : -value;
                     inst->mode = value == 100 ? 1 : value;
                     std::memcpy(inst->rect, rect, sizeof inst->rect);
                     Frame f(s.w, s.h, 5);

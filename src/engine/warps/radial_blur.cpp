@@ -61,16 +61,40 @@ void zoomRows(const WarpView& v, const std::vector<ZoomGroup>& groups, int64_t c
         quotient.resize(static_cast<std::size_t>(((2 * kk - 1) * 255 >> 1) + 1));
         for (std::size_t i = 0; i < quotient.size(); ++i) quotient[i] = static_cast<uint8_t>(static_cast<int64_t>(i) / kk);
     }
+    // The byte offsets of each group's source columns, built once for the frame when they
+    // fit in a modest table; else worked out along each row.
+    auto column = [&](int64_t g, int x) {
+        return 4 * std::min<int64_t>(std::max<int64_t>(floorShift(g * (x - cx), 8) + cx, 0), w - 1);
+    };
+    const bool tabled = groups.size() * static_cast<std::size_t>(w) <= (std::size_t{1} << 22);
+    std::vector<uint32_t> offsets;
+    if (tabled) {
+        offsets.resize(groups.size() * static_cast<std::size_t>(w));
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            for (int x = 0; x < w; ++x) offsets[i * w + x] = static_cast<uint32_t>(column(groups[i].g, x));
+    }
     for (int y = 0; y < h; ++y) {
         std::fill(acc.begin(), acc.end(), 0);
-        for (const ZoomGroup& grp : groups) {
+        for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+            const ZoomGroup& grp = groups[gi];
             const int64_t sy = std::min<int64_t>(std::max<int64_t>(floorShift(grp.g * (y - cy), 8) + cy, 0), h - 1);
             const uint8_t* row = v.srcRow(static_cast<int>(sy));
             const uint64_t c = static_cast<uint64_t>(grp.count);
-            int64_t t = grp.g * (0 - cx);
-            for (int x = 0; x < w; ++x, t += grp.g) {
-                const int64_t sx = std::min<int64_t>(std::max<int64_t>(floorShift(t, 8) + cx, 0), w - 1);
-                const uint8_t* p = row + sx * 4;
+            if (Packed && tabled) {
+                // The common case in one plain loop.
+                const uint32_t* off = offsets.data() + gi * w;
+                uint64_t* a = acc.data();
+                for (int x = 0; x < w; ++x) {
+                    uint32_t word;
+                    std::memcpy(&word, row + off[x], 4);
+                    a[x] += c * ((word & 0xFFu) | (static_cast<uint64_t>(word & 0xFF00u) << 13) |
+                                 (static_cast<uint64_t>(word & 0xFF0000u) << 26));
+                }
+                continue;
+            }
+            const uint32_t* off = tabled ? offsets.data() + gi * w : nullptr;
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = row + (tabled ? off[x] : column(grp.g, x));
                 if (Packed) {
                     acc[x] += c * spread(p);
                 } else {
