@@ -41,15 +41,15 @@ void buildKernels(uint16_t* table, int n, double strength) {
 // Rows of 16-bit channel values, padded on both sides by copies of the edge pixels.
 struct PaddedRows {
     int w = 0, pad = 0;  // pad in channel values (4 per pixel)
-    std::vector<uint16_t> v;
-    uint16_t* row(int d) { return v.data() + static_cast<std::size_t>(d) * (4 * w + 2 * pad) + pad; }
+    uint16_t* v = nullptr;
+    uint16_t* row(int d) { return v + static_cast<std::size_t>(d) * (4 * w + 2 * pad) + pad; }
 };
 
 // One blurred row by kernel k of radius r (total t, t * 255 within 32 bits): the two rows at
 // the same vertical distance share their weights, as do the two columns at the same
 // horizontal one, so the (2r+1)^2 products per channel become (r+1)^2 on pre-added sums.
 void blurRowFast(const WarpView& v, int y, const uint16_t* k, int r, uint32_t t,
-                 PaddedRows& rows, std::vector<uint32_t>& acc, const Band& band) {
+                 PaddedRows& rows, uint32_t* s, const Band& band) {
     const int w = v.w, n = 4 * w, side = 2 * r + 1;
     for (int d = 0; d <= r; ++d) {
         const uint8_t* a = v.srcRow(std::max(y - d, 0));
@@ -66,8 +66,7 @@ void blurRowFast(const WarpView& v, int y, const uint16_t* k, int r, uint32_t t,
                 o[n - 4 + 4 * i + c] = o[n - 4 + c];
             }
     }
-    uint32_t* s = acc.data();
-    std::fill(acc.begin(), acc.begin() + n, 0u);
+    std::fill(s, s + n, 0u);
     for (int d = 0; d <= r; ++d) {
         const uint16_t* o = rows.row(d);
         const uint16_t* krow = k + static_cast<std::size_t>(d + r) * side + r;
@@ -131,16 +130,18 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
     if (entries * 2 > INT32_MAX) return AME_E_MEMORY;
     auto* table = static_cast<uint16_t*>(GetInstMem(inst, static_cast<int>(entries * 2), AME_CHANGE_SIZE));
     if (table == nullptr) return AME_E_MEMORY;
+    // Scratch rows in the temporary buffer: n + 1 padded rows of 16-bit values and one row
+    // of 32-bit sums.
     PaddedRows rows;
-    std::vector<uint32_t> acc;
-    try {
-        rows.w = w;
-        rows.pad = 4 * n;
-        rows.v.resize(static_cast<std::size_t>(n + 1) * (4 * static_cast<std::size_t>(w) + 2 * rows.pad));
-        acc.resize(4 * static_cast<std::size_t>(w));
-    } catch (...) {
-        return AME_E_MEMORY;
-    }
+    rows.w = w;
+    rows.pad = 4 * n;
+    const int64_t rowValues = static_cast<int64_t>(n + 1) * (4 * static_cast<int64_t>(w) + 2 * rows.pad);
+    const int64_t scratch = rowValues * 2 + 16 * static_cast<int64_t>(w);
+    if (scratch > INT32_MAX) return AME_E_MEMORY;
+    auto* temp = static_cast<uint8_t*>(GetInstTemp(inst, static_cast<int>(scratch)));
+    if (temp == nullptr) return AME_E_MEMORY;
+    auto* acc = reinterpret_cast<uint32_t*>(temp);
+    rows.v = reinterpret_cast<uint16_t*>(temp + 16 * static_cast<int64_t>(w));
     if (inst->changeBits & (AME_CHANGE_TABLES | AME_CHANGE_SIZE)) {
         std::memset(table, 0, static_cast<std::size_t>(entries) * 2);
         buildKernels(table, n, static_cast<double>(inst->param1));
