@@ -258,7 +258,7 @@ TEST_F(EngineCore, FrameSizeChangeSetsBit32) {
 }
 
 TEST_F(EngineCore, IdsWithoutARoutineRunToMinusOneUntouched) {
-    for (int id : {70, 1036, 1043, 2051, 2190}) {
+    for (int id : {70, 1043, 2051, 2190}) {
         Instance inst(id);
         Frame f(5, 3);
         f.fillPattern(id);

@@ -66,7 +66,7 @@ TEST_F(WarpDispatch, CreatedInstancesCarryTheMask) {
 
 // Ids whose routine is not attached answer -1 after the copy; the frame stays as it was.
 TEST_F(WarpDispatch, IdsWithoutARoutineAnswerMinusOneAfterTheCopy) {
-    for (int id : {1036, 1037, 1041, 1042, 1043}) {
+    for (int id : {1043}) {
         Instance inst(id);
         Frame f(5, 4);
         f.fillPattern(static_cast<uint32_t>(id));
@@ -86,8 +86,8 @@ TEST_F(WarpDispatch, IdsWithoutARoutineAnswerMinusOneAfterTheCopy) {
 }
 
 TEST_F(WarpDispatch, EveryRoutineRunsAndReportsSuccess) {
-    for (int id : {1025, 1026, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1038, 1039,
-                   1040}) {
+    for (int id : {1025, 1026, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1037,
+                   1038, 1039, 1040, 1041, 1042}) {
         Instance inst(id);
         Frame f(9, 7);
         f.fillPattern(3);

@@ -1,15 +1,22 @@
 // Warp routine rows of the animated and blur warps (ids 1036, 1037, 1041, 1042), and the
-// state copy between two instances of one warp. Rows are added here, e.g.
-//     const WarpRow kRows[] = {{1036, DoWarpRainDrop}, ...};
-//     WarpRows warpStatefulRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
-// and the state copy by returning it from warpStateCopy(). Until then these ids answer -1
-// and CopyEffect returns -1.
+// state copy between two instances of one warp.
+#include "engine/warps/stateful.h"
 #include "engine/warps/warps.h"
 
 namespace morvane {
+namespace {
 
-WarpRows warpStatefulRows() { return {nullptr, 0}; }
+const WarpRow kRows[] = {
+    {1036, DoWarpRainDrop},
+    {1037, DoWarpFlames},
+    {1041, DoWarpTiltShift},
+    {1042, DoWarpRadialBlur},
+};
 
-WarpStateCopy warpStateCopy() { return nullptr; }
+}  // namespace
+
+WarpRows warpStatefulRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
+
+WarpStateCopy warpStateCopy() { return CopyWarpEffect; }
 
 }  // namespace morvane
