@@ -11,6 +11,12 @@
 #include "effects/color/slop_sat.h"
 #include "effects/color/threshold.h"
 
+// Blur and glow effects.
+#include "effects/color/Glow.h"
+#include "effects/color/MaskmateFilter.h"
+#include "effects/color/SquareBlur.h"
+// End of blur and glow effects.
+
 namespace morvane {
 namespace {
 
@@ -25,6 +31,12 @@ const FactoryRow kRows[] = {
     {49, createPlain<CColorAdjFilter>},
     {55, createPlain<CBalance>},
     // End of tone-table effects.
+
+    // Blur and glow effects.
+    {17, createPlain<CSquareBlur>},
+    {30, createPlain<CMaskmateFilter>},
+    {63, createPlain<CGlow>},
+    // End of blur and glow effects.
 };
 
 }  // namespace

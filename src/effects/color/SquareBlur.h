@@ -1,0 +1,52 @@
+// Square blur (id 17): blurs the frame with a radius proportional to its larger side,
+// r = max(width, height) / 2 * Size / 100. Radii up to 253 use the stack blur (rows, then
+// columns; colours end at most at their pixel's alpha, alpha is kept); larger radii take the
+// plain mean of the (2r + 1) x (2r + 1) box round each pixel, cut at the frame's edges, for
+// all four bytes. Parameter 0 "Size" (0..100) is applied but never stored: the reported
+// default stays 2. The glow and mask effects own one of these and drive it through DoEffect.
+#ifndef MORVANE_EFFECTS_COLOR_SQUAREBLUR_H
+#define MORVANE_EFFECTS_COLOR_SQUAREBLUR_H
+
+#include <cstdint>
+#include <memory>
+
+#include "morvane/plugin.h"
+
+namespace morvane {
+
+class CSquareBlur : public CBaseFilterProc {
+public:
+    // Largest radius that takes the stack blur; above it the box mean.
+    static constexpr uint32_t kMaxStackRadius = 253;
+
+    CSquareBlur(int width, int height);
+
+    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
+    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+
+    // Stack-blurs img (width x height, packed rows) in place: step 1 blurs every row, step 2
+    // every column; any other step does nothing.
+    void stackblurJob(unsigned char* img, unsigned int width, unsigned int height,
+                      unsigned int radius, int step);
+
+    // The radius a host value gives at width x height: trunc(max(width, height) * 0.5 *
+    // value / 100). Negative and NaN values give 0, values too large for 32 bits saturate.
+    static uint32_t radiusFor(int width, int height, double value);
+
+    // Whether the box path has its working memory (allocated once, by the constructor).
+    bool hasBoxTables() const { return m_columnSums != nullptr; }
+
+private:
+    // dst = the box mean of src at radius r (r > kMaxStackRadius).
+    void boxMean(const unsigned char* src, unsigned char* dst, uint32_t r);
+
+    double m_dSize = 0.02;
+    // Box path: for every column and byte, the sum over the rows of the current box (64-bit,
+    // exact at any frame size), and one reciprocal per column of the current box area.
+    std::unique_ptr<uint64_t[]> m_columnSums;
+    std::unique_ptr<double[]> m_reciprocals;
+};
+
+}  // namespace morvane
+
+#endif
