@@ -18,16 +18,68 @@ size_t frameBytes(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 
-// floor(n / d) for n < 2^53, d >= 1, given inv = 1.0 / d rounded: n * inv lies within one
-// of the quotient, and one step either way makes it exact.
-inline uint64_t divideExact(uint64_t n, uint64_t d, double inv) {
-    uint64_t q = static_cast<uint64_t>(static_cast<double>(n) * inv);
-    if (q * d > n) {
-        --q;
-    } else if ((q + 1) * d <= n) {
-        ++q;
+// Box mean over a w x h frame at radius r <= pad - 1. col holds (w + 2 pad) x 4 sums, the
+// first pad columns and the last pad columns staying zero; widths and inv hold w entries.
+template <class Sum>
+void boxMeanWith(const unsigned char* src, unsigned char* dst, size_t w, size_t h, size_t r,
+                 size_t pad, Sum* colBase, uint32_t* widths, double* inv) {
+    const size_t pitch = w * 4;
+    // col[4 x + k] for x in -pad .. w + pad - 1.
+    Sum* const col = colBase + pad * 4;
+    std::fill(colBase, colBase + (w + 2 * pad) * 4, Sum(0));
+    for (size_t y = 0; y < std::min(r + 1, h); ++y) {
+        const unsigned char* row = src + y * pitch;
+        for (size_t i = 0; i < pitch; ++i) col[i] += row[i];
     }
-    return q;
+    for (size_t x = 0; x < w; ++x) {
+        const size_t x0 = x >= r ? x - r : 0;
+        widths[x] = static_cast<uint32_t>(std::min(x + r + 1, w) - x0);
+    }
+
+    const ptrdiff_t rr = static_cast<ptrdiff_t>(r);
+    size_t reciprocalRows = 0;  // box height the reciprocals were made for
+    for (size_t y = 0; y < h; ++y) {
+        if (y > 0) {
+            // Slide the box down a row: the row entering at the bottom and the row leaving
+            // at the top, each when it exists.
+            if (y + r < h) {
+                const unsigned char* in = src + (y + r) * pitch;
+                for (size_t i = 0; i < pitch; ++i) col[i] += in[i];
+            }
+            if (y >= r + 1) {
+                const unsigned char* out = src + (y - r - 1) * pitch;
+                for (size_t i = 0; i < pitch; ++i) col[i] -= out[i];
+            }
+        }
+        const size_t y0 = y >= r ? y - r : 0;
+        const uint32_t rows = static_cast<uint32_t>(std::min(y + r + 1, h) - y0);
+        if (rows != reciprocalRows) {
+            for (size_t x = 0; x < w; ++x) inv[x] = 1.0 / (double(widths[x]) * rows);
+            reciprocalRows = rows;
+        }
+
+        // The window of column -1, then one column in and one out per step (the zero
+        // columns stand in outside the frame). Unsigned wrap-around in between cancels.
+        Sum sum[4] = {0, 0, 0, 0};
+        for (ptrdiff_t x = 0; x < rr && x < ptrdiff_t(w); ++x) {
+            for (int k = 0; k < 4; ++k) sum[k] += col[x * 4 + k];
+        }
+        unsigned char* out = dst + y * pitch;
+        for (ptrdiff_t x = 0; x < ptrdiff_t(w); ++x) {
+            const Sum* in = col + (x + rr) * 4;
+            const Sum* leave = col + (x - rr - 1) * 4;
+            const double reciprocal = inv[x];
+            for (int k = 0; k < 4; ++k) {
+                sum[k] += in[k] - leave[k];
+                // floor(n / area) = trunc((n + 0.5) * reciprocal): (n + 0.5) / area lies at
+                // least 0.5 / area > 2^-31 inside the quotient's unit interval, and the
+                // product is within 2^-44 of it (n < 2^38, area < 2^30).
+                const double n = static_cast<double>(static_cast<int64_t>(sum[k]));
+                const Sum q = static_cast<Sum>(static_cast<int64_t>((n + 0.5) * reciprocal));
+                out[x * 4 + k] = static_cast<unsigned char>(q);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -36,10 +88,23 @@ CSquareBlur::CSquareBlur(int width, int height) : CBaseFilterProc(width, height)
     if (width < 1 || height < 1) return;
     // The box path's memory, once per object; without it that path copies the frame.
     const size_t w = static_cast<size_t>(width);
-    m_columnSums.reset(new (std::nothrow) uint64_t[w * 4]);
+    const size_t h = static_cast<size_t>(height);
+    m_boxPad = std::max(w, h) + 1;
+    const size_t sums = (w + 2 * m_boxPad) * 4;
+    bool ok;
+    if (uint64_t(w) * h * 255 <= INT32_MAX) {
+        m_columnSums32.reset(new (std::nothrow) uint32_t[sums]);
+        ok = m_columnSums32 != nullptr;
+    } else {
+        m_columnSums64.reset(new (std::nothrow) uint64_t[sums]);
+        ok = m_columnSums64 != nullptr;
+    }
+    m_boxWidths.reset(new (std::nothrow) uint32_t[w]);
     m_reciprocals.reset(new (std::nothrow) double[w]);
-    if (!m_columnSums || !m_reciprocals) {
-        m_columnSums.reset();
+    if (!ok || !m_boxWidths || !m_reciprocals) {
+        m_columnSums32.reset();
+        m_columnSums64.reset();
+        m_boxWidths.reset();
         m_reciprocals.reset();
     }
 }
@@ -70,65 +135,13 @@ void CSquareBlur::boxMean(const unsigned char* src, unsigned char* dst, uint32_t
     const size_t w = static_cast<size_t>(m_nWidth);
     const size_t h = static_cast<size_t>(m_nHeight);
     // A box reaching past every edge covers the whole frame: larger radii change nothing.
-    const size_t r = std::min<size_t>(radius, std::max(w, h));
-    const size_t pitch = w * 4;
-    uint64_t* col = m_columnSums.get();
-    double* inv = m_reciprocals.get();
-
-    // Column sums over the rows of row 0's box: rows 0 .. r.
-    std::fill(col, col + pitch, uint64_t(0));
-    for (size_t y = 0; y < std::min(r + 1, h); ++y) {
-        const unsigned char* row = src + y * pitch;
-        for (size_t i = 0; i < pitch; ++i) col[i] += row[i];
-    }
-
-    size_t reciprocalRows = 0;  // box height the reciprocals were made for
-    for (size_t y = 0; y < h; ++y) {
-        if (y > 0) {
-            // Slide the box down one row: the row entering at the bottom, the row leaving at
-            // the top, each when it exists.
-            if (y + r < h) {
-                const unsigned char* in = src + (y + r) * pitch;
-                for (size_t i = 0; i < pitch; ++i) col[i] += in[i];
-            }
-            if (y >= r + 1) {
-                const unsigned char* out = src + (y - r - 1) * pitch;
-                for (size_t i = 0; i < pitch; ++i) col[i] -= out[i];
-            }
-        }
-        const size_t y0 = y >= r ? y - r : 0;
-        const size_t y1 = std::min(y + r + 1, h);
-        const size_t rows = y1 - y0;
-        if (rows != reciprocalRows) {
-            for (size_t x = 0; x < w; ++x) {
-                const size_t x0 = x >= r ? x - r : 0;
-                const size_t x1 = std::min(x + r + 1, w);
-                inv[x] = 1.0 / static_cast<double>(uint64_t(x1 - x0) * rows);
-            }
-            reciprocalRows = rows;
-        }
-
-        uint64_t sum[4] = {0, 0, 0, 0};
-        for (size_t x = 0; x < std::min(r + 1, w); ++x) {
-            for (int k = 0; k < 4; ++k) sum[k] += col[x * 4 + k];
-        }
-        unsigned char* out = dst + y * pitch;
-        for (size_t x = 0; x < w; ++x) {
-            if (x > 0) {
-                if (x + r < w) {
-                    for (int k = 0; k < 4; ++k) sum[k] += col[(x + r) * 4 + k];
-                }
-                if (x >= r + 1) {
-                    for (int k = 0; k < 4; ++k) sum[k] -= col[(x - r - 1) * 4 + k];
-                }
-            }
-            const size_t x0 = x >= r ? x - r : 0;
-            const size_t x1 = std::min(x + r + 1, w);
-            const uint64_t area = uint64_t(x1 - x0) * rows;
-            for (int k = 0; k < 4; ++k) {
-                out[x * 4 + k] = static_cast<unsigned char>(divideExact(sum[k], area, inv[x]));
-            }
-        }
+    const size_t r = std::min<size_t>(radius, m_boxPad - 1);
+    if (m_columnSums32) {
+        boxMeanWith(src, dst, w, h, r, m_boxPad, m_columnSums32.get(), m_boxWidths.get(),
+                    m_reciprocals.get());
+    } else {
+        boxMeanWith(src, dst, w, h, r, m_boxPad, m_columnSums64.get(), m_boxWidths.get(),
+                    m_reciprocals.get());
     }
 }
 

@@ -34,16 +34,21 @@ public:
     static uint32_t radiusFor(int width, int height, double value);
 
     // Whether the box path has its working memory (allocated once, by the constructor).
-    bool hasBoxTables() const { return m_columnSums != nullptr; }
+    bool hasBoxTables() const { return m_boxWidths != nullptr; }
 
 private:
-    // dst = the box mean of src at radius r (r > kMaxStackRadius).
+    // dst = the box mean of src at radius r (r > kMaxStackRadius); src and dst distinct.
     void boxMean(const unsigned char* src, unsigned char* dst, uint32_t r);
 
     double m_dSize = 0.02;
-    // Box path: for every column and byte, the sum over the rows of the current box (64-bit,
-    // exact at any frame size), and one reciprocal per column of the current box area.
-    std::unique_ptr<uint64_t[]> m_columnSums;
+    // Box path working memory: per column and byte, the sum over the rows of the current box
+    // (32-bit where no box can add up to 2^31, else 64-bit), with zero columns on both sides
+    // so that the window slides without edge tests; per column the box width and the
+    // reciprocal of the box area.
+    size_t m_boxPad = 0;
+    std::unique_ptr<uint32_t[]> m_columnSums32;
+    std::unique_ptr<uint64_t[]> m_columnSums64;
+    std::unique_ptr<uint32_t[]> m_boxWidths;
     std::unique_ptr<double[]> m_reciprocals;
 };
 
