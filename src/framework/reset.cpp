@@ -1,5 +1,6 @@
 #include "framework/reset.h"
 
+#include "effects/color/SquareBlur.h"
 #include "effects/time/DelayGrab.h"
 #include "engine/core.h"
 #include "engine/filters/animated.h"
@@ -16,6 +17,7 @@ void resetProcessStateForTests() {
     resetBadTvForTests();
     unpinDelayGrabSeedForTests();
     zeroedAllocationFailuresForTests() = 0;
+    CSquareBlur::wideSumsForTests() = false;
 }
 
 }  // namespace morvane

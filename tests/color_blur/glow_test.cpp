@@ -3,6 +3,8 @@
 
 #include "effects/color/Glow.h"
 #include "effects/color/SquareBlur.h"
+#include "framework/reset.h"
+#include "framework/zeroed_buffer.h"
 #include "support.h"
 
 namespace morvane {
@@ -73,6 +75,18 @@ TEST(Glow, ReportsTheLastValue) {
         fx.GetParamsInfo(&info, 0);
         EXPECT_DOUBLE_EQ(info.defaultValue, v);
     }
+}
+
+TEST(Glow, CopiesTheSourceUntilItsBlurredFrameExists) {
+    const int w = 5, h = 4;
+    const Frame src = noiseFrame(w, h, 6);
+    CGlow fx(w, h);
+    zeroedAllocationFailuresForTests() = 1;
+    EXPECT_EQ(render(fx, src, block(63, {100})), src);
+    resetProcessStateForTests();
+    CSquareBlur blur(w, h);
+    EXPECT_EQ(render(fx, src, block(63, {100})),
+              screenReference(render(blur, src, block(17, {100})), src));
 }
 
 TEST(Glow, MissingArgumentsWriteNothing) {

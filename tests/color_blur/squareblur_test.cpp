@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "effects/color/SquareBlur.h"
+#include "framework/reset.h"
+#include "framework/zeroed_buffer.h"
 #include "support.h"
 
 namespace morvane {
@@ -137,6 +139,36 @@ TEST(SquareBlur, MissingArgumentsWriteNothing) {
     fx.DoEffect(src.data(), nullptr, &p);
     fx.DoEffect(src.data(), dst.data(), nullptr);
     EXPECT_EQ(dst, Frame(src.size(), kUnwritten));
+}
+
+TEST(SquareBlur, WideSumsGiveTheSameBoxMean) {
+    // The 64-bit sums of very large frames, here on small ones against the reference.
+    for (const Size s : {Size{520, 5}, Size{5, 520}, Size{7, 5}}) {
+        const Frame src = noiseFrame(s.w, s.h, 17);
+        CSquareBlur::wideSumsForTests() = true;
+        CSquareBlur fx(s.w, s.h);
+        resetProcessStateForTests();
+        for (double v : {100.0, 1e9}) {
+            const uint32_t r = CSquareBlur::radiusFor(s.w, s.h, v);
+            if (r <= CSquareBlur::kMaxStackRadius) continue;
+            EXPECT_EQ(render(fx, src, block(17, {v})), boxReference(src, s.w, s.h, r))
+                << s.w << "x" << s.h << " Size " << v;
+        }
+    }
+}
+
+TEST(SquareBlur, WithoutBoxMemoryLargeRadiiCopyTheFrame) {
+    const int w = 7, h = 5;
+    const Frame src = noiseFrame(w, h, 19);
+    for (int failing = 1; failing <= 3; ++failing) {
+        zeroedAllocationFailuresForTests() = failing;  // the sums, the widths, the reciprocals
+        CSquareBlur fx(w, h);
+        resetProcessStateForTests();
+        EXPECT_FALSE(fx.hasBoxTables());
+        EXPECT_EQ(render(fx, src, block(17, {1e6})), src);
+        // The stack blur needs none of it.
+        EXPECT_EQ(render(fx, src, block(17, {50})), stackReference(src, w, h, 1));
+    }
 }
 
 }  // namespace

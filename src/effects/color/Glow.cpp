@@ -35,8 +35,8 @@ void CGlow::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* p
     if (src == nullptr || dst == nullptr || params == nullptr) return;
     if (m_nWidth < 1 || m_nHeight < 1) return;
     const size_t bytes = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight) * 4;
-    if (!m_blur) m_blur.reset(new (std::nothrow) CSquareBlur(m_nWidth, m_nHeight));
-    if (!m_blurred) m_blurred.reset(new (std::nothrow) unsigned char[bytes]);
+    if (!m_blurred) m_blurred = allocateZeroed<unsigned char>(bytes);
+    if (m_blurred && !m_blur) m_blur.reset(new (std::nothrow) CSquareBlur(m_nWidth, m_nHeight));
     if (!m_blur || !m_blurred) {
         std::memmove(dst, src, bytes);
         return;

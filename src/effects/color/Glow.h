@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "effects/color/SquareBlur.h"
+#include "framework/zeroed_buffer.h"
 #include "morvane/plugin.h"
 
 namespace morvane {
@@ -26,8 +27,9 @@ public:
 
 private:
     double m_dBlur = 0.1;  // host value / 100
-    // Made on the first frame and kept: the blurred frame and the blur that fills it.
-    std::unique_ptr<unsigned char[]> m_blurred;
+    // Made on the first frame (the frame first; retried on every frame until both exist)
+    // and kept: the blurred frame and the blur that fills it.
+    ZeroedArray<unsigned char> m_blurred;
     std::unique_ptr<CSquareBlur> m_blur;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "framework/params.h"
 #include "primitives/stackblur.h"
@@ -92,21 +91,26 @@ CSquareBlur::CSquareBlur(int width, int height) : CBaseFilterProc(width, height)
     m_boxPad = std::max(w, h) + 1;
     const size_t sums = (w + 2 * m_boxPad) * 4;
     bool ok;
-    if (uint64_t(w) * h * 255 <= INT32_MAX) {
-        m_columnSums32.reset(new (std::nothrow) uint32_t[sums]);
+    if (uint64_t(w) * h * 255 <= INT32_MAX && !wideSumsForTests()) {
+        m_columnSums32 = allocateZeroed<uint32_t>(sums);
         ok = m_columnSums32 != nullptr;
     } else {
-        m_columnSums64.reset(new (std::nothrow) uint64_t[sums]);
+        m_columnSums64 = allocateZeroed<uint64_t>(sums);
         ok = m_columnSums64 != nullptr;
     }
-    m_boxWidths.reset(new (std::nothrow) uint32_t[w]);
-    m_reciprocals.reset(new (std::nothrow) double[w]);
+    m_boxWidths = allocateZeroed<uint32_t>(w);
+    m_reciprocals = allocateZeroed<double>(w);
     if (!ok || !m_boxWidths || !m_reciprocals) {
         m_columnSums32.reset();
         m_columnSums64.reset();
         m_boxWidths.reset();
         m_reciprocals.reset();
     }
+}
+
+bool& CSquareBlur::wideSumsForTests() {
+    static bool wide = false;
+    return wide;
 }
 
 void CSquareBlur::GetParamsInfo(_tagEffectParamsInfo* info, int index) {

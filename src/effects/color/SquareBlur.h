@@ -8,8 +8,8 @@
 #define MORVANE_EFFECTS_COLOR_SQUAREBLUR_H
 
 #include <cstdint>
-#include <memory>
 
+#include "framework/zeroed_buffer.h"
 #include "morvane/plugin.h"
 
 namespace morvane {
@@ -33,6 +33,11 @@ public:
     // value / 100). Negative and NaN values give 0, values too large for 32 bits saturate.
     static uint32_t radiusFor(int width, int height, double value);
 
+    // Tests only: while set, objects made afterwards keep 64-bit box sums whatever their
+    // size (the path frames of over 2^31 / 255 pixels take), so both widths can be compared
+    // on small frames. The reset of process state clears it.
+    static bool& wideSumsForTests();
+
     // Whether the box path has its working memory (allocated once, by the constructor).
     bool hasBoxTables() const { return m_boxWidths != nullptr; }
 
@@ -46,10 +51,10 @@ private:
     // so that the window slides without edge tests; per column the box width and the
     // reciprocal of the box area.
     size_t m_boxPad = 0;
-    std::unique_ptr<uint32_t[]> m_columnSums32;
-    std::unique_ptr<uint64_t[]> m_columnSums64;
-    std::unique_ptr<uint32_t[]> m_boxWidths;
-    std::unique_ptr<double[]> m_reciprocals;
+    ZeroedArray<uint32_t> m_columnSums32;
+    ZeroedArray<uint64_t> m_columnSums64;
+    ZeroedArray<uint32_t> m_boxWidths;
+    ZeroedArray<double> m_reciprocals;
 };
 
 }  // namespace morvane
