@@ -17,41 +17,42 @@ size_t frameBytes(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 
-// Box mean over a w x h frame at radius r <= pad - 1. col holds (w + 2 pad) x 4 sums, the
-// first pad columns and the last pad columns staying zero; widths and inv hold w entries.
+// Box mean over a w x h frame, the box reaching rx columns and ry rows to each side
+// (rx < pad). col holds (w + 2 pad) x 4 sums, the first and the last pad columns staying
+// zero; widths and inv hold w entries.
 template <class Sum>
-void boxMeanWith(const unsigned char* src, unsigned char* dst, size_t w, size_t h, size_t r,
-                 size_t pad, Sum* colBase, uint32_t* widths, double* inv) {
+void boxMeanWith(const unsigned char* src, unsigned char* dst, size_t w, size_t h, size_t rx,
+                 size_t ry, size_t pad, Sum* colBase, uint32_t* widths, double* inv) {
     const size_t pitch = w * 4;
     // col[4 x + k] for x in -pad .. w + pad - 1.
     Sum* const col = colBase + pad * 4;
     std::fill(colBase, colBase + (w + 2 * pad) * 4, Sum(0));
-    for (size_t y = 0; y < std::min(r + 1, h); ++y) {
+    for (size_t y = 0; y < std::min(ry + 1, h); ++y) {
         const unsigned char* row = src + y * pitch;
         for (size_t i = 0; i < pitch; ++i) col[i] += row[i];
     }
     for (size_t x = 0; x < w; ++x) {
-        const size_t x0 = x >= r ? x - r : 0;
-        widths[x] = static_cast<uint32_t>(std::min(x + r + 1, w) - x0);
+        const size_t x0 = x >= rx ? x - rx : 0;
+        widths[x] = static_cast<uint32_t>(std::min(x + rx + 1, w) - x0);
     }
 
-    const ptrdiff_t rr = static_cast<ptrdiff_t>(r);
+    const ptrdiff_t rr = static_cast<ptrdiff_t>(rx);
     size_t reciprocalRows = 0;  // box height the reciprocals were made for
     for (size_t y = 0; y < h; ++y) {
         if (y > 0) {
             // Slide the box down a row: the row entering at the bottom and the row leaving
             // at the top, each when it exists.
-            if (y + r < h) {
-                const unsigned char* in = src + (y + r) * pitch;
+            if (y + ry < h) {
+                const unsigned char* in = src + (y + ry) * pitch;
                 for (size_t i = 0; i < pitch; ++i) col[i] += in[i];
             }
-            if (y >= r + 1) {
-                const unsigned char* out = src + (y - r - 1) * pitch;
+            if (y >= ry + 1) {
+                const unsigned char* out = src + (y - ry - 1) * pitch;
                 for (size_t i = 0; i < pitch; ++i) col[i] -= out[i];
             }
         }
-        const size_t y0 = y >= r ? y - r : 0;
-        const uint32_t rows = static_cast<uint32_t>(std::min(y + r + 1, h) - y0);
+        const size_t y0 = y >= ry ? y - ry : 0;
+        const uint32_t rows = static_cast<uint32_t>(std::min(y + ry + 1, h) - y0);
         if (rows != reciprocalRows) {
             for (size_t x = 0; x < w; ++x) inv[x] = 1.0 / (double(widths[x]) * rows);
             reciprocalRows = rows;
@@ -88,7 +89,7 @@ CSquareBlur::CSquareBlur(int width, int height) : CBaseFilterProc(width, height)
     // The box path's memory, once per object; without it that path copies the frame.
     const size_t w = static_cast<size_t>(width);
     const size_t h = static_cast<size_t>(height);
-    m_boxPad = std::max(w, h) + 1;
+    m_boxPad = w + 1;
     const size_t sums = (w + 2 * m_boxPad) * 4;
     bool ok;
     if (uint64_t(w) * h * 255 <= INT32_MAX && !wideSumsForTests()) {
@@ -138,13 +139,15 @@ void CSquareBlur::stackblurJob(unsigned char* img, unsigned int width, unsigned 
 void CSquareBlur::boxMean(const unsigned char* src, unsigned char* dst, uint32_t radius) {
     const size_t w = static_cast<size_t>(m_nWidth);
     const size_t h = static_cast<size_t>(m_nHeight);
-    // A box reaching past every edge covers the whole frame: larger radii change nothing.
-    const size_t r = std::min<size_t>(radius, m_boxPad - 1);
+    // A box reaching past an edge already covers the frame that way: larger radii change
+    // nothing, so each direction's reach is held to the frame's side.
+    const size_t rx = std::min<size_t>(radius, w);
+    const size_t ry = std::min<size_t>(radius, h);
     if (m_columnSums32) {
-        boxMeanWith(src, dst, w, h, r, m_boxPad, m_columnSums32.get(), m_boxWidths.get(),
+        boxMeanWith(src, dst, w, h, rx, ry, m_boxPad, m_columnSums32.get(), m_boxWidths.get(),
                     m_reciprocals.get());
     } else {
-        boxMeanWith(src, dst, w, h, r, m_boxPad, m_columnSums64.get(), m_boxWidths.get(),
+        boxMeanWith(src, dst, w, h, rx, ry, m_boxPad, m_columnSums64.get(), m_boxWidths.get(),
                     m_reciprocals.get());
     }
 }
