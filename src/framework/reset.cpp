@@ -2,6 +2,7 @@
 
 #include "effects/overlay/BackGroundEffect.h"
 #include "effects/overlay/CamRecorderFilter.h"
+#include "effects/color/SquareBlur.h"
 #include "effects/time/DelayGrab.h"
 #include "engine/core.h"
 #include "engine/filters/animated.h"
@@ -20,6 +21,7 @@ void resetProcessStateForTests() {
     unpinDelayGrabSeedForTests();
     zeroedAllocationFailuresForTests() = 0;
     resetCamcorderBlinkForTests();
+    CSquareBlur::wideSumsForTests() = false;
 }
 
 }  // namespace morvane

@@ -23,6 +23,12 @@
 #include "effects/color/Tint.h"
 // End of the colour-mixing effects.
 
+// Blur and glow effects.
+#include "effects/color/Glow.h"
+#include "effects/color/MaskmateFilter.h"
+#include "effects/color/SquareBlur.h"
+// End of blur and glow effects.
+
 namespace morvane {
 namespace {
 
@@ -49,6 +55,12 @@ const FactoryRow kRows[] = {
     {71, createPlain<CInvert>},
     {363, createPlain<CCoolBlue>},
     // End of the colour-mixing effects.
+
+    // Blur and glow effects.
+    {17, createPlain<CSquareBlur>},
+    {30, createPlain<CMaskmateFilter>},
+    {63, createPlain<CGlow>},
+    // End of blur and glow effects.
 };
 
 }  // namespace
