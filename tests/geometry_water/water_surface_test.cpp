@@ -179,6 +179,38 @@ TEST(WaterSurface, PairWalkMultipliesTheSlope) {
     }
 }
 
+TEST(WaterSurface, NarrowAndWideRefractionAgree) {
+    // Fields whose heights keep every offset within 32 bits take the 32-bit lanes; the
+    // 64-bit path gives the same frame.
+    const int sizes[][2] = {{3, 3}, {4, 5}, {17, 9}, {64, 48}, {33, 2}, {2, 33}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        for (int spread : {16, 300, 5000}) {
+            for (int m : {1, 2, 9}) {
+                Surface narrow(w, h), wide(w, h);
+                ASSERT_TRUE(narrow.allocate() && wide.allocate());
+                wide.wideArithmeticOnly = true;
+                uint32_t s = static_cast<uint32_t>(w * 131 + h * 7 + spread + m);
+                for (int k = 0; k < w * h; ++k) {
+                    const int v = static_cast<int>(water::nextState(s) >> 8) % (2 * spread + 1) - spread;
+                    narrow.page(0)[k] = wide.page(0)[k] = v;
+                }
+                const Frame src = indexFrame(w, h);
+                narrow.takeCopy(src.data());
+                wide.takeCopy(src.data());
+                Frame a(src.size(), 0), b(src.size(), 0);
+                narrow.drawPairs(0, m, a.data());
+                wide.drawPairs(0, m, b.data());
+                ASSERT_EQ(a, b) << "pairs " << w << "x" << h << " spread " << spread << " m " << m;
+                Frame c(src.size(), 0), d(src.size(), 0);
+                narrow.drawEveryPixel(0, c.data());
+                wide.drawEveryPixel(0, d.data());
+                ASSERT_EQ(c, d) << "every pixel " << w << "x" << h << " spread " << spread;
+            }
+        }
+    }
+}
+
 TEST(WaterSurface, EveryPixelWalkByHand) {
     Surface s(3, 3);
     ASSERT_TRUE(s.allocate());

@@ -71,6 +71,8 @@ bool Surface::allocate() {
         if (!p) p = allocateZeroed<int32_t>(m_cells + static_cast<std::size_t>(m_width) + 2);
     }
     if (!m_copy) m_copy = allocateZeroed<uint32_t>(m_cells);
+    // Optional: the refraction takes the 64-bit path without it.
+    if (!m_row) m_row = allocateZeroed<int32_t>(static_cast<std::size_t>(m_width) + 2);
     return ready();
 }
 
@@ -78,6 +80,41 @@ void Surface::release() {
     m_pages[0].reset();
     m_pages[1].reset();
     m_copy.reset();
+    m_row.reset();
+}
+
+bool Surface::fitsIn32Bits(const int32_t* h, int multiplier) const {
+    if (!m_row || wideArithmeticOnly) return false;
+    uint32_t top = 0;
+    for (std::size_t k = 0; k < m_cells; ++k) {
+        const uint32_t v = u32(h[k]);
+        const uint32_t sign = u32(asr(h[k], 31));
+        const uint32_t magnitude = (v ^ sign) - sign;  // |h|, 2^31 for INT32_MIN
+        top = magnitude > top ? magnitude : top;
+    }
+    // |difference * m| <= 2 * top * |m|; the shifted slope is at most that / 8 + 1.
+    int64_t m = multiplier < 0 ? -static_cast<int64_t>(multiplier) : multiplier;
+    if (m == 0) m = 1;  // the difference itself must fit too
+    const int64_t product = 2 * static_cast<int64_t>(top) * m;
+    if (product >= (INT64_C(1) << 31)) return false;
+    const int64_t slope = product / 8 + 1;
+    const int64_t reach = static_cast<int64_t>(m_cells) + static_cast<int64_t>(m_width) +
+                          slope * (static_cast<int64_t>(m_width) + 1);
+    return reach < (INT64_C(1) << 31);
+}
+
+void Surface::rowPositions(const int32_t* h, int multiplier, int64_t q, int64_t n,
+                           int32_t* out) const {
+    const int32_t m = multiplier, w = m_width;
+    const int32_t* __restrict at = h + q;
+    const int32_t* __restrict right = at + 1;
+    const int32_t* __restrict below = at + w;
+    const int32_t first = static_cast<int32_t>(q);
+    for (int32_t i = 0; i < static_cast<int32_t>(n); ++i) {
+        const int32_t dx = asr((at[i] - right[i]) * m, 3);
+        const int32_t dy = asr((at[i] - below[i]) * m, 3);
+        out[i] = first + i + dx + dy * w;
+    }
 }
 
 void Surface::takeCopy(const unsigned char* src) {
@@ -118,6 +155,19 @@ void Surface::drawEveryPixel(int from, unsigned char* dst) const {
     const int64_t w = m_width, cells = static_cast<int64_t>(m_cells);
     const int64_t limit = (static_cast<int64_t>(m_height) - 1) * w;
     const uint32_t* copy = m_copy.get();
+    if (fitsIn32Bits(h, 1)) {
+        int32_t* row = m_row.get();
+        const uint32_t n = static_cast<uint32_t>(cells);
+        for (int64_t k0 = 0; k0 < limit; k0 += w) {
+            // Row h - 2 looks below into the last row, whose cells are all in the field.
+            rowPositions(h, 1, k0, w, row);
+            for (int64_t x = 0; x < w; ++x) {
+                const uint32_t o = u32(row[x]);
+                if (o < n) copyPixel(dst, k0 + x, copy, o);
+            }
+        }
+        return;
+    }
     for (int64_t k = 0; k < limit; ++k) {
         const int64_t below = k + w < cells - 1 ? k + w : cells - 1;
         const int64_t dx = asr64(static_cast<int64_t>(h[k]) - h[k + 1], 3);
@@ -146,6 +196,28 @@ void Surface::drawPairs(int from, int multiplier, unsigned char* dst) const {
         return q + dx + dy * w;
     };
     int64_t p = w + 1;
+    if (w >= 3 && fitsIn32Bits(h, multiplier)) {
+        int32_t* row = m_row.get();
+        const uint32_t n = static_cast<uint32_t>(cells);
+        while (p < limit) {
+            // Positions of the row's pixels p .. p + w - 2, then the same walk over them.
+            rowPositions(h, multiplier, p, w - 1, row);
+            int64_t i = 0;
+            while (i < w - 2) {
+                const uint32_t o = u32(row[i]);
+                if (o < n) {
+                    copyPixel(dst, p + i, copy, o);
+                    const uint32_t o1 = u32(row[i + 1]);
+                    if (o1 < n) copyPixel(dst, p + i + 1, copy, o1);
+                    i += 2;
+                } else {
+                    i += 1;
+                }
+            }
+            p += i + 2;
+        }
+        return;
+    }
     while (p < limit) {
         const int64_t rowEnd = p + w - 2;
         while (p < rowEnd) {

@@ -69,6 +69,8 @@ public:
 
     int selector = 0;
     uint32_t state = 0;
+    // Tests only: always take the refraction's 64-bit path, to compare it with the 32-bit one.
+    bool wideArithmeticOnly = false;
 
     // One wave step into page `into` from the other: every interior cell becomes
     // n - (n >> damping) with n = (sum of its 8 neighbours in the other page >> 2) - itself;
@@ -101,6 +103,14 @@ private:
     // past the field once its starting column has drifted, and those cells stay 0.
     ZeroedArray<int32_t> m_pages[2];
     ZeroedArray<uint32_t> m_copy;
+    // One row of source positions for the 32-bit refraction (w + 2 entries).
+    ZeroedArray<int32_t> m_row;
+
+    // Whether every slope offset of page h with multiplier m, and every position it gives,
+    // fits in 32 bits, so the refraction may work in 32-bit lanes with equal results.
+    bool fitsIn32Bits(const int32_t* h, int multiplier) const;
+    // Source positions of the n pixels from q on, in 32 bits (fitsIn32Bits holds).
+    void rowPositions(const int32_t* h, int multiplier, int64_t q, int64_t n, int32_t* out) const;
 };
 
 template <class Add>
