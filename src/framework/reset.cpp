@@ -3,6 +3,7 @@
 #include "effects/overlay/BackGroundEffect.h"
 #include "effects/overlay/CamRecorderFilter.h"
 #include "effects/color/SquareBlur.h"
+#include "effects/geometry/RainDrop.h"
 #include "effects/time/DelayGrab.h"
 #include "engine/core.h"
 #include "engine/filters/animated.h"
@@ -19,6 +20,7 @@ void resetProcessStateForTests() {
     resetBadTvForTests();
     resetBackgroundRandomForTests();
     unpinDelayGrabSeedForTests();
+    resetRainDropCounterForTests();
     zeroedAllocationFailuresForTests() = 0;
     resetCamcorderBlinkForTests();
     CSquareBlur::wideSumsForTests() = false;

@@ -4,6 +4,12 @@
 // Corner pin and defish remaps.
 #include "effects/geometry/DefishFilter.h"
 #include "effects/geometry/OrnerFilter.h"
+// Water family.
+#include "effects/geometry/RainDrop.h"
+#include "effects/geometry/WaterRipple.h"
+#include "effects/geometry/WaterSuffer.h"
+#include "effects/geometry/WaterSwirl.h"
+// End of the water family.
 
 // Lens distortions.
 #include "effects/geometry/Distort.h"
@@ -35,6 +41,12 @@ const FactoryRow kRows[] = {
     {13, createPlain<CFlippoFilter>},
     {31, createPlain<C3DFlippoFilter>},
     {48, createPlain<CPerspectiveFilter>},
+    // Water family (height-field refraction).
+    {34, createPlain<CWaterRipple>},
+    {62, createPlain<CWaterSwirl>},
+    {69, createPlain<CWaterSuffer>},
+    {72, createPlain<CRainDrop>},
+    // End of the water family.
 };
 
 }  // namespace

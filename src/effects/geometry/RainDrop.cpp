@@ -1,0 +1,93 @@
+#include "effects/geometry/RainDrop.h"
+
+#include <algorithm>
+
+#include "framework/params.h"
+
+namespace morvane {
+namespace {
+
+constexpr int kCounterStart = 10;
+int g_counter = kCounterStart;
+
+float widthScale(int width) { return std::max(1.0f, static_cast<float>(width) / 640.0f); }
+
+}  // namespace
+
+int rainDropCounter() { return g_counter; }
+void resetRainDropCounterForTests() { g_counter = kCounterStart; }
+
+CRainDrop::CRainDrop(int width, int height)
+    : CBaseFilterProc(width, height), m_surface(width, height) {}
+
+int CRainDrop::multiplier() const {
+    const float f = widthScale(m_nWidth);
+    return toInt(static_cast<double>(f * f));
+}
+
+void CRainDrop::CalcWater(int page, int damping) { m_surface.calc(page, damping); }
+
+void CRainDrop::DrawWater(int page) {
+    if (m_dst != nullptr) m_surface.drawPairs(page, multiplier(), m_dst);
+}
+
+void CRainDrop::HeightBlob(int64_t x, int64_t y, int radius, int height, int page) {
+    const int64_t r = toInt(static_cast<double>(static_cast<float>(radius) * widthScale(m_nWidth)));
+    const int64_t w = m_nWidth, h = m_nHeight;
+    if (x < 0 && !m_surface.placeCoordinate(x, r, w - 2 * r - 1)) return;
+    if (y < 0 && !m_surface.placeCoordinate(y, r, h - 2 * r - 1)) return;
+    m_surface.forDisc(x, y, r, page,
+                      [height](int32_t& cell, int64_t) { cell = water::wrapAdd(cell, height); });
+}
+
+void CRainDrop::WaterDrop(int64_t x, int64_t y) {
+    HeightBlob(x, y, m_nRadius, m_dropHeight, m_surface.selector);
+}
+
+void CRainDrop::WaterUpData() {
+    const int page = m_surface.selector;
+    const int c = g_counter;
+    // Counting down from INT_MIN wraps rather than overflows (a Desity below any count).
+    g_counter = static_cast<int>(static_cast<uint32_t>(c) - 1u);
+    if (c <= m_nDesity) {
+        const int64_t x = water::nextState(m_surface.state) % static_cast<uint32_t>(m_nWidth);
+        const int64_t y = water::nextState(m_surface.state) % static_cast<uint32_t>(m_nHeight);
+        HeightBlob(x - 20, y - 20, water::asr(m_nRadius, 2), m_dropHeight, page);
+        g_counter = kCounterStart;
+    }
+    DrawWater(page);
+    CalcWater(page ^ 1, m_damping);
+    m_surface.selector = page ^ 1;
+}
+
+void CRainDrop::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
+    hostCall([&] {
+        const ParamDesc rows[] = {
+            {L"Radius", MORVANE_PARAM_INT, 0, static_cast<double>(m_nRadius), 100},
+            {L"Desity", MORVANE_PARAM_INT, 0, static_cast<double>(m_nDesity), 10},
+            {L"Height", MORVANE_PARAM_INT, 0, static_cast<double>(m_dropHeight), 1000},
+        };
+        writeParamInfo(info, index, rows);
+    });
+}
+
+void CRainDrop::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
+    if (src == nullptr || dst == nullptr || params == nullptr) return;
+    if (!hostCall([&] { render(src, dst, params); }))
+        copyFrameBytes(src, dst, m_surface.frameBytes());
+    m_dst = nullptr;
+}
+
+void CRainDrop::render(const unsigned char* src, unsigned char* dst,
+                       const _tagEffectParams* params) {
+    m_nRadius = paramInt(params, 0);
+    m_nDesity = paramInt(params, 1);
+    m_dropHeight = paramInt(params, 2);
+    copyFrameBytes(src, dst, m_surface.frameBytes());
+    if (!m_surface.allocate()) return;
+    m_surface.takeCopy(src);
+    m_dst = dst;
+    WaterUpData();
+}
+
+}  // namespace morvane
