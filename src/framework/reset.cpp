@@ -1,5 +1,8 @@
 #include "framework/reset.h"
 
+#include "effects/color/Canvas.h"
+#include "effects/color/Cluster.h"
+#include "effects/color/IsingFilter.h"
 #include "effects/time/DelayGrab.h"
 #include "engine/core.h"
 #include "engine/filters/animated.h"
@@ -15,6 +18,9 @@ void resetProcessStateForTests() {
     resetPictureFolderForTests();
     resetBadTvForTests();
     unpinDelayGrabSeedForTests();
+    resetIsingRandomForTests();
+    unpinCanvasSeedForTests();
+    setClusterVectorPathForTests(true);
     zeroedAllocationFailuresForTests() = 0;
 }
 

@@ -22,6 +22,12 @@
 #include "effects/color/Saturation.h"
 #include "effects/color/Tint.h"
 // End of the colour-mixing effects.
+// Noise, Ising and cluster effects.
+#include "effects/color/Canvas.h"
+#include "effects/color/Cluster.h"
+#include "effects/color/IsingFilter.h"
+#include "effects/color/NoiseFilter.h"
+// End of the noise, Ising and cluster effects.
 
 namespace morvane {
 namespace {
@@ -49,6 +55,12 @@ const FactoryRow kRows[] = {
     {71, createPlain<CInvert>},
     {363, createPlain<CCoolBlue>},
     // End of the colour-mixing effects.
+    // Noise, Ising and cluster effects (driven by random numbers).
+    {11, createPlain<CCanvas>},
+    {22, createPlain<CCluster>},
+    {51, createPlain<CNoiseFilter>},
+    {52, createPlain<CIsingFilter>},
+    // End of the noise, Ising and cluster effects.
 };
 
 }  // namespace
