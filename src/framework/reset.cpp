@@ -20,7 +20,7 @@ void resetProcessStateForTests() {
     unpinDelayGrabSeedForTests();
     resetIsingRandomForTests();
     unpinCanvasSeedForTests();
-    setClusterVectorPathForTests(true);
+    unpinClusterLoopForTests();
     zeroedAllocationFailuresForTests() = 0;
 }
 

@@ -54,10 +54,24 @@ Frame modelCluster(const Frame& src, int w, int h, double num, double percent) {
     return out;
 }
 
-class Cluster : public FreshState, public ::testing::WithParamInterface<bool> {};
+Frame smoothFrame(int w, int h, int phase) {
+    Frame f(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = at(w, x, y);
+            f[i] = static_cast<unsigned char>(x * 255 / w);
+            f[i + 1] = static_cast<unsigned char>(y * 255 / h);
+            f[i + 2] = static_cast<unsigned char>((x + y) * 40 * phase);
+            f[i + 3] = static_cast<unsigned char>(x + y);
+        }
+    return f;
+}
+
+class Cluster : public FreshState, public ::testing::WithParamInterface<ClusterLoop> {};
 
 TEST_P(Cluster, SeededFramesFollowTheModel) {
-    setClusterVectorPathForTests(GetParam());
+    if (!clusterLoopAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
+    pinClusterLoopForTests(GetParam());
     struct Case {
         Size size;
         double num, dist;
@@ -67,6 +81,8 @@ TEST_P(Cluster, SeededFramesFollowTheModel) {
         {{7, 5}, 20, 10},   {{17, 9}, 40, 100}, {{33, 3}, 1, 0},   {{13, 11}, 20.5, 50},
         {{9, 9}, 41, 10},   {{6, 14}, 100, 30}, {{5, 5}, inf, 10}, {{1, 1}, 20, 10},
         {{1, 3}, 3, 90},    {{3, 1}, 3, 90},    {{10, 4}, 7, 250}, {{10, 4}, 7, -50},
+        {{45, 6}, 20, 10},  {{64, 5}, 40, 35}, {{80, 12}, 40, 10}, {{80, 12}, 40, 90},
+        {{80, 12}, 40, 100}, {{80, 12}, 40, 0},
     };
     for (const Case& c : cases) {
         const int w = c.size.w, h = c.size.h;
@@ -74,7 +90,8 @@ TEST_P(Cluster, SeededFramesFollowTheModel) {
         std::vector<Frame> srcs, got;
         seedRandom(9);
         for (int f = 0; f < 3; ++f) {
-            srcs.push_back(noiseFrame(w, h, 20 + f));
+            // Noise, then smooth frames where neighbouring pixels lose to the same centres.
+            srcs.push_back(f == 0 ? noiseFrame(w, h, 20) : smoothFrame(w, h, f));
             got.push_back(render(fx, srcs.back(), block(22, {c.num, c.dist})));
         }
         seedRandom(9);
@@ -85,9 +102,12 @@ TEST_P(Cluster, SeededFramesFollowTheModel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameLoops, Cluster, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& i) {
-                             return i.param ? "Vector" : "Plain";
+INSTANTIATE_TEST_SUITE_P(FrameLoops, Cluster,
+                         ::testing::Values(ClusterLoop::Plain, ClusterLoop::Sse2, ClusterLoop::Avx2),
+                         [](const ::testing::TestParamInfo<ClusterLoop>& i) {
+                             return i.param == ClusterLoop::Plain  ? "Plain"
+                                    : i.param == ClusterLoop::Sse2 ? "Sse2"
+                                                                   : "Avx2";
                          });
 
 using ClusterCentres = FreshState;

@@ -43,9 +43,14 @@ private:
     double m_dDist = 0.1;  // host value / 100
 };
 
-// Tests only: false makes the frame loop use the plain per-pixel form, true (the default)
-// lets it use the vector form where the processor has one. Both give the same bytes.
-void setClusterVectorPathForTests(bool enabled);
+// The cluster's frame loops: one pixel at a time, or four (SSE2) or eight (AVX2, chosen
+// at run time) at a time. All give the same bytes.
+enum class ClusterLoop { Plain, Sse2, Avx2 };
+bool clusterLoopAvailable(ClusterLoop loop);
+// Tests and benchmarks only: every frame uses loop (the plain one where loop is not
+// available); unpinning, part of the reset of process state, restores the best loop.
+void pinClusterLoopForTests(ClusterLoop loop);
+void unpinClusterLoopForTests();
 
 }  // namespace morvane
 
