@@ -4,6 +4,9 @@
 #include "effects/overlay/CamRecorderFilter.h"
 #include "effects/color/SquareBlur.h"
 #include "effects/geometry/RainDrop.h"
+#include "effects/color/Canvas.h"
+#include "effects/color/Cluster.h"
+#include "effects/color/IsingFilter.h"
 #include "effects/time/DelayGrab.h"
 #include "engine/core.h"
 #include "engine/filters/animated.h"
@@ -21,6 +24,9 @@ void resetProcessStateForTests() {
     resetBackgroundRandomForTests();
     unpinDelayGrabSeedForTests();
     resetRainDropCounterForTests();
+    resetIsingRandomForTests();
+    unpinCanvasSeedForTests();
+    unpinClusterLoopForTests();
     zeroedAllocationFailuresForTests() = 0;
     resetCamcorderBlinkForTests();
     CSquareBlur::wideSumsForTests() = false;

@@ -22,6 +22,12 @@
 #include "effects/color/Saturation.h"
 #include "effects/color/Tint.h"
 // End of the colour-mixing effects.
+// Noise, Ising and cluster effects.
+#include "effects/color/Canvas.h"
+#include "effects/color/Cluster.h"
+#include "effects/color/IsingFilter.h"
+#include "effects/color/NoiseFilter.h"
+// End of the noise, Ising and cluster effects.
 
 // Blur and glow effects.
 #include "effects/color/Glow.h"
@@ -61,6 +67,12 @@ const FactoryRow kRows[] = {
     {30, createPlain<CMaskmateFilter>},
     {63, createPlain<CGlow>},
     // End of blur and glow effects.
+    // Noise, Ising and cluster effects (driven by random numbers).
+    {11, createPlain<CCanvas>},
+    {22, createPlain<CCluster>},
+    {51, createPlain<CNoiseFilter>},
+    {52, createPlain<CIsingFilter>},
+    // End of the noise, Ising and cluster effects.
 };
 
 }  // namespace

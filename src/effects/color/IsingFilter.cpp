@@ -1,0 +1,125 @@
+#include "effects/color/IsingFilter.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "framework/params.h"
+
+namespace morvane {
+namespace {
+
+const wchar_t kFillBlackName[] = L"FillBlack";
+
+// A cell starts as -1 when its step falls below this (probability 15/32), and a cell whose
+// neighbours sum to 0 flips below it.
+constexpr uint32_t kBaseThreshold = 0x78000000u;
+constexpr double kThresholdScale = 4026531840.0;
+
+uint32_t g_isingState = 1;
+
+// trunc(exp(-j / t) x scale), limited to the 32-bit range.
+uint32_t flipThreshold(double j, double t) {
+    const double v = std::exp(-j / t) * kThresholdScale;
+    if (!(v > 0.0)) return 0;
+    return v >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+}
+
+}  // namespace
+
+uint32_t isingRandomStep() {
+    g_isingState *= 0xB5262C85u;
+    return g_isingState;
+}
+
+void resetIsingRandomForTests() { g_isingState = 1; }
+
+void CIsingFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
+    const ParamDesc rows[] = {
+        {kFillBlackName, MORVANE_PARAM_SWITCH, 0, static_cast<double>(m_cFillBlack), 1},
+    };
+    writeParamInfo(info, index, rows);
+}
+
+bool CIsingFilter::buildLattice() {
+    const int w = m_nWidth, h = m_nHeight;
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    m_ising.cells = allocateZeroed<signed char>(count);
+    if (!m_ising.cells) {
+        m_ising.width = 0;
+        m_ising.height = 0;
+        return false;
+    }
+    m_ising.width = w;
+    m_ising.height = h;
+    signed char* cell = m_ising.cells.get();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x, ++cell) {
+            const bool border = y == 0 || y == h - 1 || x == 0 || x == w - 1;
+            *cell = (!border && isingRandomStep() < kBaseThreshold) ? -1 : 1;
+        }
+    }
+    return true;
+}
+
+void CIsingFilter::updateThresholds() {
+    m_ising.thresholds[0] = kBaseThreshold;
+    if (m_ising.T > 0.0) {
+        m_ising.thresholds[1] = flipThreshold(m_ising.J1, m_ising.T);
+        m_ising.thresholds[2] = flipThreshold(m_ising.J2, m_ising.T);
+    } else {
+        m_ising.thresholds[1] = 0;
+        m_ising.thresholds[2] = 0;
+    }
+}
+
+void CIsingFilter::sweep() {
+    const int w = m_ising.width, h = m_ising.height;
+    const std::size_t stride = static_cast<std::size_t>(w);
+    for (int y = 1; y < h - 1; ++y) {
+        signed char* row = m_ising.cells.get() + stride * static_cast<std::size_t>(y);
+        for (int x = 1; x < w - 1; ++x) {
+            signed char& cell = row[x];
+            // In place: the left and upper neighbours already carry this sweep's values.
+            const int s = cell * (row[x - 1] + row[x + 1] + row[x - static_cast<std::ptrdiff_t>(stride)] +
+                                  row[x + stride]);
+            if (s < 0 || isingRandomStep() < m_ising.thresholds[s / 2])
+                cell = static_cast<signed char>(-cell);
+        }
+    }
+}
+
+void CIsingFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
+    const int w = m_nWidth, h = m_nHeight;
+    if (src == nullptr || dst == nullptr || params == nullptr || w < 1 || h < 1) return;
+    // A switch kept in a signed byte, as it always has been: only the low byte of the
+    // whole value counts.
+    m_cFillBlack = static_cast<signed char>(static_cast<unsigned char>(toInt(params->values[0])));
+    if (params->values[1] == 1.0) m_ising.cells.reset();
+
+    const std::size_t bytes = frameByteCount(w, h);
+    copyFrameBytes(src, dst, bytes);
+    // Without memory for the lattice the frame passes through; the next frame tries again.
+    if (!m_ising.cells && !buildLattice()) return;
+    updateThresholds();
+    sweep();
+
+    const signed char* cell = m_ising.cells.get();
+    const std::size_t count = bytes / 4u;
+    if (m_cFillBlack != 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (cell[i] < 0) std::memset(dst + 4u * i, 0, 4);
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (cell[i] < 0) {
+                unsigned char* p = dst + 4u * i;
+                p[0] = static_cast<unsigned char>(255 - p[0]);
+                p[1] = static_cast<unsigned char>(255 - p[1]);
+                p[2] = static_cast<unsigned char>(255 - p[2]);
+            }
+        }
+    }
+}
+
+}  // namespace morvane
