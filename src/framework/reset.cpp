@@ -1,5 +1,6 @@
 #include "framework/reset.h"
 
+#include "effects/geometry/SplitFilter.h"
 #include "effects/time/DelayGrab.h"
 #include "engine/core.h"
 #include "engine/filters/animated.h"
@@ -15,6 +16,7 @@ void resetProcessStateForTests() {
     resetPictureFolderForTests();
     resetBadTvForTests();
     unpinDelayGrabSeedForTests();
+    resetSplitClockForTests();
     zeroedAllocationFailuresForTests() = 0;
 }
 
