@@ -7,6 +7,7 @@
 #include "effects/color/Canvas.h"
 #include "effects/color/Cluster.h"
 #include "effects/color/IsingFilter.h"
+#include "effects/geometry/SplitFilter.h"
 #include "effects/time/DelayGrab.h"
 #include "engine/core.h"
 #include "engine/filters/animated.h"
@@ -27,6 +28,7 @@ void resetProcessStateForTests() {
     resetIsingRandomForTests();
     unpinCanvasSeedForTests();
     unpinClusterLoopForTests();
+    resetSplitClockForTests();
     zeroedAllocationFailuresForTests() = 0;
     resetCamcorderBlinkForTests();
     CSquareBlur::wideSumsForTests() = false;

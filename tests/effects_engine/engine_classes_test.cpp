@@ -308,7 +308,9 @@ TEST_F(EngineClasses, FactoryCreatesEachClassForItsEngineId) {
         EXPECT_EQ(fx->height(), 9);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), e.effectId), 1);
     }
-    for (int id : {137, 185, 186, 73, 191}) EXPECT_EQ(morvane::findFactoryRow(id), nullptr) << id;
+    for (int id : {137, 185, 186, 191}) EXPECT_EQ(morvane::findFactoryRow(id), nullptr) << id;
+    // 73, just below the engine-backed range, belongs to another folder's class.
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 73), 0);
 }
 
 TEST_F(EngineClasses, DescriptionsMatchTheTable) {

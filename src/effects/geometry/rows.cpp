@@ -22,6 +22,17 @@
 #include "effects/geometry/FlippoFilter.h"
 #include "effects/geometry/PerspectiveFilter.h"
 
+// Simple layouts (split, sync slip, letterbox, video wall, ribbon, grid, Lissajous, fade).
+#include "effects/geometry/3DGrid.h"
+#include "effects/geometry/LetterBox.h"
+#include "effects/geometry/LissajousFilter.h"
+#include "effects/geometry/NosyncFilter.h"
+#include "effects/geometry/Ribbon.h"
+#include "effects/geometry/SplitFilter.h"
+#include "effects/geometry/TVWallFilter.h"
+#include "effects/geometry/XFadeFilter.h"
+// End of simple layouts.
+
 namespace morvane {
 
 namespace {
@@ -47,6 +58,17 @@ const FactoryRow kRows[] = {
     {69, createPlain<CWaterSuffer>},
     {72, createPlain<CRainDrop>},
     // End of the water family.
+
+    // Simple layouts.
+    {3, createPlain<C3DGrid>},
+    {4, createPlain<CRibbon>},
+    {15, createPlain<CTVWallFilter>},
+    {18, createPlain<CLetterBox>},
+    {32, createPlain<CNosyncFilter>},
+    {53, createPlain<CLissajousFilter>},
+    {56, createPlain<CXFadeFilter>},
+    {73, createPlain<CSplitFilter>},
+    // End of simple layouts.
 };
 
 }  // namespace

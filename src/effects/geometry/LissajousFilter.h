@@ -1,0 +1,27 @@
+// CLissajousFilter (effect 53): the frame with a white Lissajous figure drawn over it; the
+// two ratios set how many turns the figure makes across and down.
+#ifndef MORVANE_EFFECTS_GEOMETRY_LISSAJOUSFILTER_H
+#define MORVANE_EFFECTS_GEOMETRY_LISSAJOUSFILTER_H
+
+#include "morvane/plugin.h"
+
+namespace morvane {
+
+class CLissajousFilter : public CBaseFilterProc {
+public:
+    CLissajousFilter(int width, int height) : CBaseFilterProc(width, height) {}
+
+    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
+    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+
+    double ratioX() const { return m_dRatioX; }
+    double ratioY() const { return m_dRatioY; }
+
+private:
+    double m_dRatioX = 0.5;
+    double m_dRatioY = 0.5;
+};
+
+}  // namespace morvane
+
+#endif
