@@ -12,6 +12,11 @@
 #include "effects/geometry/Flash.h"
 #include "effects/geometry/LensCorrection.h"
 
+// Generated textures: clouds, plasma and fire.
+#include "effects/geometry/CloudsFilter.h"
+#include "effects/geometry/FireFilter.h"
+#include "effects/geometry/PlasmaFilter.h"
+
 namespace morvane {
 
 namespace {
@@ -27,6 +32,11 @@ const FactoryRow kRows[] = {
     {20, createPlain<CDistort>},
     {68, createPlain<CFishEye>},
     {70, createPlain<CDoubleFisheye>},
+
+    // Generated textures: clouds, plasma and fire.
+    {50, createPlain<CPlasmaFilter>},
+    {57, createPlain<CFireFilter>},
+    {58, createPlain<CCloudsFilter>},
 };
 
 }  // namespace
