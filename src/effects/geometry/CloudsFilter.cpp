@@ -149,7 +149,20 @@ void CCloudsFilter::render(const unsigned char* src, unsigned char* dst,
 
 void CCloudsFilter::composite(unsigned char* dst) const {
     const int w = m_nWidth, h = m_nHeight;
-    const bool colour = CloudsIsColor != 0;
+    // The whole pixel for each sum of the three layers (0..765), 0 where the source stays.
+    // Each entry holds the pixel's B, G, R, A bytes in frame order.
+    uint32_t bySum[766];
+    for (int sum = 0; sum < 766; ++sum) {
+        const int c = m_curve[sum / 3];
+        bySum[sum] = 0;
+        if (c == 0) continue;
+        const unsigned char grey = static_cast<unsigned char>(std::min(c + 50, 255));
+        const unsigned char cloud[4] = {CloudsIsColor != 0 ? static_cast<unsigned char>(255) : grey,
+                                        CloudsIsColor != 0 ? static_cast<unsigned char>(c) : grey,
+                                        CloudsIsColor != 0 ? static_cast<unsigned char>(c) : grey,
+                                        255};
+        std::memcpy(&bySum[sum], cloud, 4);
+    }
     for (int y = 0; y < h; ++y) {
         const int* rows[3];
         int start[3];
@@ -168,17 +181,10 @@ void CCloudsFilter::composite(unsigned char* dst) const {
             const int* a = rows[0] + start[0];
             const int* b = rows[1] + start[1];
             const int* c = rows[2] + start[2];
+            unsigned char* p = out + 4 * static_cast<std::size_t>(x);
             for (int k = 0; k < n; ++k) {
-                const int v = m_curve[(a[k] + b[k] + c[k]) / 3];
-                if (v == 0) continue;
-                unsigned char* p = out + 4 * static_cast<std::size_t>(x + k);
-                if (colour) {
-                    p[0] = 255;
-                    p[1] = p[2] = static_cast<unsigned char>(v);
-                } else {
-                    p[0] = p[1] = p[2] = static_cast<unsigned char>(std::min(v + 50, 255));
-                }
-                p[3] = 255;
+                const uint32_t v = bySum[a[k] + b[k] + c[k]];
+                if (v != 0) std::memcpy(p + 4 * k, &v, 4);
             }
             x += n;
             for (int i = 0; i < 3; ++i) {

@@ -181,9 +181,11 @@ void CFireFilter::MakeLines() {
         for (int x = first; x < end; ++x) {
             // cur[x - 2] and cur[x - 1] reach the end of the line above at x < 2, which the
             // walk has not reached yet there either.
-            const int sum = below[x] + above[x] + cur[x - 2] + cur[x - 1] + cur[x] +
-                            old[x + 1] + old[x + 2];
-            const int mean = sum / 7;
+            const uint16_t sum = static_cast<uint16_t>(below[x] + above[x] + cur[x - 2] +
+                                                       cur[x - 1] + cur[x] + old[x + 1] +
+                                                       old[x + 2]);
+            // sum / 7 for every sum up to 7 * 255, in 16 bits so that it vectorises well.
+            const uint16_t mean = static_cast<uint16_t>((uint32_t{sum} * 9363u) >> 16);
             next[static_cast<std::size_t>(x)] = static_cast<unsigned char>(mean < 60 ? 0 : mean);
         }
         std::memcpy(above + first, next.data() + first, static_cast<std::size_t>(end - first));
@@ -193,22 +195,56 @@ void CFireFilter::MakeLines() {
 
 void CFireFilter::blend(unsigned char* frame, std::size_t pitch, int alpha, bool blackToo) const {
     const int w = m_nWidth, h = m_nHeight;
-    const bool plain = alpha >= 0 && alpha <= 256;  // no overflow, no negative sum
+    // Per palette entry its channels in frame order, premultiplied by the weight.
+    int64_t weighted[256][3];
+    bool skip[256];
+    for (int i = 0; i < 256; ++i) {
+        const int colour = m_palette[i];
+        weighted[i][0] = int64_t{colour & 255} * alpha;
+        weighted[i][1] = int64_t{colour >> 8 & 255} * alpha;
+        weighted[i][2] = int64_t{colour >> 16 & 255} * alpha;
+        skip[i] = colour == 0 && !blackToo;
+    }
+    if (alpha >= 0 && alpha <= 256) {
+        // d * 256 + (c - d) * alpha = d * (256 - alpha) + c * alpha: never negative, never
+        // above 255 * 256, so plain ints and shifts do.
+        const int keep = 256 - alpha;
+        int small[256][3];
+        for (int i = 0; i < 256; ++i)
+            for (int k = 0; k < 3; ++k) small[i][k] = static_cast<int>(weighted[i][k]);
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* fire = line(h + 2 - y);  // the fire rises from the bottom
+            unsigned char* p = frame + static_cast<std::size_t>(y) * pitch;
+            for (int x = 0; x < w; ++x, p += 4) {
+                // Most of the field is cold: pass over eight black bytes at a time.
+                if (skip[0] && x + 8 <= w) {
+                    uint64_t eight;
+                    std::memcpy(&eight, fire + x, 8);
+                    if (eight == 0) {
+                        x += 7;
+                        p += 28;
+                        continue;
+                    }
+                }
+                const int f = fire[x];
+                if (skip[f]) continue;
+                p[0] = static_cast<unsigned char>((p[0] * keep + small[f][0]) >> 8);
+                p[1] = static_cast<unsigned char>((p[1] * keep + small[f][1]) >> 8);
+                p[2] = static_cast<unsigned char>((p[2] * keep + small[f][2]) >> 8);
+            }
+        }
+        return;
+    }
+    // Weights beyond a byte: 64-bit sums, floored, the low byte kept.
     for (int y = 0; y < h; ++y) {
-        const unsigned char* fire = line(h + 2 - y);  // the fire rises from the bottom
+        const unsigned char* fire = line(h + 2 - y);
         unsigned char* p = frame + static_cast<std::size_t>(y) * pitch;
         for (int x = 0; x < w; ++x, p += 4) {
-            const int colour = m_palette[fire[x]];
-            if (colour == 0 && !blackToo) continue;
-            const int c[3] = {colour & 255, colour >> 8 & 255, colour >> 16 & 255};  // B, G, R
+            const int f = fire[x];
+            if (skip[f]) continue;
             for (int k = 0; k < 3; ++k) {
-                const int d = p[k];
-                if (plain) {
-                    p[k] = static_cast<unsigned char>((d * 256 + (c[k] - d) * alpha) >> 8);
-                } else {
-                    const int64_t v = int64_t{d} * 256 + int64_t{c[k] - d} * alpha;
-                    p[k] = static_cast<unsigned char>(floorShift8(v) & 255);
-                }
+                const int64_t v = int64_t{p[k]} * (256 - int64_t{alpha}) + weighted[f][k];
+                p[k] = static_cast<unsigned char>(floorShift8(v) & 255);
             }
         }
     }
