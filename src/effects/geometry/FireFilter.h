@@ -1,6 +1,6 @@
-// CFireFilter (effect 57, "Fire"): a field of byte intensities, one more line below the
-// frame's bottom row per line above it, fed every frame by random runs of hot spots on one
-// line and spread upward by a seven-point mean that dies out below 60; a fire palette
+// CFireFilter (effect 57, "Fire"): a field of h + 3 lines of byte intensities, fed every
+// frame by random runs of hot spots on one line and spread upward by a seven-point mean
+// that dies out below 60; a fire palette
 // (black, red, yellow, white) is blended over the source wherever it is not black.
 // The fire rises: frame row y shows fire line h + 2 - y, so line 0 lies below the bottom
 // row and FireSourcePosY counts from the bottom.
