@@ -33,6 +33,11 @@
 #include "effects/geometry/XFadeFilter.h"
 // End of simple layouts.
 
+// Generated textures: clouds, plasma and fire.
+#include "effects/geometry/CloudsFilter.h"
+#include "effects/geometry/FireFilter.h"
+#include "effects/geometry/PlasmaFilter.h"
+
 namespace morvane {
 
 namespace {
@@ -69,6 +74,11 @@ const FactoryRow kRows[] = {
     {56, createPlain<CXFadeFilter>},
     {73, createPlain<CSplitFilter>},
     // End of simple layouts.
+
+    // Generated textures: clouds, plasma and fire.
+    {50, createPlain<CPlasmaFilter>},
+    {57, createPlain<CFireFilter>},
+    {58, createPlain<CCloudsFilter>},
 };
 
 }  // namespace
