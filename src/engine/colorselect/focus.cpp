@@ -1,6 +1,7 @@
 // Focus colour: the colour kept round a point, through a mask picture or a disc with a faded
 // ring, and grey everywhere else.
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -85,14 +86,18 @@ int FocusColor_Cal(AME_IMAGE* img, int px, int py, int r, int level) {
         y1 = clampTo(py + r2, 0, img->height);
     }
     greyOutside(img, x0, x1, y0, y1);
-    const int64_t outer = r2 * r2;
-    const int64_t inner = int64_t{r} * r;
+    // Squared distances in unsigned 64 bits: a point near the int limits puts |dx| close to
+    // 2^32, and a sum past 2^64 (saturated) is beyond any R2^2 < 2^63 anyway.
+    const uint64_t outer = static_cast<uint64_t>(r2 * r2);
+    const uint64_t inner = static_cast<uint64_t>(int64_t{r} * r);
     for (int64_t y = y0; y < y1; ++y) {
         uint8_t* p = rowOf(img, y) + x0 * 4;
-        const int64_t dy = y - py;
+        const uint64_t dy = static_cast<uint64_t>(std::abs(y - py));
+        const uint64_t dy2 = dy * dy;
         for (int64_t x = x0; x < x1; ++x, p += 4) {
-            const int64_t dx = x - px;
-            const int64_t d2 = dx * dx + dy * dy;
+            const uint64_t dx = static_cast<uint64_t>(std::abs(x - px));
+            const uint64_t dx2 = dx * dx;
+            const uint64_t d2 = dx2 + dy2 < dx2 ? UINT64_MAX : dx2 + dy2;
             if (d2 >= outer) {
                 greyPixel(p);
             } else if (d2 > inner) {
