@@ -13,6 +13,7 @@
 
 #include "engine/colorselect/colorselect.h"
 #include "morvane/primitives.h"
+#include "primitives/hsv_inline.h"
 
 namespace morvane {
 namespace {
@@ -109,7 +110,7 @@ inline uint32_t mix(uint32_t k, int y, int32_t w, uint32_t alpha) {
 }
 
 inline int hueOf(uint32_t v) {
-    const int h = HueFromRGB((v >> 16) & 255, (v >> 8) & 255, v & 255);
+    const int h = hsv::hueFromBytes((v >> 16) & 255, (v >> 8) & 255, v & 255);
     return h < kHues ? h : kHues - 1;
 }
 
@@ -148,12 +149,12 @@ void applyWeightsShifted(AME_IMAGE* img, const Weights& t, int shift) {
                 // h + shift reaches 720 for h = 360, shift = 360: wrap it once more.
                 int idx = h + shift;
                 if (idx >= 720) idx -= 360;
-                const uint64_t sv = SvFromRgb(v);
-                tag_HSV360 hsv;
-                hsv.hue = g_hue_table[idx];
-                hsv.saturation = static_cast<int32_t>(static_cast<uint32_t>(sv));
-                hsv.value = static_cast<int32_t>(sv >> 32) | static_cast<int32_t>(v >> 24) << 8;
-                const uint32_t s = Hsv2Rgb360(hsv);
+                const uint64_t sv = hsv::svFromRgb(v);
+                tag_HSV360 c;
+                c.hue = g_hue_table[idx];
+                c.saturation = static_cast<int32_t>(static_cast<uint32_t>(sv));
+                c.value = static_cast<int32_t>(sv >> 32) | static_cast<int32_t>(v >> 24) << 8;
+                const uint32_t s = hsv::hsvToRgb360(c);
                 out = w == kFull ? (s & 0x00FFFFFFu) | alpha : mix(s, luma, w, alpha);
             }
             std::memcpy(row + 4 * x, &out, 4);
@@ -247,10 +248,10 @@ int ChangeAllColor(AME_IMAGE* img, int shift) {
         for (int x = 0; x < img->width; ++x) {
             uint32_t v;
             std::memcpy(&v, row + 4 * x, 4);
-            tag_HSV360 hsv = Rgb2Hsv360(v);
+            tag_HSV360 c = hsv::rgbToHsv360(v);
             // Rgb2Hsv360 gives 0..359, so the index stays below 719.
-            hsv.hue = g_hue_table[hsv.hue + shift];
-            v = Hsv2Rgb360(hsv);
+            c.hue = g_hue_table[c.hue + shift];
+            v = hsv::hsvToRgb360(c);
             std::memcpy(row + 4 * x, &v, 4);
         }
     }
