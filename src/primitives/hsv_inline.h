@@ -4,6 +4,7 @@
 #ifndef MORVANE_PRIMITIVES_HSV_INLINE_H
 #define MORVANE_PRIMITIVES_HSV_INLINE_H
 
+#include <algorithm>
 #include <cstdint>
 
 #include "morvane/primitives.h"
@@ -21,15 +22,27 @@ inline int sixtyShift(int64_t step, int diff) {
 inline int max3(int a, int b, int c) { return a > b ? (a > c ? a : c) : (b > c ? b : c); }
 inline int min3(int a, int b, int c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
 
-// HueFromRGB for bytes r, g, b: 0..360, 0 for grey and black.
+// HueFromRGB for bytes r, g, b: 0..360, 0 for grey and black. If r is the largest (tested
+// first): 360 - ((step (b - g)) >> 16) when g < b, else (step (g - b)) >> 16; if g is:
+// 120 + ((step (b - r)) >> 16); else 240 + ((step (r - g)) >> 16), with step the entry of
+// max - min (0 for grey, which gives 0). Written with selects rather than branches: hues of
+// neighbouring pixels rarely take the same path.
 inline int hueFromBytes(int r, int g, int b) {
-    const int mx = max3(r, g, b);
-    const int d = mx - min3(r, g, b);
-    if (mx == 0 || d == 0) return 0;
+    const int mx = std::max(std::max(r, g), b);
+    const int d = mx - std::min(std::min(r, g), b);
     const int64_t step = g_recip_60_power2_16[d];
-    if (r == mx) return g < b ? 360 - sixtyShift(step, b - g) : sixtyShift(step, g - b);
-    if (g == mx) return 120 + sixtyShift(step, b - r);
-    return 240 + sixtyShift(step, r - g);
+    // All-ones masks for the largest channel; the arithmetic keeps the compiler from
+    // turning the choice back into branches.
+    const int mR = -static_cast<int>(r == mx);
+    const int mG = ~mR & -static_cast<int>(g == mx);
+    const int mB = ~(mR | mG);
+    const int down = static_cast<int>(r == mx) & static_cast<int>(g < b);
+    const int gb = g - b;
+    const int absGb = (gb ^ -down) + down;
+    const int diff = (mR & absGb) | (mG & (b - r)) | (mB & (r - g));
+    const int base = (mR & -down & 360) | (mG & 120) | (mB & 240);
+    const int t = sixtyShift(step, diff);
+    return base + ((t ^ -down) + down);
 }
 
 inline tag_HSV360 rgbToHsv360(unsigned int pixel) {

@@ -49,10 +49,9 @@ constexpr int kNoColourHue = 512;
 
 // ---- Helpers ------------------------------------------------------------------------------
 
-// (306 R + 601 G + 117 B + 512) >> 10 through the luminance tables; r, g, b are bytes.
-inline int luma10(int r, int g, int b) {
-    return (g_R_306[r] + g_G_601[g] + g_B_117[b] + 512) >> 10;
-}
+// (g_R_306[R] + g_G_601[G] + g_B_117[B] + 512) >> 10 for bytes r, g, b, with the table
+// entries written as their products (306 i, 601 i, 117 i) so that loops can vectorise.
+inline int luma10(int r, int g, int b) { return (306 * r + 601 * g + 117 * b + 512) >> 10; }
 
 // Class hue of a colour (bytes): 0..255, or 512 for none. R is tested first, then G, for
 // equal maxima. Products stay below 2^31 (k <= 43 * 2^20 / 21, differences <= 255).

@@ -21,7 +21,13 @@ inline void greyPixel(uint8_t* p) {
 // Greys the columns [x0, x1) of row y.
 inline void greySpan(AME_IMAGE* img, int64_t y, int64_t x0, int64_t x1) {
     uint8_t* p = rowOf(img, y) + x0 * 4;
-    for (int64_t x = x0; x < x1; ++x, p += 4) greyPixel(p);
+    for (int64_t i = 0; i < x1 - x0; ++i) {
+        uint32_t v;
+        std::memcpy(&v, p + 4 * i, 4);
+        const uint32_t luma = static_cast<uint32_t>(luma10((v >> 16) & 255, (v >> 8) & 255, v & 255));
+        v = (v & 0xFF000000u) | luma * 0x010101u;
+        std::memcpy(p + 4 * i, &v, 4);
+    }
 }
 
 // Greys everything outside the window [x0, x1) x [y0, y1) (already clamped to the frame;
@@ -60,12 +66,16 @@ int FocusColor_BaseMap(AME_IMAGE* img, AME_IMAGE* mask, int px, int py) {
     for (int64_t y = y0; y < y1; ++y) {
         uint8_t* p = rowOf(img, y) + x0 * 4;
         const uint8_t* m = mask->bits + (hh - 1 - (y - py)) * mask->stride + (hw - 1 + (x0 - px)) * 4;
-        for (int64_t x = x0; x < x1; ++x, p += 4, m += 4) {
-            const int k = m[0];
-            const int luma = luma10(p[2], p[1], p[0]) * (256 - k);
-            p[0] = static_cast<uint8_t>((p[0] * k + luma) >> 8);
-            p[1] = static_cast<uint8_t>((p[1] * k + luma) >> 8);
-            p[2] = static_cast<uint8_t>((p[2] * k + luma) >> 8);
+        const int64_t n = x1 - x0;
+        for (int64_t i = 0; i < n; ++i) {
+            uint32_t v;
+            std::memcpy(&v, p + 4 * i, 4);
+            const uint32_t k = m[4 * i];
+            const uint32_t b = v & 255, g = (v >> 8) & 255, r = (v >> 16) & 255;
+            const uint32_t luma = static_cast<uint32_t>(luma10(r, g, b)) * (256 - k);
+            v = (v & 0xFF000000u) | ((b * k + luma) >> 8) | (((g * k + luma) >> 8) << 8) |
+                (((r * k + luma) >> 8) << 16);
+            std::memcpy(p + 4 * i, &v, 4);
         }
     }
     return 0;
