@@ -21,23 +21,33 @@ struct LumaStats {
     int64_t sum = 0;
 };
 
+using morvane::looks::hdr::kRowChunk;
+using morvane::looks::hdr::studioLumaRow;
+using morvane::looks::hdr::studioRebuildRow;
+
 // Stores every pixel's studio luma in its alpha byte and returns its range and sum.
 LumaStats storeLuma(AME_IMAGE* img) {
     LumaStats s;
+    int32_t luma[kRowChunk];
     for (int y = 0; y < img->height; ++y) {
-        uint8_t* p = row(img, y);
-        int lo = s.min, hi = s.max;
-        int64_t sum = 0;
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int l = studioY(p[2], p[1], p[0]);
-            p[3] = static_cast<uint8_t>(l);
-            lo = l < lo ? l : lo;
-            hi = l > hi ? l : hi;
-            sum += l;
+        uint8_t* rowPx = row(img, y);
+        for (int x0 = 0; x0 < img->width; x0 += kRowChunk) {
+            const int n = img->width - x0 < kRowChunk ? img->width - x0 : kRowChunk;
+            uint8_t* p = rowPx + size_t(4) * x0;
+            studioLumaRow(p, n, luma);
+            int lo = s.min, hi = s.max;
+            int64_t sum = 0;
+            for (int i = 0; i < n; ++i) {
+                const int l = luma[i];
+                p[4 * i + 3] = static_cast<uint8_t>(l);
+                lo = l < lo ? l : lo;
+                hi = l > hi ? l : hi;
+                sum += l;
+            }
+            s.min = lo;
+            s.max = hi;
+            s.sum += sum;
         }
-        s.min = lo;
-        s.max = hi;
-        s.sum += sum;
     }
     return s;
 }
@@ -45,12 +55,16 @@ LumaStats storeLuma(AME_IMAGE* img) {
 // Rebuilds every pixel with the luma table[alpha]; alpha then becomes newAlpha, or stays
 // when newAlpha is negative.
 void rebuildFromAlpha(AME_IMAGE* img, const int* table, int newAlpha) {
+    int32_t luma[kRowChunk];
     for (int y = 0; y < img->height; ++y) {
-        uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int cb = studioCb(p[2], p[1], p[0]), cr = studioCr(p[2], p[1], p[0]);
-            studioToRgb(table[p[3]], cb, cr, p);
-            if (newAlpha >= 0) p[3] = static_cast<uint8_t>(newAlpha);
+        uint8_t* rowPx = row(img, y);
+        for (int x0 = 0; x0 < img->width; x0 += kRowChunk) {
+            const int n = img->width - x0 < kRowChunk ? img->width - x0 : kRowChunk;
+            uint8_t* p = rowPx + size_t(4) * x0;
+            for (int i = 0; i < n; ++i) luma[i] = table[p[4 * i + 3]];
+            studioRebuildRow(p, luma, n);
+            if (newAlpha >= 0)
+                for (int i = 0; i < n; ++i) p[4 * i + 3] = static_cast<uint8_t>(newAlpha);
         }
     }
 }
@@ -232,12 +246,15 @@ int CeHDRAlogMap2(AME_IMAGE* img) {
         table[i] = truncByte(std::pow(a * k / (b + 1.0), 0.8333333) * 255.0);
     }
     // The table is built on the 0..255 luma scale but looked up with the studio luma.
+    int32_t luma[kRowChunk];
     for (int y = 0; y < img->height; ++y) {
-        uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int l = studioY(p[2], p[1], p[0]);
-            const int cb = studioCb(p[2], p[1], p[0]), cr = studioCr(p[2], p[1], p[0]);
-            studioToRgb(table[l], cb, cr, p);
+        uint8_t* rowPx = row(img, y);
+        for (int x0 = 0; x0 < img->width; x0 += kRowChunk) {
+            const int n = img->width - x0 < kRowChunk ? img->width - x0 : kRowChunk;
+            uint8_t* p = rowPx + size_t(4) * x0;
+            studioLumaRow(p, n, luma);
+            for (int i = 0; i < n; ++i) luma[i] = table[luma[i]];
+            studioRebuildRow(p, luma, n);
         }
     }
     return kOk;
@@ -267,15 +284,20 @@ int CeHDRCloud2(AME_IMAGE* img) {
             const uint8_t* q = row(img, yy);
             for (int xx = lo; xx <= hi; ++xx) hist.add(q[4 * xx + 3]);
         }
-        uint8_t* p = row(img, y);
-        for (int x = 0; x < w; ++x, p += 4) {
+        uint8_t* rowPx = row(img, y);
+        // The windows read only alpha, so each chunk of pixels is rebuilt once its new lumas
+        // are known.
+        int32_t newLuma[kRowChunk];
+        for (int x = 0; x < w; ++x) {
             const int64_t n = int64_t(rows) * (hi - lo + 1);
-            const int own = p[3];
+            const int own = rowPx[4 * x + 3];
             const int mn = hist.smallest(235);
-            // Can pass 235; the rebuild clamps the colours it gives.
-            const int yNew = static_cast<int>(int64_t(hist.countFrom16(own)) * 219 / n + mn);
-            const int cb = studioCb(p[2], p[1], p[0]), cr = studioCr(p[2], p[1], p[0]);
-            studioToRgb(yNew, cb, cr, p);
+            // Can pass 235 (up to 454); the rebuild clamps the colours it gives.
+            newLuma[x % kRowChunk] = static_cast<int32_t>(int64_t(hist.countFrom16(own)) * 219 / n + mn);
+            if (x % kRowChunk == kRowChunk - 1 || x == w - 1) {
+                const int x0 = x - x % kRowChunk;
+                studioRebuildRow(rowPx + size_t(4) * x0, newLuma, x - x0 + 1);
+            }
             const int nlo = x + 1 - r > 0 ? x + 1 - r : 0;
             const int nhi = x + 1 + r < w - 1 ? x + 1 + r : w - 1;
             for (; lo < nlo; ++lo)
@@ -320,24 +342,12 @@ int HdrAverageLight(AME_IMAGE* img) {
     }
     const uint8_t* curve = averageLightTable();
     const int blockW = 16 * bw, blockH = 16 * bh;
-    if (hi == lo) {
-        // Every block alike: no map. The map's neutral value (128, an exponent of 1) stands
-        // in for it, rather than whatever the alpha bytes held before; only the block pixels
-        // are touched.
-        for (int y = 0; y < blockH; ++y) {
-            uint8_t* p = row(img, y);
-            for (int x = 0; x < blockW; ++x, p += 4) {
-                const int cb = studioCb(p[2], p[1], p[0]), cr = studioCr(p[2], p[1], p[0]);
-                studioToRgb(curve[(studioY(p[2], p[1], p[0]) - 16) * 256 + 128], cb, cr, p);
-                p[3] = 205;
-            }
-        }
-        return kOk;
-    }
-    for (int i = 0; i < 256; ++i) mean[i] = (mean[i] - lo) * 219 / (hi - lo) + 16;
+    const bool flat = hi == lo;
+    if (!flat)
+        for (int i = 0; i < 256; ++i) mean[i] = (mean[i] - lo) * 219 / (hi - lo) + 16;
     // Key row k runs across block row k: each block ramps from its left neighbour's value
     // (128 before the first) towards its own; columns past the blocks take the last value.
-    for (int k = 0; k < 16; ++k) {
+    for (int k = 0; k < 16 && !flat; ++k) {
         int* key = keys + size_t(k) * w;
         for (int x = 0; x < w; ++x) {
             const int c = x / bw;
@@ -353,28 +363,37 @@ int HdrAverageLight(AME_IMAGE* img) {
     // Rows between key rows blend the two; rows below the last key row fade towards 128 at
     // the bottom edge. Block pixels take their new luma through the map and alpha 205;
     // pixels outside the blocks keep their colours and hold the map value.
-    for (int y = 0; y < h; ++y) {
-        uint8_t* p = row(img, y);
+    //
+    // When every block has the same mean there is no map: the map's neutral value (128, an
+    // exponent of 1) stands in for it, rather than whatever the alpha bytes held before,
+    // and only the block pixels are written.
+    int32_t luma[kRowChunk], light[kRowChunk];
+    for (int y = 0; y < (flat ? blockH : h); ++y) {
+        uint8_t* rowPx = row(img, y);
         const int k = y / bh;
         const int off = y - k * bh;
         const int* upper = keys + size_t(k < 15 ? k : 15) * w;
         const int* lower = k < 15 ? keys + size_t(k + 1) * w : nullptr;
         const int fadeRows = h - 15 * bh, fadeOff = y - 15 * bh;
-        for (int x = 0; x < w; ++x, p += 4) {
-            int a;
-            if (off == 0 && k <= 15)
-                a = upper[x];
-            else if (lower != nullptr)
-                a = (upper[x] * (bh - off) + lower[x] * off) / bh;
-            else
-                a = (upper[x] * (h - y) + fadeOff * 128) / fadeRows;
-            if (y < blockH && x < blockW) {
-                const int cb = studioCb(p[2], p[1], p[0]), cr = studioCr(p[2], p[1], p[0]);
-                studioToRgb(curve[(studioY(p[2], p[1], p[0]) - 16) * 256 + a], cb, cr, p);
-                p[3] = 205;
+        for (int x0 = 0; x0 < (flat ? blockW : w); x0 += kRowChunk) {
+            const int n = (flat ? blockW : w) - x0 < kRowChunk ? (flat ? blockW : w) - x0 : kRowChunk;
+            uint8_t* p = rowPx + size_t(4) * x0;
+            if (flat) {
+                for (int i = 0; i < n; ++i) light[i] = 128;
+            } else if (off == 0 && k <= 15) {
+                for (int i = 0; i < n; ++i) light[i] = upper[x0 + i];
+            } else if (lower != nullptr) {
+                for (int i = 0; i < n; ++i) light[i] = (upper[x0 + i] * (bh - off) + lower[x0 + i] * off) / bh;
             } else {
-                p[3] = static_cast<uint8_t>(a);
+                for (int i = 0; i < n; ++i) light[i] = (upper[x0 + i] * (h - y) + fadeOff * 128) / fadeRows;
             }
+            // Pixels x0 .. x0 + inside - 1 lie inside the blocks.
+            const int inside = y >= blockH ? 0 : (blockW - x0 < n ? (blockW - x0 > 0 ? blockW - x0 : 0) : n);
+            studioLumaRow(p, inside, luma);
+            for (int i = 0; i < inside; ++i) luma[i] = curve[(luma[i] - 16) * 256 + light[i]];
+            studioRebuildRow(p, luma, inside);
+            for (int i = 0; i < inside; ++i) p[4 * i + 3] = 205;
+            for (int i = inside; i < n; ++i) p[4 * i + 3] = static_cast<uint8_t>(light[i]);
         }
     }
     return kOk;

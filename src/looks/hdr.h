@@ -41,6 +41,54 @@ inline void restorePixels(AME_IMAGE* img, const uint8_t* copy) {
     for (int y = 0; y < img->height; ++y) std::memcpy(row(img, y), copy + rowBytes * y, rowBytes);
 }
 
+// Row forms of the toolkit's studio conversions (studioY, studioCb, studioCr, studioToRgb),
+// equal to them pixel for pixel and written in 32-bit arithmetic so the compiler can
+// vectorise them. The floor shifts add an offset of 2^30, a multiple of both divisors,
+// that makes every sum non-negative before it is shifted.
+constexpr int kRowChunk = 512;
+
+// A pixel as one little-endian word: B in bits 0..7, alpha in bits 24..31.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the HDR row kernels read pixels as little-endian words"
+#endif
+inline uint32_t loadPixel(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// out[i] = studio luma of pixel i of px (B, G, R, A bytes), for n pixels.
+inline void studioLumaRow(const uint8_t* px, int n, int32_t* out) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t v = loadPixel(px + 4 * i);
+        const int32_t b = v & 255, g = (v >> 8) & 255, r = (v >> 16) & 255;
+        out[i] = ((269480 * r + 528480 * g + 102760 * b) >> 20) + 16;
+    }
+}
+
+// Rebuilds n pixels with the lumas y (each 0..511) and their own colour differences;
+// alpha is kept.
+inline void studioRebuildRow(uint8_t* px, const int32_t* y, int n) {
+    constexpr int32_t kOff = int32_t(1) << 30;
+    for (int i = 0; i < n; ++i) {
+        // Whole pixels are read and written (alpha written back as it was) so the loop
+        // runs over 32-bit lanes.
+        const uint32_t v = loadPixel(px + 4 * i);
+        const int32_t b = v & 255, g = (v >> 8) & 255, r = (v >> 16) & 255, l = y[i];
+        const int32_t cb = ((460320 * b - 305140 * g - 155190 * r + kOff) >> 20) - (kOff >> 20);
+        const int32_t cr = ((460320 * r - 385880 * g - 74450 * b + kOff) >> 20) - (kOff >> 20);
+        const int32_t base = 305140 * l - 4882240 + kOff;
+        int32_t vr = ((base + 418380 * cr) >> 18) - (kOff >> 18);
+        int32_t vg = ((base - 213120 * cr - 102500 * cb) >> 18) - (kOff >> 18);
+        int32_t vb = ((base + 529010 * cb) >> 18) - (kOff >> 18);
+        vr = vr < 0 ? 0 : (vr > 255 ? 255 : vr);
+        vg = vg < 0 ? 0 : (vg > 255 ? 255 : vg);
+        vb = vb < 0 ? 0 : (vb > 255 ? 255 : vb);
+        const uint32_t out = (v & 0xFF000000u) | (uint32_t(vr) << 16) | (uint32_t(vg) << 8) | uint32_t(vb);
+        std::memcpy(px + 4 * i, &out, 4);
+    }
+}
+
 // The art-border high-pass radius for a frame: from its shorter side m,
 // min((m / 5 * 26 - 2496) / 422 + 6, 32) with divisions truncating toward zero.
 int artBorderRadius(int width, int height);

@@ -170,11 +170,20 @@ int HdrOverlap(AME_IMAGE* img) {
         square[c] = static_cast<uint8_t>(c * c / 255);
         twice[c] = static_cast<uint8_t>(2 * c < 255 ? 2 * c : 255);
     }
+    int32_t luma[hdr::kRowChunk];
     for (int y = 0; y < img->height; ++y) {
-        uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int l = studioY(p[2], p[1], p[0]);
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((twice[p[c]] * (256 - l) + square[p[c]] * l) >> 8);
+        uint8_t* rowPx = row(img, y);
+        for (int x0 = 0; x0 < img->width; x0 += hdr::kRowChunk) {
+            const int n = img->width - x0 < hdr::kRowChunk ? img->width - x0 : hdr::kRowChunk;
+            uint8_t* p = rowPx + size_t(4) * x0;
+            hdr::studioLumaRow(p, n, luma);
+            for (int i = 0; i < n; ++i) {
+                const int l = luma[i];
+                for (int c = 0; c < 3; ++c) {
+                    const int v = p[4 * i + c];
+                    p[4 * i + c] = static_cast<uint8_t>((twice[v] * (256 - l) + square[v] * l) >> 8);
+                }
+            }
         }
     }
     return kOk;
