@@ -118,6 +118,68 @@ MORVANE_EXPORT int DoFilterJigsawF(AME_IMAGE* img, AME_INST* inst);  // four irr
 // End of the jigsaw mosaics and tint lifts
 // ---------------------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------------------
+// HDR looks
+// ---------------------------------------------------------------------------------------
+//
+// Each works in place on the frame (rows stepped by its stride) and returns 0; -1 for a
+// null record, a negative size, no pixels or a stride below width * 4; -2 when a working
+// copy cannot be had. A frame of width or height 0 returns 0 unchanged unless said
+// otherwise. "Studio luma" is the BT.601 video-range luma 16..235; a look that changes the
+// luma rebuilds B, G and R from the new luma and the pixel's own colour differences.
+
+// Do nothing; always 0.
+MORVANE_EXPORT int HdrForNew(AME_IMAGE* img);
+MORVANE_EXPORT int CeHDR(AME_IMAGE* img);
+
+// Power stretch of the studio luma from the frame's darkest to its brightest level (curve
+// exponent 0.8). Alpha holds each pixel's input studio luma; a frame of one luma level
+// keeps its colours.
+MORVANE_EXPORT int CeHDRSoft(AME_IMAGE* img);
+// Logarithmic stretch: luma 16 stays, the brightest luma becomes 235. Alpha holds the input
+// studio luma; a black frame keeps its colours.
+MORVANE_EXPORT int HdrEasy(AME_IMAGE* img);
+// Adaptive logarithmic mapping (bias 0.85), a dark, low-contrast rendering; alpha 205.
+// -3 for a frame of width or height 0.
+MORVANE_EXPORT int CeHDRAlogMap(AME_IMAGE* img);
+// Tone map scaled by the log-average luma; alpha kept. A black frame is left unchanged.
+MORVANE_EXPORT int CeHDRAlogMap2(AME_IMAGE* img);
+// Local histogram equalisation of the studio luma over 11 x 11 windows (HistEqualLHE with
+// radius 5, whose results it returns); alpha 205.
+MORVANE_EXPORT int CeHDRCloud(AME_IMAGE* img);
+// Local equalisation over 11 x 11 windows of the input luma, spread from each window's
+// darkest level over 219 levels (bright windows may clip); alpha 205.
+MORVANE_EXPORT int CeHDRCloud2(AME_IMAGE* img);
+// Block-average local tone map: the frame cut into 16 x 16 blocks of (width / 16) x
+// (height / 16) pixels, a light map of their mean luma, smoothed between blocks, raising
+// or lowering each block pixel's luma; those pixels get alpha 205, the pixels right of and
+// below the blocks keep their colours and hold the map in alpha. Where every block has the
+// same mean the map is neutral (luma kept up to rounding) and only block pixels are
+// written. -6 for a frame under 16 pixels wide or high, unchanged.
+MORVANE_EXPORT int HdrAverageLight(AME_IMAGE* img);
+// CLAHE of the studio luma (ClaheYchannel), or CeHDRSoft where that fails (frames under
+// 48 x 48); 0 unless the record is unusable.
+MORVANE_EXPORT int CeHDRClahe(AME_IMAGE* img);
+// CeHDRClahe's result with the input pin-lit over it.
+MORVANE_EXPORT int HdrCLAHEWood(AME_IMAGE* img);
+// CeHDRClahe's result overlaid with the input.
+MORVANE_EXPORT int HdrCLAHEColor(AME_IMAGE* img);
+// Each channel mixed between its doubled value (dark pixels) and its square (bright ones)
+// by the pixel's studio luma; alpha kept.
+MORVANE_EXPORT int HdrOverlap(AME_IMAGE* img);
+// A high pass (radius from the shorter side: 6 at 480, 13 at 1080, at most 32) dodged with
+// itself and linear-lit over the input; alpha kept. A negative result of the high pass is
+// returned with the frame unchanged, as in the two below.
+MORVANE_EXPORT int HdrArtBorder(AME_IMAGE* img);
+// A radius-10 high pass vivid-lit over the input; alpha kept.
+MORVANE_EXPORT int HdrArtBorder2(AME_IMAGE* img);
+// A radius-15 high pass linear-lit over the input taken through an S-curve; alpha kept.
+MORVANE_EXPORT int HdrArtBorder3(AME_IMAGE* img);
+
+// ---------------------------------------------------------------------------------------
+// End of the HDR looks
+// ---------------------------------------------------------------------------------------
+
 #ifdef __cplusplus
 }
 #endif
