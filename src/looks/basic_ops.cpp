@@ -464,39 +464,67 @@ int HistEqualLHE(AME_IMAGE* img, int radius) {
         uint8_t* p = row(img, y);
         for (int x = 0; x < w; ++x, p += 4) p[3] = static_cast<uint8_t>(studioY(p[2], p[1], p[0]));
     }
+    // The window's histogram, with a coarse one of 16 levels per bin so that the smallest
+    // and largest level and the cumulative count skip empty stretches.
     int hist[256];
+    int coarse[16];
     for (int y = 0; y < h; ++y) {
         const int y0 = y - r > 0 ? y - r : 0, y1 = y + r < h - 1 ? y + r : h - 1;
         std::memset(hist, 0, sizeof hist);
+        std::memset(coarse, 0, sizeof coarse);
         int n = 0;
         // The window of x = 0, then slid one column at a time.
         int lo = 0, hi = r < w - 1 ? r : w - 1;
         for (int yy = y0; yy <= y1; ++yy) {
             const uint8_t* q = row(img, yy);
-            for (int xx = lo; xx <= hi; ++xx) ++hist[q[4 * xx + 3]];
+            for (int xx = lo; xx <= hi; ++xx) {
+                ++hist[q[4 * xx + 3]];
+                ++coarse[q[4 * xx + 3] >> 4];
+            }
         }
         n = (y1 - y0 + 1) * (hi - lo + 1);
         uint8_t* p = row(img, y);
         for (int x = 0; x < w; ++x, p += 4) {
             const int own = p[3];
-            int mn = 235, mx = 16;
+            // The pixel's own level is in its window, so the smallest level is at most own
+            // and the largest at least own.
+            int c = 0;
+            while (coarse[c] == 0) ++c;
+            int lowest = c * 16;
+            while (hist[lowest] == 0) ++lowest;
+            c = 15;
+            while (coarse[c] == 0) --c;
+            int highest = c * 16 + 15;
+            while (hist[highest] == 0) --highest;
+            const int mn = lowest < 235 ? lowest : 235;
+            const int mx = highest > 16 ? highest : 16;
             int64_t cdf = 0;
-            for (int v = 0; v < 256; ++v) {
-                if (hist[v] == 0) continue;
-                if (v < mn) mn = v;
-                if (v > mx) mx = v;
+            const int cm = mn >> 4, co = own >> 4;
+            if (cm == co) {
+                for (int v = mn; v <= own; ++v) cdf += hist[v];
+            } else {
+                for (int v = mn; v < (cm + 1) * 16; ++v) cdf += hist[v];
+                for (int k = cm + 1; k < co; ++k) cdf += coarse[k];
+                for (int v = co * 16; v <= own; ++v) cdf += hist[v];
             }
-            for (int v = mn; v <= own; ++v) cdf += hist[v];
             const int yNew = static_cast<int>((int64_t(mx - mn) * cdf) / n + mn);
             const int cb = studioCb(p[2], p[1], p[0]), cr = studioCr(p[2], p[1], p[0]);
             studioToRgb(yNew, cb, cr, p);
             const int nlo = x + 1 - r > 0 ? x + 1 - r : 0;
             const int nhi = x + 1 + r < w - 1 ? x + 1 + r : w - 1;
             for (; lo < nlo; ++lo)
-                for (int yy = y0; yy <= y1; ++yy) --hist[row(img, yy)[4 * lo + 3]];
+                for (int yy = y0; yy <= y1; ++yy) {
+                    const int v = row(img, yy)[4 * lo + 3];
+                    --hist[v];
+                    --coarse[v >> 4];
+                }
             for (; hi < nhi;) {
                 ++hi;
-                for (int yy = y0; yy <= y1; ++yy) ++hist[row(img, yy)[4 * hi + 3]];
+                for (int yy = y0; yy <= y1; ++yy) {
+                    const int v = row(img, yy)[4 * hi + 3];
+                    ++hist[v];
+                    ++coarse[v >> 4];
+                }
             }
             n = (y1 - y0 + 1) * (hi - lo + 1);
         }

@@ -303,3 +303,46 @@ TEST(LookOps, GreyAndNullFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Local equalisation as written: for each pixel, a fresh histogram of its window's stored
+// studio luma, the window's smallest and largest level, and the cumulative count.
+TEST(LookOps, LocalEqualisationMatchesItsWindowForm) {
+    for (int r : {1, 2, 5}) {
+        Frame f(13, 9), ref(13, 9);
+        f.fillPattern(uint32_t(40 + r));
+        ref.fillPattern(uint32_t(40 + r));
+        const int w = 13, h = 9;
+        std::vector<int> luma(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Px p = ref.at(x, y);
+                luma[size_t(y) * w + x] = morvane::looks::studioY(p.r, p.g, p.b);
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int hist[256] = {}, n = 0, mn = 235, mx = 16;
+                for (int yy = std::max(y - r, 0); yy <= std::min(y + r, h - 1); ++yy)
+                    for (int xx = std::max(x - r, 0); xx <= std::min(x + r, w - 1); ++xx) {
+                        const int v = luma[size_t(yy) * w + xx];
+                        ++hist[v], ++n;
+                        mn = std::min(mn, v), mx = std::max(mx, v);
+                    }
+                const int own = luma[size_t(y) * w + x];
+                int64_t cdf = 0;
+                for (int v = mn; v <= own; ++v) cdf += hist[v];
+                const int yNew = int(int64_t(mx - mn) * cdf / n + mn);
+                const Px p = ref.at(x, y);
+                uint8_t bgr[3];
+                morvane::looks::studioToRgb(yNew, morvane::looks::studioCb(p.r, p.g, p.b),
+                                            morvane::looks::studioCr(p.r, p.g, p.b), bgr);
+                ref.set(x, y, {bgr[0], bgr[1], bgr[2], 205});
+            }
+        ASSERT_EQ(HistEqualLHE(f.image(), r), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) ASSERT_EQ(f.at(x, y), ref.at(x, y)) << "r" << r << " at " << x << "," << y;
+    }
+}
+
+}  // namespace
