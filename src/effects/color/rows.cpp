@@ -29,6 +29,12 @@
 #include "effects/color/SquareBlur.h"
 // End of blur and glow effects.
 
+// Keying, selection and coloured light.
+#include "effects/color/BlueScreen.h"
+#include "effects/color/MergeFilterWithLight.h"
+#include "effects/color/Select.h"
+// End of keying, selection and coloured light.
+
 namespace morvane {
 namespace {
 
@@ -61,6 +67,15 @@ const FactoryRow kRows[] = {
     {30, createPlain<CMaskmateFilter>},
     {63, createPlain<CGlow>},
     // End of blur and glow effects.
+
+    // Keying, selection and coloured light.
+    {40, createPlain<CBlueScreen>},
+    {67, createPlain<CSelect>},
+    {357, createWithSetup<CMergeFilterWithLight, setupMergeFilterWithLight>},
+    {358, createWithSetup<CMergeFilterWithLight, setupMergeFilterWithLight>},
+    {359, createWithSetup<CMergeFilterWithLight, setupMergeFilterWithLight>},
+    {360, createWithSetup<CMergeFilterWithLight, setupMergeFilterWithLight>},
+    // End of keying, selection and coloured light.
 };
 
 }  // namespace
