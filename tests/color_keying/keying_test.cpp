@@ -3,6 +3,7 @@
 // tables, parameter descriptions, pictures of the set-up call and tiny frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>

@@ -20,13 +20,25 @@ inline uint32_t squaredDistance(uint32_t b0, uint32_t b1, uint32_t b2) {
     return d2 * d2 + d1 * d1 + d0 * d0;
 }
 
+// (x * 256) / 8064 = (2x) / 63, and for 2x <= 16130 the quotient equals (2x * 16645) >> 20
+// (16645 = ceil(2^20 / 63)): a multiply in place of a per-pixel division.
+constexpr uint32_t rampOf(uint32_t x) { return (2 * x * 16645u) >> 20; }
+
+constexpr bool rampIsExact() {
+    for (uint32_t x = 0; x <= kFull - kHalf; ++x)
+        if (rampOf(x) != (x * 256u) / kHalf) return false;
+    return true;
+}
+static_assert(rampIsExact(), "the ramp's reciprocal must give the divided values");
+
+// Selects rather than branches, so the pixel loop vectorises.
 inline uint32_t alphaOf(uint32_t s) {
-    if (s >= kFull) return 255;
-    if (s <= kHalf) return 0;
-    const uint32_t a = ((s - kHalf) * 256u) / kHalf;
-    // 16128 is not a sum of three squares, so a stays below 256; the select only keeps the
-    // byte in range should the reference ever change.
-    return a > 255 ? 255 : a;
+    // 16128 is not a sum of three squares, so the ramp stays below 256; the clamp only keeps
+    // the byte in range should the reference ever change.
+    uint32_t a = rampOf(s - kHalf);
+    a = a > 255 ? 255 : a;
+    a = s <= kHalf ? 0 : a;
+    return s >= kFull ? 255 : a;
 }
 
 }  // namespace
