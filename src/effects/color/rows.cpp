@@ -35,6 +35,12 @@
 #include "effects/color/SquareBlur.h"
 // End of blur and glow effects.
 
+// Keying, selection and coloured light.
+#include "effects/color/BlueScreen.h"
+#include "effects/color/MergeFilterWithLight.h"
+#include "effects/color/Select.h"
+// End of keying, selection and coloured light.
+
 namespace morvane {
 namespace {
 
@@ -73,6 +79,15 @@ const FactoryRow kRows[] = {
     {51, createPlain<CNoiseFilter>},
     {52, createPlain<CIsingFilter>},
     // End of the noise, Ising and cluster effects.
+
+    // Keying, selection and coloured light.
+    {40, createPlain<CBlueScreen>},
+    {67, createPlain<CSelect>},
+    {357, createWithSetup<CMergeFilterWithLight, setupMergeFilterWithLight>},
+    {358, createWithSetup<CMergeFilterWithLight, setupMergeFilterWithLight>},
+    {359, createWithSetup<CMergeFilterWithLight, setupMergeFilterWithLight>},
+    {360, createWithSetup<CMergeFilterWithLight, setupMergeFilterWithLight>},
+    // End of keying, selection and coloured light.
 };
 
 }  // namespace
