@@ -128,19 +128,10 @@ extern "C" {
 int CeWhiteBalanceAuto2(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     const int w = img->width, h = img->height;
-    // Histogram of Y10 with the channel sums of each level, so one pass gives both. 64-bit
-    // sums: a large, bright frame passes 32 bits.
     uint32_t hist[256] = {};
-    int64_t levelSum[256][3] = {};
     for (int y = 0; y < h; ++y) {
         const uint8_t* p = row(img, y);
-        for (int x = 0; x < w; ++x, p += 4) {
-            const int l = luma10(p[2], p[1], p[0]);
-            ++hist[l];
-            levelSum[l][0] += p[0];
-            levelSum[l][1] += p[1];
-            levelSum[l][2] += p[2];
-        }
+        for (int x = 0; x < w; ++x, p += 4) ++hist[luma10(p[2], p[1], p[0])];
     }
     const int64_t threshold = static_cast<int64_t>(w) * h / 20;
     int level = 0;
@@ -152,9 +143,26 @@ int CeWhiteBalanceAuto2(AME_IMAGE* img) {
             break;
         }
     }
+    // Channel sums over the pixels at or above the level, in 64 bits: a large, bright frame
+    // passes 32 bits. Runs of at most 65536 pixels are summed in 32 bits first.
     int64_t sum[3] = {0, 0, 0};
-    for (int l = level; l < 256; ++l)
-        for (int c = 0; c < 3; ++c) sum[c] += levelSum[l][c];
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = row(img, y);
+        for (int x0 = 0; x0 < w; x0 += 65536) {
+            const int x1 = w - x0 > 65536 ? x0 + 65536 : w;
+            uint32_t sb = 0, sg = 0, sr = 0;
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* q = p + 4 * x;
+                const uint32_t keep = luma10(q[2], q[1], q[0]) >= level ? 0xFFu : 0u;
+                sb += q[0] & keep;
+                sg += q[1] & keep;
+                sr += q[2] & keep;
+            }
+            sum[0] += sb;
+            sum[1] += sg;
+            sum[2] += sr;
+        }
+    }
     int64_t m = sum[0] > sum[1] ? sum[0] : sum[1];
     if (sum[2] > m) m = sum[2];
     uint8_t table[3][256];
@@ -342,31 +350,52 @@ int CeDeNoise(AME_IMAGE* img) {
     return status < 0 ? status : kOk;
 }
 
+#if defined(__BYTE_ORDER__)
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel words are read little-endian");
+#endif
+
+// The half-tones run in blocks of eight pixels, one matrix row per block, so the loop
+// body has no lookup by column and vectorises.
 int BwHalfTone(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
+    const int w = img->width;
     for (int y = 0; y < img->height; ++y) {
         uint8_t t[8];
         for (int i = 0; i < 8; ++i) t[i] = kDitherMatrix[i][y & 7];
         uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int y6 = (306 * p[2] + 601 * p[1] + 117 * p[0] + 512) >> 12;
-            const uint8_t v = y6 >= t[x & 7] ? 255 : 0;
-            p[0] = p[1] = p[2] = v;
-        }
+        // Each pixel as one little-endian word B | G << 8 | R << 16 | A << 24.
+        auto one = [](uint8_t* q, uint32_t m) {
+            uint32_t v;
+            std::memcpy(&v, q, 4);
+            const uint32_t y6 = (306 * ((v >> 16) & 255) + 601 * ((v >> 8) & 255) + 117 * (v & 255) + 512) >> 12;
+            v = (v & 0xFF000000u) | (y6 >= m ? 0x00FFFFFFu : 0u);
+            std::memcpy(q, &v, 4);
+        };
+        int x = 0;
+        for (; x + 8 <= w; x += 8, p += 32)
+            for (int i = 0; i < 8; ++i) one(p + 4 * i, t[i]);
+        for (int i = 0; x < w; ++x, ++i, p += 4) one(p, t[i]);
     }
     return kOk;
 }
 
 int BwColorHalfTone(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
+    const int w = img->width;
     for (int y = 0; y < img->height; ++y) {
-        uint8_t t[8];
-        for (int i = 0; i < 8; ++i) t[i] = kDitherMatrix[i][y & 7];
+        // The matrix value of each byte of an eight-pixel block (alpha's is not used).
+        uint8_t t[32];
+        for (int i = 0; i < 8; ++i)
+            for (int c = 0; c < 4; ++c) t[4 * i + c] = kDitherMatrix[i][y & 7];
         uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int m = t[x & 7];
-            for (int c = 0; c < 3; ++c) p[c] = (p[c] >> 2) > m ? 255 : 0;
+        int x = 0;
+        for (; x + 8 <= w; x += 8, p += 32) {
+            uint8_t out[32];
+            for (int i = 0; i < 32; ++i) out[i] = (p[i] >> 2) > t[i] ? 255 : 0;
+            for (int i = 0; i < 32; ++i) p[i] = (i & 3) == 3 ? p[i] : out[i];
         }
+        for (int i = 0; x < w; ++x, ++i, p += 4)
+            for (int c = 0; c < 3; ++c) p[c] = (p[c] >> 2) > t[4 * i + c] ? 255 : 0;
     }
     return kOk;
 }
