@@ -178,6 +178,49 @@ MORVANE_EXPORT int HdrArtBorder3(AME_IMAGE* img);
 
 // ---------------------------------------------------------------------------------------
 // End of the HDR looks
+
+// Restoration looks: white balance, defogging, deblurring, denoising and half-tones
+// ---------------------------------------------------------------------------------------
+//
+// Each works in place, steps rows by the frame's stride, keeps no state and returns 0, -1
+// for a null or empty frame record, -2 when a working buffer cannot be had, or a negative
+// result of the blur it runs. Y10 below is the 10-bit luma (306 R + 601 G + 117 B + 512) >> 10.
+
+// White patch from the brightest 5 % of the pixels by Y10: each of R, G and B is scaled so
+// that their sums over those pixels meet the largest (gains at most 2.0). Alpha kept.
+MORVANE_EXPORT int CeWhiteBalanceAuto2(AME_IMAGE* img);
+// Black-point lift from the haze floor: when the darkest 8 % of the pixels lie above luma 12
+// and enough of them are near-grey, B, G and R are stretched down from the darkest common
+// level (at most 80). Otherwise the frame is left as it is. Alpha kept.
+MORVANE_EXPORT int CeDefogging(AME_IMAGE* img);
+// Dark-channel defogging: every pixel is pulled away from the atmospheric light by its own
+// dark value, min(R, G, B), which the alpha byte keeps afterwards.
+MORVANE_EXPORT int CeDefogging2(AME_IMAGE* img);
+// Haze model with a fixed transmission 0.75 round the atmospheric light found from the dark
+// channel minimum-filtered over 11 x 11 pixels; the alpha byte keeps that filtered value.
+MORVANE_EXPORT int CeDefogging3(AME_IMAGE* img);
+
+// Optional record of CeDeblurByExtrapolation_BGRA.
+typedef struct AME_DEBLUR {
+    unsigned char* buffer;  // stride * height bytes, the blurred frame (filled when blur != 0)
+    int32_t blur;           // 0: buffer already holds the blurred frame
+    int32_t k;              // weight of the input in 1/256 (384 when no record is given)
+} AME_DEBLUR;
+
+// Unsharp masking by extrapolation away from a box-blurred copy (radius 6, or up to 15 on
+// large frames): c = (blurred (256 - k) + input k) >> 8, clamped. Alpha kept. A record with
+// a null buffer gives -4, frame unchanged.
+MORVANE_EXPORT int CeDeblurByExtrapolation_BGRA(AME_IMAGE* img, AME_DEBLUR* record);
+// Gaussian blur of radius 2 over the whole frame (GaussBlurBGRA).
+MORVANE_EXPORT int CeDeNoise(AME_IMAGE* img);
+// Ordered-dither half-tones over the 8 x 8 index matrix: grey from the luma (white where
+// Y10 >> 2 is at least the matrix value), or each of B, G, R on its own (white where c >> 2
+// is greater than it). Alpha kept.
+MORVANE_EXPORT int BwHalfTone(AME_IMAGE* img);
+MORVANE_EXPORT int BwColorHalfTone(AME_IMAGE* img);
+
+// ---------------------------------------------------------------------------------------
+// End of the restoration looks
 // ---------------------------------------------------------------------------------------
 
 #ifdef __cplusplus
