@@ -221,6 +221,35 @@ MORVANE_EXPORT int BwColorHalfTone(AME_IMAGE* img);
 
 // ---------------------------------------------------------------------------------------
 // End of the restoration looks
+
+// Sketch and stylize looks
+// ---------------------------------------------------------------------------------------
+//
+// Each works in place on the frame, writes B, G and R and keeps A. They return 0, -3 for a
+// frame record the engine would refuse (or, for the merges, a picture record that is not
+// of the frame's width and at least its height), -5 for a record that is not an instance
+// and -6, frame untouched, when an instance buffer cannot be had. Every image's rows are
+// stepped by its own stride. Frames of one or two pixels across have no interior: the
+// border-whitening looks turn them white, the others leave them as they are.
+
+// Pencil sketch on a texture (merge id 2205): the pencil grey dodged by its 3 x 3 maximum
+// after a soft light with the picture's blue byte, inside a white one-pixel border.
+MORVANE_EXPORT int DoMergeSketch_Classic(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst);
+// The picture screened with the frame's luminance, faded to the plain picture away from the
+// centre (merge id 2204). The radial mask is kept in the instance's image-copy buffer and
+// rebuilt on change bit 32 (which it clears) or when the frame's size or stride differs
+// from the mask's.
+MORVANE_EXPORT int DoMergeSketch_Canvas(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst);
+// Laplacian of the luminance, soft light and a two-part tint; the border keeps its pixels.
+MORVANE_EXPORT int DoWarpOnce(AME_IMAGE* img, AME_INST* inst);
+// Pencil dodge joined with a per-channel contrast curve by a linear burn; the border keeps
+// its pixels. Keeps a reciprocal table in the work memory, rebuilt on change bit 1.
+MORVANE_EXPORT int DoWarpCrayon(AME_IMAGE* img, AME_INST* inst);
+// Blue neon glow on the local contrast of a 3 x 3 smoothed grey, inside a white border.
+MORVANE_EXPORT int DoWarpNeonLight(AME_IMAGE* img, AME_INST* inst);
+
+// ---------------------------------------------------------------------------------------
+// End of the sketch and stylize looks
 // ---------------------------------------------------------------------------------------
 
 #ifdef __cplusplus

@@ -1,11 +1,17 @@
 // Merge routine rows of the canvas and classic sketch merges (2204, 2205).
-// Add one row per id, e.g.
-//     const MergeRow kRows[] = {{id, DoMergeSketch_Canvas}, ...};
-//     MergeRows mergeSketchLookRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
 #include "engine/merges/dispatch.h"
+#include "morvane/looks.h"
 
 namespace morvane {
+namespace {
 
-MergeRows mergeSketchLookRows() { return {nullptr, 0}; }
+const MergeRow kRows[] = {
+    {2204, DoMergeSketch_Canvas},
+    {2205, DoMergeSketch_Classic},
+};
+
+}  // namespace
+
+MergeRows mergeSketchLookRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
 
 }  // namespace morvane
