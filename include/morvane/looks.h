@@ -122,10 +122,9 @@ MORVANE_EXPORT int DoFilterJigsawF(AME_IMAGE* img, AME_INST* inst);  // four irr
 // Skin smoothing, beautify and box blurs
 // ---------------------------------------------------------------------------------------
 //
-// The looks change B, G and R of the frame in place and keep A; they walk rows as
-// width * 4 bytes one after another (the engine's frames have no row padding), refuse (-1)
-// a null frame or one whose stride is below width * 4, and return 0 at once for a frame
-// without rows or columns. The box blurs step rows by the stride.
+// The looks change B, G and R of the frame in place and keep A; they step rows by the
+// frame's stride, refuse (-1) a null frame or one whose stride is below width * 4, and
+// return 0 at once for a frame without rows or columns.
 
 // Whitening by selective colour: ordinary (on the pixel), natural (on the pixel screened
 // with its own luma, through a natural curve) and deep (screened, yellows only).
@@ -137,9 +136,9 @@ MORVANE_EXPORT int DoFilterWhiteSkinDeep(AME_IMAGE* img);
 MORVANE_EXPORT int DoFilterWhiteSkinDeepOPT(AME_IMAGE* img);
 MORVANE_EXPORT int DoFilterWhiteSkinNaturalOPT(AME_IMAGE* img);
 // Green night vision: colour dodge with ovl, desaturate through the night-view curve, then
-// a green monochrome of the lightness. ovl must hold at least the frame's width * height
-// pixels (read as rows of width * 4 bytes); a smaller or missing picture gives -3 with
-// the frame unchanged.
+// a green monochrome of the lightness. The picture's pixels are taken one after another
+// (frame pixel i meets picture pixel i): ovl must hold at least the frame's width * height
+// pixels; a smaller or missing picture gives -3 with the frame unchanged.
 MORVANE_EXPORT int DoMergeNightView(AME_IMAGE* img, AME_IMAGE* ovl);
 // Selective-colour whitening followed by a grey overlay (engine filter 76); inst unused.
 MORVANE_EXPORT int DoFilterBeautifyImg(AME_IMAGE* img, AME_INST* inst);

@@ -21,9 +21,15 @@ inline SkinFrame checkSkinFrame(const AME_IMAGE* img) {
     return SkinFrame::Run;
 }
 
-// Bytes of the pixels a skin look walks: width * 4 per row, rows one after another.
+// Bytes of the frame's pixels without row padding.
 inline size_t packedBytes(const AME_IMAGE* img) {
     return static_cast<size_t>(img->width) * 4 * static_cast<size_t>(img->height);
+}
+
+// Bytes from the first row to the end of the last row's pixels.
+inline size_t spanBytes(const AME_IMAGE* img) {
+    return static_cast<size_t>(img->stride) * static_cast<size_t>(img->height - 1) +
+           static_cast<size_t>(img->width) * 4;
 }
 
 // Luma of the skin looks, 0..255.

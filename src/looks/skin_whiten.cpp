@@ -80,9 +80,10 @@ int forEachPixel(AME_IMAGE* img, PixelFn fn) {
         case SkinFrame::Empty: return kOk;
         case SkinFrame::Run: break;
     }
-    uint8_t* p = img->bits;
-    const size_t n = packedBytes(img) / 4;
-    for (size_t i = 0; i < n; ++i, p += 4) fn(p);
+    for (int y = 0; y < img->height; ++y) {
+        uint8_t* p = row(img, y);
+        for (int x = 0; x < img->width; ++x, p += 4) fn(p);
+    }
     return kOk;
 }
 

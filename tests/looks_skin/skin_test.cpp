@@ -3,7 +3,9 @@
 // engine's filter ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/frame.h"
@@ -68,7 +70,7 @@ TEST(SkinLooks, WholeFrameWalkedAndEmptyOrBadRecordsHandled) {
                           DoFilterWhiteSkinNaturalOPT, beautify};
     for (Look look : looks) {
         // Every pixel of a 7 x 5 frame gets what the pixel alone would get.
-        Frame f(7, 5, 0);
+        Frame f(7, 5, 12);
         f.fillPattern(11);
         const Frame before = f;
         ASSERT_EQ(look(f.image()), 0);
@@ -147,27 +149,30 @@ TEST(BetterSkin, MaskIsTheInverseGreenHighPass) {
     // Reference from the Gaussian of green (radius 12, sigma 10): a = 255 - clamp(hp) with
     // hp = G - blurred G + 128, so hp = 128 gives 127.
     const int w = 11, h = 7;
-    Frame f(w, h, 0);
-    f.fillPattern(4);
-    std::vector<float> kernel(25);
-    GenerateGuassianKernel_1D(kernel.data(), 12, 10.0f);
-    std::vector<uint8_t> blurred(size_t(w) * h * 4), tmp(blurred.size());
-    Frame src = f;
-    GuassianBlurSeperately_2D_GChannel(blurred.data(), tmp.data(), src.image()->bits, w, h,
-                                       reinterpret_cast<unsigned int*>(kernel.data()), 12);
-    Instance inst(76);
-    ASSERT_NE(inst.get(), nullptr);
-    ASSERT_EQ(DoFilterBetterSkin(f.image(), inst.get()), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Px in = src.at(x, y);
-            const int hp = in.g - blurred[(size_t(y) * w + x) * 4 + 1] + 128;
-            const int a = 255 - (hp < 0 ? 0 : hp > 255 ? 255 : hp);
-            const Px want{uint8_t(brightened(in.b, a)), uint8_t(brightened(in.g, a)),
-                          uint8_t(brightened(in.r, a)), in.a};
-            ASSERT_EQ(f.at(x, y), want) << x << "," << y;
-        }
-    EXPECT_TRUE(f.outsideIntact());
+    for (int pad : {0, 12}) {
+        Frame f(w, h, pad);
+        f.fillPattern(4);
+        std::vector<float> kernel(25);
+        GenerateGuassianKernel_1D(kernel.data(), 12, 10.0f);
+        std::vector<uint8_t> packed(size_t(w) * h * 4), blurred(packed.size()), tmp(packed.size());
+        Frame src = f;
+        for (int y = 0; y < h; ++y) std::memcpy(&packed[size_t(y) * w * 4], src.pixelPtr(0, y), size_t(w) * 4);
+        GuassianBlurSeperately_2D_GChannel(blurred.data(), tmp.data(), packed.data(), w, h,
+                                           reinterpret_cast<unsigned int*>(kernel.data()), 12);
+        Instance inst(76);
+        ASSERT_NE(inst.get(), nullptr);
+        ASSERT_EQ(DoFilterBetterSkin(f.image(), inst.get()), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Px in = src.at(x, y);
+                const int hp = in.g - blurred[(size_t(y) * w + x) * 4 + 1] + 128;
+                const int a = 255 - (hp < 0 ? 0 : hp > 255 ? 255 : hp);
+                const Px want{uint8_t(brightened(in.b, a)), uint8_t(brightened(in.g, a)),
+                              uint8_t(brightened(in.r, a)), in.a};
+                ASSERT_EQ(f.at(x, y), want) << x << "," << y << " pad " << pad;
+            }
+        EXPECT_TRUE(f.outsideIntact());
+    }
 }
 
 TEST(BetterSkin, PixelFarBelowItsSurroundGetsTheFullCurve) {
@@ -214,24 +219,28 @@ Frame fuzzyReference(const Frame& in) {
 }
 
 TEST(Fuzzy, BlurThenOverlayDirectAndThroughTheEngine) {
+    for (int pad : {0, 12}) {
+        Frame f(13, 11, pad);
+        f.fillPattern(5);
+        const Frame want = fuzzyReference(f);
+        Instance inst(77);
+        ASSERT_NE(inst.get(), nullptr);
+        Frame direct = f;
+        ASSERT_EQ(DoFilterFuzzyImg(direct.image(), inst.get()), 0);
+        EXPECT_EQ(direct.bytes(), want.bytes()) << pad;
+        Frame engine = f;
+        ASSERT_EQ(ExcuteAmEffect(inst.get(), engine.image(), nullptr), 0);
+        EXPECT_EQ(engine.bytes(), want.bytes()) << pad;
+    }
     Frame f(13, 11, 0);
     f.fillPattern(5);
-    const Frame want = fuzzyReference(f);
-    Instance inst(77);
-    ASSERT_NE(inst.get(), nullptr);
-    Frame direct = f;
-    ASSERT_EQ(DoFilterFuzzyImg(direct.image(), inst.get()), 0);
-    EXPECT_EQ(direct.bytes(), want.bytes());
-    Frame engine = f;
-    ASSERT_EQ(ExcuteAmEffect(inst.get(), engine.image(), nullptr), 0);
-    EXPECT_EQ(engine.bytes(), want.bytes());
     Frame refused = f;
     EXPECT_EQ(DoFilterFuzzyImg(refused.image(), nullptr), -6);
     EXPECT_EQ(refused.bytes(), f.bytes());
 }
 
 TEST(Beautify, ThroughTheEngineEqualsTheDirectCall) {
-    Frame f(6, 5, 0);
+    Frame f(6, 5, 12);
     f.fillPattern(9);
     Frame direct = f;
     ASSERT_EQ(DoFilterBeautifyImg(direct.image(), nullptr), 0);
