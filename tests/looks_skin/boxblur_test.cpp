@@ -90,7 +90,7 @@ TEST(BoxBlurs, MatchTheirWindowsOnOddSizesAndPaddedRows) {
         for (const auto& s : sizes)
             for (int r : radii) {
                 Frame f(s[0], s[1], 12);
-                f.fillPattern(uint32_t(s[0] * 31 + s[1] + r));
+                f.fillPattern(uint32_t(s[0] * 31 + s[1]) + uint32_t(r));
                 const Frame want = b.ref(f, std::min(r, 100));
                 ASSERT_EQ(b.blur(f.image(), r), 0);
                 SCOPED_TRACE(testing::Message() << b.name << " " << s[0] << "x" << s[1] << " r=" << r);
