@@ -250,6 +250,44 @@ MORVANE_EXPORT int DoWarpNeonLight(AME_IMAGE* img, AME_INST* inst);
 
 // ---------------------------------------------------------------------------------------
 // End of the sketch and stylize looks
+
+// Skin smoothing, beautify and box blurs
+// ---------------------------------------------------------------------------------------
+//
+// The looks change B, G and R of the frame in place and keep A; they step rows by the
+// frame's stride, refuse (-1) a null frame or one whose stride is below width * 4, and
+// return 0 at once for a frame without rows or columns.
+
+// Whitening by selective colour: ordinary (on the pixel), natural (on the pixel screened
+// with its own luma, through a natural curve) and deep (screened, yellows only).
+MORVANE_EXPORT int DoFilterWhiteSkinOrdinary(AME_IMAGE* img);
+MORVANE_EXPORT int DoFilterWhiteSkinNatural(AME_IMAGE* img);
+MORVANE_EXPORT int DoFilterWhiteSkinDeep(AME_IMAGE* img);
+// Fast whitening: each channel moved 191/256 (deep) or 112/256 (natural) of the way to its
+// screen with the pixel's luma.
+MORVANE_EXPORT int DoFilterWhiteSkinDeepOPT(AME_IMAGE* img);
+MORVANE_EXPORT int DoFilterWhiteSkinNaturalOPT(AME_IMAGE* img);
+// Green night vision: colour dodge with ovl, desaturate through the night-view curve, then
+// a green monochrome of the lightness. The picture's pixels are taken one after another
+// (frame pixel i meets picture pixel i): ovl must hold at least the frame's width * height
+// pixels; a smaller or missing picture gives -3 with the frame unchanged.
+MORVANE_EXPORT int DoMergeNightView(AME_IMAGE* img, AME_IMAGE* ovl);
+// Selective-colour whitening followed by a grey overlay (engine filter 76); inst unused.
+MORVANE_EXPORT int DoFilterBeautifyImg(AME_IMAGE* img, AME_INST* inst);
+// Soft focus: an interval box blur overlaid on the frame through the fuzzy curve (engine
+// filter 77); -6 when the instance's image-copy buffer cannot be had.
+MORVANE_EXPORT int DoFilterFuzzyImg(AME_IMAGE* img, AME_INST* inst);
+// Brightening masked by the inverse high pass of green; -6 when the instance's work memory
+// or image-copy buffer cannot be had.
+MORVANE_EXPORT int DoFilterBetterSkin(AME_IMAGE* img, AME_INST* inst);
+// Separable box blur of B, G, R (the last column is left out of the horizontal pass), and
+// the same computed on every second column and row with the others interpolated. 0, -3 for
+// a negative radius, -2 when the scratch copy cannot be had; radius 0 changes nothing.
+MORVANE_EXPORT int ImageAverageBlur(AME_IMAGE* img, int radius);
+MORVANE_EXPORT int ImageAverageBlurWithInterval(AME_IMAGE* img, int radius);
+
+// ---------------------------------------------------------------------------------------
+// End of the skin smoothing, beautify and box blurs
 // ---------------------------------------------------------------------------------------
 
 #ifdef __cplusplus

@@ -20,6 +20,10 @@ const FilterRow kRows[] = {
     {93, DoFilterJigsawE},
     {94, DoFilterJigsawF},
     // End of the jigsaw mosaics.
+    // Skin looks (src/looks/skin_whiten.cpp, skin_beauty.cpp), ids 76, 77.
+    {76, DoFilterBeautifyImg},
+    {77, DoFilterFuzzyImg},
+    // End of the skin looks.
 };
 
 }  // namespace
