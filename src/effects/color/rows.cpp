@@ -41,6 +41,13 @@
 #include "effects/color/Select.h"
 // End of keying, selection and coloured light.
 
+// Mosaic, scan lines, video wall and grid.
+#include "effects/color/Curves.h"
+#include "effects/color/Mosaics.h"
+#include "effects/color/ScanLine.h"
+#include "effects/color/TehRoxxFilter.h"
+// End of mosaic, scan lines, video wall and grid.
+
 namespace morvane {
 namespace {
 
@@ -88,6 +95,13 @@ const FactoryRow kRows[] = {
     {359, createWithSetup<CMergeFilterWithLight, setupMergeFilterWithLight>},
     {360, createWithSetup<CMergeFilterWithLight, setupMergeFilterWithLight>},
     // End of keying, selection and coloured light.
+
+    // Mosaic, scan lines, video wall and grid (geometric patterns over the frame).
+    {14, createPlain<CTehRoxxFilter>},
+    {21, createPlain<CCurves>},
+    {24, createPlain<CMosaics>},
+    {38, createPlain<CScanLine>},
+    // End of mosaic, scan lines, video wall and grid.
 };
 
 }  // namespace
