@@ -10,26 +10,6 @@
 namespace morvane {
 namespace {
 
-// Class-hue ranges of a class: red (0) has its second range at the top of the scale.
-struct Ranges {
-    int lo0, hi0, lo1, hi1;
-    bool contains(int hue) const {
-        return (hue >= lo0 && hue <= hi0) || (hue >= lo1 && hue <= hi1);
-    }
-};
-
-Ranges rangesOfClass(int cls) {
-    if (cls >= g_DecolorIntervalNum) return {kNoColourHue, kNoColourHue, kNoColourHue, kNoColourHue};
-    const int* pair = g_HueIntervalInfo + g_IntervalHueStartIdx + 2 * cls;
-    Ranges r{pair[0], pair[1], pair[0], pair[1]};
-    if (cls == 0) {
-        const int* top = g_HueIntervalInfo + g_IntervalHueStartIdx + 2 * 7;
-        r.lo1 = top[0];
-        r.hi1 = top[1];
-    }
-    return r;
-}
-
 inline uint32_t greyWord(uint32_t v) {
     const int y = luma10((v >> 16) & 255, (v >> 8) & 255, v & 255);
     return (v & 0xFF000000u) | static_cast<uint32_t>(y) * 0x010101u;

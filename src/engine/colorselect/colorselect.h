@@ -71,6 +71,26 @@ inline int classOfHue(int hue) {
     while (c < kGreyClass && hue >= g_HueIntervalInfo[c]) ++c;
     return c;
 }
+// Class-hue ranges of a class: red (0) has its second range at the top of the scale.
+struct Ranges {
+    int lo0, hi0, lo1, hi1;
+    bool contains(int hue) const {
+        return (hue >= lo0 && hue <= hi0) || (hue >= lo1 && hue <= hi1);
+    }
+};
+
+inline Ranges rangesOfClass(int cls) {
+    if (cls >= g_DecolorIntervalNum) return {kNoColourHue, kNoColourHue, kNoColourHue, kNoColourHue};
+    const int* pair = g_HueIntervalInfo + g_IntervalHueStartIdx + 2 * cls;
+    Ranges r{pair[0], pair[1], pair[0], pair[1]};
+    if (cls == 0) {
+        const int* top = g_HueIntervalInfo + g_IntervalHueStartIdx + 2 * 7;
+        r.lo1 = top[0];
+        r.hi1 = top[1];
+    }
+    return r;
+}
+
 // The winning family of a set of class counts (red = classes 0 and 7 together; a later
 // family wins only with a strictly greater count), or 7 when the grey count is at least
 // the winner's.
