@@ -20,6 +20,14 @@ const FilterRow kRows[] = {
     {93, DoFilterJigsawE},
     {94, DoFilterJigsawF},
     // End of the jigsaw mosaics.
+    // Black-and-white, rainbow and colour-enhancement looks (src/looks/adapters.cpp).
+    {71, DoFilterSimpleElegent},
+    {72, DoFilterBwOldYellow},
+    {73, DoFilterBwOldNoise},
+    {86, DoFilterRainbowColor},
+    {87, DoFilterAibaoColor},
+    {88, DoFilterRainbowColor2},
+    // End of the black-and-white, rainbow and colour-enhancement looks.
 };
 
 }  // namespace
