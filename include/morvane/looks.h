@@ -290,6 +290,97 @@ MORVANE_EXPORT int ImageAverageBlurWithInterval(AME_IMAGE* img, int radius);
 // End of the skin smoothing, beautify and box blurs
 // ---------------------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------------------
+// Black-and-white, rainbow and colour-enhancement looks and the look adapters
+// ---------------------------------------------------------------------------------------
+//
+// Each works in place on the frame (rows stepped by its stride), keeps no state and returns
+// 0 or the negative status of the toolkit function it runs (-1 for a null or empty frame
+// record, -2 when a working copy cannot be had). Alpha is kept. Y10 is the 10-bit luma.
+
+// Grey looks: Y10 grey, then
+MORVANE_EXPORT int BwGrayScale(AME_IMAGE* img);  // nothing more
+MORVANE_EXPORT int BwLikeNew(AME_IMAGE* img);    // auto levels (8 %)
+MORVANE_EXPORT int BwOldCyan(AME_IMAGE* img);    // sine contrast 5, B + 8, G + 10
+MORVANE_EXPORT int BwVignette(AME_IMAGE* img);   // vignette, sine contrast 5
+MORVANE_EXPORT int BwOldWhite(AME_IMAGE* img);   // auto levels (10 %), gamma 0.42; always 0
+MORVANE_EXPORT int BwOldYellow(AME_IMAGE* img);  // sine contrast 5, G + 35, R + 41
+MORVANE_EXPORT int BwOrdinary(AME_IMAGE* img);   // sine contrast 12
+// Noisy grey from the blue byte and one draw of the library's generator per pixel, smeared
+// by a radius-1 mean blur.
+MORVANE_EXPORT int BwOldNoise(AME_IMAGE* img);
+
+MORVANE_EXPORT int CeSimpleElegant(AME_IMAGE* img);  // desaturated (0.48)
+MORVANE_EXPORT int CeRichColor(AME_IMAGE* img);      // saturated (0.8)
+MORVANE_EXPORT int CeBrightColor(AME_IMAGE* img);    // brightened, contrast, saturated
+// Each row takes one hue, 0 at the top round to 359 at the bottom; grey stays grey.
+MORVANE_EXPORT int CeRainbowColor(AME_IMAGE* img);
+// Each row takes one hue from 90 at the top falling towards 30 and full saturation.
+MORVANE_EXPORT int CeRainbowColor2(AME_IMAGE* img);
+// Lab lightness curve, the a channel standing in for b as well.
+MORVANE_EXPORT int CeAiBaoColor(AME_IMAGE* img);
+// The mean of CeAiBaoColor's result and the input.
+MORVANE_EXPORT int CeColdBeauty(AME_IMAGE* img);
+// Radius-3 mean blur and an S curve.
+MORVANE_EXPORT int CeHazyMoonLight(AME_IMAGE* img);
+// Brightening curve: up to 32 becomes black, white becomes 230.
+MORVANE_EXPORT int CeTransparentBright(AME_IMAGE* img);
+// HSV value curve of exponent 2 - *level / 50 (0.618 for a null level), saturation x 1.28.
+MORVANE_EXPORT int CeColorEnhanceAuto(AME_IMAGE* img, int* level);
+// Value stretched so the brightest 3 % (level 0) or 5 % (level 1) become white, then gamma
+// and saturation raised; other levels change nothing and return 0.
+MORVANE_EXPORT int CeColorEnhanceWithLevel(AME_IMAGE* img, int level);
+
+// Adapters in the engine's filter-routine form: each runs the look named after it and
+// returns its status; inst is ignored except by DoFilterEnhanceAuto, which lends the
+// param1 of a valid instance of engine id 70 as the level.
+MORVANE_EXPORT int DoFilterBwLikeNew(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterBwGrayScale(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterBwOldCyan(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterBwVignette(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterBwOldWhite(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterBwOldYellow(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterBwOldNoise(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterBwOrdinary(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterSimpleElegent(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterRichColor(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterBrightColor(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHazyMoonLight(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterTransParent(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterEnhanceAuto(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterAibaoColor(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterRainbowColor(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrCloud(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrCloud2(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrClahe(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrArtBorder(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrArtBorder2(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrArtBorder3(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrClaheWood(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrClaheColor(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrAverageLight(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrOverlap(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrEasy(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrAlogMap(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrAlogMap2(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHdrSoft(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterWhiteBalance(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterDenoise(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterDefogging(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterColdBeauty(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterDefogging2(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterDefogging3(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterRainbowColor2(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHalfToneBW(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterHalfToneColor(AME_IMAGE* img, AME_INST* inst);
+MORVANE_EXPORT int DoFilterDeblurring(AME_IMAGE* img, AME_INST* inst);  // no deblur record
+MORVANE_EXPORT int DoFilterImgEnhanceLightly(AME_IMAGE* img, AME_INST* inst);  // level 0
+MORVANE_EXPORT int DoFilterImgEnhanceHeavily(AME_IMAGE* img, AME_INST* inst);  // level 1
+
+// ---------------------------------------------------------------------------------------
+// End of the black-and-white, rainbow and colour-enhancement looks and the look adapters
+// ---------------------------------------------------------------------------------------
+
 #ifdef __cplusplus
 }
 #endif

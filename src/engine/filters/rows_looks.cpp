@@ -24,6 +24,15 @@ const FilterRow kRows[] = {
     {76, DoFilterBeautifyImg},
     {77, DoFilterFuzzyImg},
     // End of the skin looks.
+
+    // Black-and-white, rainbow and colour-enhancement looks (src/looks/adapters.cpp).
+    {71, DoFilterSimpleElegent},
+    {72, DoFilterBwOldYellow},
+    {73, DoFilterBwOldNoise},
+    {86, DoFilterRainbowColor},
+    {87, DoFilterAibaoColor},
+    {88, DoFilterRainbowColor2},
+    // End of the black-and-white, rainbow and colour-enhancement looks.
 };
 
 }  // namespace
