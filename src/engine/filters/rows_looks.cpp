@@ -24,6 +24,10 @@ const FilterRow kRows[] = {
     {76, DoFilterBeautifyImg},
     {77, DoFilterFuzzyImg},
     // End of the skin looks.
+    // Tone-curve looks (src/looks/tone_curves.cpp), ids 78, 79.
+    {78, DoFilterGloaming},
+    {79, DoFilterFreshNew},
+    // End of the tone-curve looks.
 };
 
 }  // namespace
