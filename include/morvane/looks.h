@@ -379,6 +379,49 @@ MORVANE_EXPORT int DoFilterImgEnhanceHeavily(AME_IMAGE* img, AME_INST* inst);  /
 
 // ---------------------------------------------------------------------------------------
 // End of the black-and-white, rainbow and colour-enhancement looks and the look adapters
+
+// Tone curves, posters, vintage, lomo and light leak
+// ---------------------------------------------------------------------------------------
+
+// Each works in place on B, G and R of the frame (rows stepped by its stride), keeps A and
+// keeps no state. 0 on success, and for a frame of height or width 0 (untouched); -4 for a
+// null frame (or picture, for a merge); -3 for a frame record the engine would refuse or a
+// picture that is not a readable record of the frame's width and at least its height (it is
+// read at the frame's pixel positions). Luma Y = (76 R + 150 G + 29 B + 255) >> 8.
+
+// Lomo (engine merge 2198): each channel c becomes Violet[(c * picture + 255) >> 8].
+MORVANE_EXPORT int DoMergeTivenLomo(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst);
+// Gloaming vintage (engine filter 78): every pixel through AdjustforJigsaw_Gloaming.
+MORVANE_EXPORT int DoFilterGloaming(AME_IMAGE* img, AME_INST* inst);
+// Fresh (engine filter 79): each channel lifted toward grey, then through its fresh curve.
+MORVANE_EXPORT int DoFilterFreshNew(AME_IMAGE* img, AME_INST* inst);
+// Saturation boost followed by the delight curves.
+MORVANE_EXPORT int DoFilterDelight(AME_IMAGE* img);
+// Posters: yellow through curves of Y; pink and cold as five fixed colours by bands of Y.
+MORVANE_EXPORT int DoFilterYellowPoster(AME_IMAGE* img);
+MORVANE_EXPORT int DoFilterPinkPoster(AME_IMAGE* img);
+MORVANE_EXPORT int DoFilterColdPoster(AME_IMAGE* img);
+// Whole-frame tints: the lifts of the matching jigsaw tint adjusters.
+MORVANE_EXPORT int DoFilterPurpleGreen(AME_IMAGE* img);
+MORVANE_EXPORT int DoFilterBrownGreen(AME_IMAGE* img);
+MORVANE_EXPORT int DoFilterBrownGray(AME_IMAGE* img);
+MORVANE_EXPORT int DoFilterBlueGreen(AME_IMAGE* img);
+// Vintage merges: the frame screened with its interval box blur, through the vintage
+// curves, then multiplied with the picture (green: 90/256 of the way back to the curve).
+// They use the instance's image-copy buffer as scratch: -4 for a null instance, -6 when the
+// buffer cannot be had (frame untouched).
+MORVANE_EXPORT int DoMergeGreenVintage(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst);
+MORVANE_EXPORT int DoMergeBlueVintage(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst);
+// Light leak: each channel moved toward its screen with the picture by the picture's alpha.
+MORVANE_EXPORT int DoMergeLightLeak(AME_IMAGE* img, AME_IMAGE* ovl);
+// Gloaming adjusters: a selective-colour correction (reds, yellows, blacks, whites) and the
+// gloaming tone tables. They read B, G, R of in and write B, G, R of out (not A); out may
+// be in. They differ in the bytes that scale the relative shares.
+MORVANE_EXPORT void AdjustforJigsaw_Gloaming(AME_PIXEL* out, AME_PIXEL* in);
+MORVANE_EXPORT void AdjustforGloaming(AME_PIXEL* out, AME_PIXEL* in);
+
+// ---------------------------------------------------------------------------------------
+// End of the tone curves, posters, vintage, lomo and light leak
 // ---------------------------------------------------------------------------------------
 
 #ifdef __cplusplus

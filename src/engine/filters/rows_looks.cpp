@@ -33,6 +33,11 @@ const FilterRow kRows[] = {
     {87, DoFilterAibaoColor},
     {88, DoFilterRainbowColor2},
     // End of the black-and-white, rainbow and colour-enhancement looks.
+
+    // Tone-curve looks (src/looks/tone_curves.cpp), ids 78, 79.
+    {78, DoFilterGloaming},
+    {79, DoFilterFreshNew},
+    // End of the tone-curve looks.
 };
 
 }  // namespace

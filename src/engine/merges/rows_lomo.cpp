@@ -1,11 +1,14 @@
-// Merge routine rows of the lomo merge (2198).
-// Add one row per id, e.g.
-//     const MergeRow kRows[] = {{id, DoMergeTivenLomo}, ...};
-//     MergeRows mergeLomoRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
+// Merge routine rows of the lomo merge (2198, src/looks/tone_curves.cpp).
 #include "engine/merges/dispatch.h"
+#include "morvane/looks.h"
 
 namespace morvane {
+namespace {
 
-MergeRows mergeLomoRows() { return {nullptr, 0}; }
+const MergeRow kRows[] = {{2198, DoMergeTivenLomo}};
+
+}  // namespace
+
+MergeRows mergeLomoRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
 
 }  // namespace morvane
