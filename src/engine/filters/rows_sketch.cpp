@@ -1,11 +1,19 @@
 // Filter routine rows of the sketch, kaleidoscope, vignette and decolouring filters.
-// Add one row per id, e.g.
-//     const FilterRow kRows[] = {{44, DoFilterOldMovie}, ...};
-//     FilterRows filterSketchRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
 #include "engine/filters/dispatch.h"
+#include "engine/filters/sketch.h"
 
 namespace morvane {
+namespace {
 
-FilterRows filterSketchRows() { return {nullptr, 0}; }
+const FilterRow kRows[] = {
+    {63, DoFilterDecolorizationRGBOYCP}, {66, DoFilterPvsC},
+    {83, DoWarpShadowSketch},            {84, DoWarpWash},
+    {85, DoWarpComicSketch},             {95, DoFilterVignetteWithRadius},
+    {97, DoFilterKaleidoscope},
+};
+
+}  // namespace
+
+FilterRows filterSketchRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
 
 }  // namespace morvane
