@@ -17,9 +17,6 @@ uint64_t g_x = 123456789, g_y = 362436069, g_z = 521288629;
 inline uint8_t* px(unsigned char* buf, int w, int x, int y) {
     return buf + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
 }
-inline const uint8_t* px(const unsigned char* buf, int w, int x, int y) {
-    return buf + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-}
 
 inline void copyColour(uint8_t* dst, const uint8_t* src) {
     dst[0] = src[0];
