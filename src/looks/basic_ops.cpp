@@ -8,7 +8,10 @@
 #include <cstring>
 #include <new>
 
+#include "framework/params.h"
 #include "looks/toolkit.h"
+
+using morvane::toInt;
 
 namespace morvane {
 namespace looks {
@@ -43,13 +46,6 @@ struct Block {
 
 size_t frameBytes(const AME_IMAGE* img) {
     return static_cast<size_t>(img->stride) * static_cast<size_t>(img->height);
-}
-
-int truncSat(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
 }
 
 // A radius beyond the frame's larger side gives the same windows as that side.
@@ -201,7 +197,7 @@ int GaussBlurBGRA(AME_IMAGE* img, int radius) {
     for (int d = -reach; d <= reach; ++d) {
         const float q = -static_cast<float>(static_cast<int64_t>(d) * d) / (2.0f * sigma * sigma);
         const double e = std::exp(static_cast<double>(q));
-        kernel.p[d + reach] = truncSat(static_cast<float>(e) * norm * 65536.0f);
+        kernel.p[d + reach] = toInt(static_cast<float>(e) * norm * 65536.0f);
     }
     const int32_t* centre = kernel.p + reach;
     // A radius so large that even the centre weight truncates to 0 would divide by zero.
@@ -320,11 +316,11 @@ static int mixWithLuma(AME_IMAGE* img, int64_t keep) {
 }
 
 int EnImageSaturation(AME_IMAGE* img, float amount) {
-    return mixWithLuma(img, truncSat(static_cast<double>(amount * 256.0f + 256.0f)));
+    return mixWithLuma(img, toInt(static_cast<double>(amount * 256.0f + 256.0f)));
 }
 
 int DeImageSaturation(AME_IMAGE* img, float amount) {
-    return mixWithLuma(img, 256 - static_cast<int64_t>(truncSat(static_cast<double>(amount * 256.0f))));
+    return mixWithLuma(img, 256 - static_cast<int64_t>(toInt(static_cast<double>(amount * 256.0f))));
 }
 
 int EnImageContrastSin(AME_IMAGE* img, int level) {
@@ -339,7 +335,7 @@ int EnImageContrastLinear(AME_IMAGE* img, int level) {
     if (!usable(img)) return kNoFrame;
     uint8_t t[256];
     for (int i = 0; i < 256; ++i)
-        t[i] = static_cast<uint8_t>(clampByte(truncSat((i - 128) * (level * 0.005 + 1.0) + 128)));
+        t[i] = static_cast<uint8_t>(clampByte(toInt((i - 128) * (level * 0.005 + 1.0) + 128)));
     applyTable(img, t);
     return kOk;
 }
@@ -362,7 +358,7 @@ int ImageGammaCorrect(AME_IMAGE* img, float gamma) {
     for (int i = 0; i < 256; ++i) {
         const float v = static_cast<float>(std::pow(static_cast<double>(static_cast<float>(i) / 255.0f),
                                                     static_cast<double>(gamma)));
-        t[i] = static_cast<uint8_t>(clampByte(truncSat(v * 255.0f)));
+        t[i] = static_cast<uint8_t>(clampByte(toInt(v * 255.0f)));
     }
     applyTable(img, t);
     return kOk;
@@ -375,15 +371,15 @@ int ImageVignetteBGRA(AME_IMAGE* img, int) {
     const int64_t a2 = cx * cx + cy * cy;
     const int64_t b2 = (w - 1 - cx) * (w - 1 - cx) + (h - 1 - cy) * (h - 1 - cy);
     const float D = static_cast<float>(static_cast<int64_t>(std::sqrt(static_cast<double>(a2 > b2 ? a2 : b2))));
-    const int R = truncSat(0.70000005f * D);
+    const int R = toInt(0.70000005f * D);
     if (R <= 0) return kBadArgument;
     Block<int32_t> ramp(static_cast<size_t>(R));
     if (ramp.p == nullptr) return kNoMemory;
     for (int i = 0; i < R; ++i) {
         const double x = (static_cast<double>(static_cast<float>(i) / static_cast<float>(R)) - 0.5) * 3.1415925;
-        ramp.p[i] = truncSat((std::sin(x) + 1) * 0.5 * 1048576);
+        ramp.p[i] = toInt((std::sin(x) + 1) * 0.5 * 1048576);
     }
-    const int64_t inner = truncSat(0.5 * D);
+    const int64_t inner = toInt(0.5 * D);
     const int64_t outer = inner + R;
     for (int64_t y = 0; y < h; ++y) {
         uint8_t* p = row(img, static_cast<int>(y));

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framework/params.h"
 #include "looks/toolkit.h"
+
+using morvane::toInt;
 
 namespace {
 
@@ -32,14 +35,6 @@ constexpr Ints<768> kClamp = build<768>([](int i) { return i < 256 ? 0 : (i < 51
 #define MORVANE_E16(t, i) MORVANE_E4(t, i), MORVANE_E4(t, i + 4), MORVANE_E4(t, i + 8), MORVANE_E4(t, i + 12)
 #define MORVANE_E64(t, i) MORVANE_E16(t, i), MORVANE_E16(t, i + 16), MORVANE_E16(t, i + 32), MORVANE_E16(t, i + 48)
 #define MORVANE_E256(t, i) MORVANE_E64(t, i), MORVANE_E64(t, i + 64), MORVANE_E64(t, i + 128), MORVANE_E64(t, i + 192)
-
-// Float to int truncating toward zero, saturated at the int range (NaN gives 0).
-int truncSat(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 float compand(float t) { return t > 0.008856f ? powf(t, 0.33333334f) : 7.787f * t + 0.13793103f; }
 
@@ -96,9 +91,9 @@ unsigned int Hsv2Rgb_FLOAT(int hue, unsigned int value, unsigned int alpha, floa
     const float s = saturation;
     const float f = static_cast<float>(hue) / 60.0f - static_cast<float>(hue / 60);
     const float fv = static_cast<float>(v);
-    const unsigned p = static_cast<unsigned>(truncSat((1.0f - s) * fv)) & 255u;
-    const unsigned q = static_cast<unsigned>(truncSat(fv * (1.0f - f * s))) & 255u;
-    const unsigned t = static_cast<unsigned>(truncSat((1.0f - (1.0f - f) * s) * fv)) & 255u;
+    const unsigned p = static_cast<unsigned>(toInt((1.0f - s) * fv)) & 255u;
+    const unsigned q = static_cast<unsigned>(toInt(fv * (1.0f - f * s))) & 255u;
+    const unsigned t = static_cast<unsigned>(toInt((1.0f - (1.0f - f) * s) * fv)) & 255u;
     unsigned r, g, b;
     if (hue >= -59 && hue <= 59) {
         r = v, g = t, b = p;
@@ -162,14 +157,14 @@ int RGB2Lab_FLOAT(int R, int G, int B, int* L, int* a, int* b) {
     int l;
     if (Y > 0.008856f) {
         fy = powf(Y, 0.33333334f);
-        l = truncSat(static_cast<double>(fy) * 116.0 - 16.0 + 0.5);
+        l = toInt(static_cast<double>(fy) * 116.0 - 16.0 + 0.5);
     } else {
-        l = truncSat(static_cast<double>(Y) * 903.3 + 0.5);
+        l = toInt(static_cast<double>(Y) * 903.3 + 0.5);
         fy = 7.787f * Y + 0.13793103f;
     }
     const float fx = compand(X), fz = compand(Z);
-    const int av = truncSat((static_cast<double>(fx) - static_cast<double>(fy)) * 500.0 + 0.5);
-    const int bv = truncSat((static_cast<double>(fy) - static_cast<double>(fz)) * 200.0 + 0.5);
+    const int av = toInt((static_cast<double>(fx) - static_cast<double>(fy)) * 500.0 + 0.5);
+    const int bv = toInt((static_cast<double>(fy) - static_cast<double>(fz)) * 200.0 + 0.5);
     if (L != nullptr) *L = l;
     if (a != nullptr) *a = av;
     if (b != nullptr) *b = bv;
@@ -189,9 +184,9 @@ void Lab2RGB_FLOAT(int L, int a, int b, uint8_t* R, uint8_t* G, uint8_t* B) {
     const double r = 3.240479 * X - 1.53715 * Yd - 0.498535 * Z + 0.5;
     const double g = -0.969256 * X + 1.875992 * Yd + 0.041556 * Z + 0.5;
     const double bl = 0.055648 * X - 0.204043 * Yd + 1.057311 * Z + 0.5;
-    if (R != nullptr) *R = static_cast<uint8_t>(clampByte(truncSat(r)));
-    if (G != nullptr) *G = static_cast<uint8_t>(clampByte(truncSat(g)));
-    if (B != nullptr) *B = static_cast<uint8_t>(clampByte(truncSat(bl)));
+    if (R != nullptr) *R = static_cast<uint8_t>(clampByte(toInt(r)));
+    if (G != nullptr) *G = static_cast<uint8_t>(clampByte(toInt(g)));
+    if (B != nullptr) *B = static_cast<uint8_t>(clampByte(toInt(bl)));
 }
 
 }  // extern "C"

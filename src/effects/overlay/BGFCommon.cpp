@@ -1,3 +1,4 @@
+#include "framework/params.h"
 #include "effects/overlay/BGFCommon.h"
 
 #include <cmath>
@@ -16,8 +17,6 @@ int64_t toInt64(double v) {
     if (v <= -9223372036854775808.0) return INT64_MIN;
     return static_cast<int64_t>(v);
 }
-
-int truncSat(double v) { return toInt(v); }
 
 // The working pictures of one frame, destroyed together.
 struct Pictures {
@@ -75,10 +74,10 @@ int BGFCommon::setOriBlock() {
     const float a = static_cast<float>(m_left) * r;
     const float b = r * static_cast<float>(m_height);
     m_block[0] = m_left;
-    m_block[1] = truncSat((m_height - b) * 0.5);
-    m_block[2] = truncSat(m_left + a);
-    m_block[3] = truncSat((m_height + b) * 0.5);
-    m_block[4] = truncSat((m_width - m_left) - a);
+    m_block[1] = toInt((m_height - b) * 0.5);
+    m_block[2] = toInt(m_left + a);
+    m_block[3] = toInt((m_height + b) * 0.5);
+    m_block[4] = toInt((m_width - m_left) - a);
     m_block[5] = m_block[1];
     m_block[6] = m_width - m_left;
     m_block[7] = m_block[3];
@@ -159,7 +158,7 @@ bool BGFCommon::render(const unsigned char* src, unsigned char* dst) {
             return false;
     }
     if (m_blur) {
-        const int radius = truncSat(static_cast<double>(static_cast<float>(W < H ? W : H) * m_level / 8.8f));
+        const int radius = toInt(static_cast<double>(static_cast<float>(W < H ? W : H) * m_level / 8.8f));
         if (radius >= 1) gaussianBlurMulThread(crop, cw + 1, ch + 1, radius);
     }
     if (!DIImageResize(pics.backdrop, pics.crop, IMAGE_INTERPOLATION_BILINEAR)) return false;

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "framework/params.h"
 #include "morvane/primitives.h"
 
 namespace morvane {
@@ -25,14 +26,6 @@ inline void copyColour(uint8_t* dst, const uint8_t* src) {
 }
 
 inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-// Real to int truncating toward zero, saturated at the int range (NaN gives 0).
-int truncSat(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 bool usable(const unsigned char* buf, int w, int h) { return buf != nullptr && w > 0 && h > 0; }
 
@@ -55,7 +48,7 @@ void blur(unsigned char* buf, int w, int h, int radius) {
 
 // The blur radius of the cells and bars: (level x 0.7 + 0.3) x min(w, h) / 8.8.
 int cellBlurRadius(float level, int w, int h) {
-    return truncSat((level * 0.7 + 0.3) * (w < h ? w : h) / 8.8);
+    return toInt((level * 0.7 + 0.3) * (w < h ? w : h) / 8.8);
 }
 
 // A shape tile pattern: centres every `step` pixels from 0 while below size + step, a
@@ -89,7 +82,7 @@ void tiles(unsigned char* buf, int w, int h, int step, int r, CentreAt centreAt,
 }
 
 inline int64_t tileSize(float level, float scale, int h, int divisor) {
-    return truncSat(static_cast<double>((level * scale + 1.0f) * static_cast<float>(h) / static_cast<float>(divisor)));
+    return toInt(static_cast<double>((level * scale + 1.0f) * static_cast<float>(h) / static_cast<float>(divisor)));
 }
 
 }  // namespace
@@ -160,7 +153,7 @@ static void ringPattern(unsigned char* buf, int w, int h, bool diamond, int cx, 
             if (diamond) {
                 d = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
             } else {
-                d = truncSat(BackGroundEffect::qckSqrt(static_cast<float>(dx * dx + dy * dy)));
+                d = toInt(BackGroundEffect::qckSqrt(static_cast<float>(dx * dx + dy * dy)));
             }
             const int64_t m = d % period;
             const int64_t v = (m < half ? (m * 256) / period : ((m - half) * 256) / period) >> 1;
@@ -227,7 +220,7 @@ void BackGroundEffect::perspect(unsigned char* buf, int w, int h, float level) {
             copyColour(px(buf, w, x, y), px(copy.data(), w, static_cast<int>(sx), static_cast<int>(sy)));
         }
     }
-    blur(buf, w, h, truncSat((w < h ? w : h) * static_cast<double>(level) / 8.8));
+    blur(buf, w, h, toInt((w < h ? w : h) * static_cast<double>(level) / 8.8));
 }
 
 void BackGroundEffect::hola(unsigned char* buf, int w, int h, float) {
@@ -307,7 +300,7 @@ void BackGroundEffect::frosted(unsigned char* buf, int w, int h, float level) {
     std::vector<uint8_t> copy = copyOf(buf, w, h);
     if (copy.empty()) return;
     const int tile = h / 200 > 1 ? h / 200 : 1;
-    int amp = truncSat(static_cast<double>((level * 4.0f + 1.0f) * static_cast<float>(h >> 6)));
+    int amp = toInt(static_cast<double>((level * 4.0f + 1.0f) * static_cast<float>(h >> 6)));
     if (amp < 3) amp = 3;
     std::vector<int> column;  // the table column of each x
     try {
@@ -328,7 +321,7 @@ void BackGroundEffect::frosted(unsigned char* buf, int w, int h, float level) {
 }
 
 void BackGroundEffect::noise(unsigned char* buf, int w, int h, float level) {
-    const int64_t k = static_cast<int64_t>(truncSat(static_cast<double>(level * 256.0f))) * 50;
+    const int64_t k = static_cast<int64_t>(toInt(static_cast<double>(level * 256.0f))) * 50;
     std::vector<int> table(100 * 100);
     for (int& v : table) {
         // The draw's remainder is taken as a signed number before the shift to -1, 0, 1.
@@ -395,7 +388,7 @@ static void ripple(unsigned char* buf, int w, int h, float level, bool horizonta
     } catch (...) {
         return;
     }
-    for (size_t i = 0; i < shift.size(); ++i) shift[i] = truncSat(std::sin(static_cast<double>(i) * k) * amp);
+    for (size_t i = 0; i < shift.size(); ++i) shift[i] = toInt(std::sin(static_cast<double>(i) * k) * amp);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             int sx = x, sy = y;

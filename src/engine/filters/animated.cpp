@@ -5,7 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/exact_divider.h"
+#include "framework/params.h"
 #include "framework/random.h"
+
+using morvane::ExactDivider;
+using morvane::toInt;
 
 namespace morvane {
 
@@ -44,14 +49,6 @@ float paceRate(const AME_INST* inst) {
     return (fps > 0.0f) ? fps : 25.0f;
 }
 
-// Float to int, truncating, saturated at the int range (NaN gives 0).
-int toIntSat(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return INT_MAX;
-    if (v <= -2147483648.0) return INT_MIN;
-    return static_cast<int>(v);
-}
-
 // The work memory of N particles, zeroed after a size change or a regrowth (change bit 32).
 // n is clamp(param1, 1, 100) x the frame's larger side. Returns null when it cannot be had.
 Particle* particles(AME_INST* inst, int64_t count) {
@@ -70,20 +67,6 @@ int64_t amount(const AME_INST* inst, const AME_IMAGE* img) {
     const int a = limit_min_max(inst->param1, 1, 100);
     return static_cast<int64_t>(a) * (img->width > img->height ? img->width : img->height);
 }
-
-// num / den for 0 <= num < 2^52 and den > 0, without a 64-bit division per pixel: the
-// quotient from the reciprocal is off by at most one, and the two tests put it right.
-struct Divider {
-    int64_t den;
-    double inv;
-    explicit Divider(int64_t d) : den(d), inv(1.0 / static_cast<double>(d)) {}
-    int64_t operator()(int64_t num) const {
-        int64_t q = static_cast<int64_t>(static_cast<double>(num) * inv);
-        if (q * den > num) --q;
-        if ((q + 1) * den <= num) ++q;
-        return q;
-    }
-};
 
 // Centre of a disc of radius r at scaled position s, pulled in so the disc stays inside a
 // side of n pixels where it can.
@@ -122,7 +105,7 @@ int DoFilterStar(AME_IMAGE* img, AME_INST* inst) {
     Particle* stars = particles(inst, count);
     if (stars == nullptr) return AME_E_MEMORY;
     if (n < 25) return AME_OK;
-    const int mask = toIntSat(375.0f / paceRate(inst));
+    const int mask = toInt(375.0f / paceRate(inst));
     for (int64_t i = 0; i < count; ++i) {
         Particle& s = stars[i];
         const int v = nextRandom();
@@ -143,7 +126,7 @@ int DoFilterStar(AME_IMAGE* img, AME_INST* inst) {
         const int64_t r = s.size, r2 = r * r, b = s.value;
         const int64_t cx = clampCentre((s.x * w) >> 10, r, w);
         const int64_t cy = clampCentre((s.y * h) >> 10, r, h);
-        const Divider byR2(r2);
+        const ExactDivider byR2(r2);
         disc(img, cx, cy, r, [&](uint8_t* p, int64_t d2) {
             const int64_t a = byR2(b * (r2 - d2));
             for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * (255 - a) + 255 * a) >> 8);
@@ -168,9 +151,9 @@ int DoFilterSnow(AME_IMAGE* img, AME_INST* inst) {
     for (int64_t i = 0; i < count; ++i) {
         Particle& f = flakes[i];
         const float step = static_cast<float>(static_cast<int64_t>(scale) * f.size + 1);
-        const int64_t ny = toIntSat(static_cast<float>(f.y) + vy * step);
+        const int64_t ny = toInt(static_cast<float>(f.y) + vy * step);
         if (f.size != 0 && f.size <= ny && ny + f.size <= 1023) {
-            const int64_t nx = toIntSat(static_cast<float>(f.x) + vx * step);
+            const int64_t nx = toInt(static_cast<float>(f.x) + vx * step);
             if (f.size <= nx && nx + f.size <= 1023) {
                 f.x = static_cast<int32_t>(nx);
                 f.y = static_cast<int32_t>(ny);
@@ -189,7 +172,7 @@ int DoFilterSnow(AME_IMAGE* img, AME_INST* inst) {
         if (r == 0) continue;
         const int64_t cx = clampCentre((f.x * w) >> 10, r, w);
         const int64_t cy = clampCentre((f.y * h) >> 10, r, h);
-        const Divider by3R2(3 * r2);
+        const ExactDivider by3R2(3 * r2);
         disc(img, cx, cy, r, [&](uint8_t* p, int64_t d2) {
             const int64_t k = by3R2((r2 + 2 * d2) * 256);
             for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * k + (256 - k) * b) >> 8);
@@ -216,9 +199,9 @@ int DoFilterBubble(AME_IMAGE* img, AME_INST* inst) {
     for (int64_t i = 0; i < count; ++i) {
         Particle& b = bubbles[i];
         const double st = static_cast<double>((b.size >> 2) + speed);
-        const int64_t ny = static_cast<int64_t>(toIntSat(st * vy + yo)) + b.y;
+        const int64_t ny = static_cast<int64_t>(toInt(st * vy + yo)) + b.y;
         if (b.size != 0 && b.size <= ny && ny + b.size <= 255) {
-            const int64_t nx = static_cast<int64_t>(toIntSat(st * vx + xo)) + b.x;
+            const int64_t nx = static_cast<int64_t>(toInt(st * vx + xo)) + b.x;
             if (b.size <= nx && nx + b.size <= 255) {
                 b.x = static_cast<int32_t>(nx);
                 b.y = static_cast<int32_t>(ny);
@@ -237,7 +220,7 @@ int DoFilterBubble(AME_IMAGE* img, AME_INST* inst) {
         const int64_t r = (b.size * side) >> 8, r2 = r * r;
         if (r == 0) continue;  // an empty ring
         const int64_t inner = r2 >> 3;
-        const Divider byR2(r2);
+        const ExactDivider byR2(r2);
         const int64_t colour[3] = {b.value & 255, (b.value >> 8) & 255, (b.value >> 16) & 255};
         const int64_t cx = clampCentre((b.x * w) >> 8, r, w);
         const int64_t cy = clampCentre((b.y * h) >> 8, r, h);
@@ -272,10 +255,10 @@ int DoFilterBadTVSignal(AME_IMAGE* img, AME_INST* inst) {
     }
     morvane::BadTvState& state = morvane::badTvState();
     const float fps = paceRate(inst);
-    int period = toIntSat(fps / 24.0);
+    int period = toInt(fps / 24.0);
     if (period < 1) period = 1;
     if (state.frame % static_cast<uint32_t>(period) == 0) state.profile = nextRandom() % 4;
-    const int64_t scroll = toIntSat(125.0f / fps);
+    const int64_t scroll = toInt(125.0f / fps);
     const int32_t* offsets = morvane::kBadTvOffsets[state.profile];
     for (int y = 0; y < h; ++y) {
         const int64_t source = (scroll * static_cast<int64_t>(state.frame) + y) % h;
