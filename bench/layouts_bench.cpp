@@ -21,56 +21,24 @@
 #include "effects/geometry/TVWallFilter.h"
 #include "effects/geometry/XFadeFilter.h"
 #include "support/bench.h"
+#include "support/effect_frames.h"
 
 namespace morvane {
 namespace {
 
-struct Frames {
-    int width;
-    int height;
-    std::vector<uint8_t> src;
-    std::vector<uint8_t> dst;
-};
+using Frames = bench::EffectFrames;
+using bench::makeBlock;
 
 Frames& frames() {
-    static Frames f = [] {
-        const bench::FrameSize size = bench::frameSize();
-        Frames out{size.width, size.height, bench::makeTestFrame(size.width, size.height, 107), {}};
-        out.dst.resize(out.src.size());
-        return out;
-    }();
+    static Frames f = bench::makeEffectFrames(107);
     return f;
 }
 
-_tagEffectParams makeBlock(int id, std::initializer_list<double> values) {
-    _tagEffectParams p;
-    std::memset(&p, 0, sizeof p);
-    p.effectId = id;
-    int i = 0;
-    for (double v : values) p.values[i++] = v;
-    return p;
-}
+void frameCopy(benchmark::State& state) { bench::copyFrame(state, frames()); }
 
-void frameCopy(benchmark::State& state) {
-    Frames& f = frames();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(f.dst.data());
-        std::memcpy(f.dst.data(), f.src.data(), f.src.size());
-        benchmark::ClobberMemory();
-    }
-}
-
-// Steady frames of one effect with one parameter block (one warm-up frame first).
 template <class Effect>
 void effectFrames(benchmark::State& state, _tagEffectParams params) {
-    Frames& f = frames();
-    Effect fx(f.width, f.height);
-    fx.DoEffect(f.src.data(), f.dst.data(), &params);
-    for (auto _ : state) {
-        fx.DoEffect(f.src.data(), f.dst.data(), &params);
-        benchmark::DoNotOptimize(f.dst.data());
-        benchmark::ClobberMemory();
-    }
+    bench::runEffectFrames<Effect>(state, frames(), params);
 }
 
 void split(benchmark::State& s) { effectFrames<CSplitFilter>(s, makeBlock(73, {0, 1, 0, 1, 1, 1})); }
