@@ -1,0 +1,229 @@
+// Every effect's output, pinned: each id the factory creates renders a natural picture and
+// a noise frame at several sizes, with several parameter sets over several frames, from
+// the state a freshly loaded library has; a 64-bit digest of every frame it wrote is
+// compared with tests/data/catalogue_outputs.txt. Any change to any output byte of any
+// effect fails here, naming the id and size, so faster or reorganised code can be checked
+// to give the same bytes.
+//
+// After an intended change of output, write a new table with
+//   MORVANE_WRITE_OUTPUTS=path/to/catalogue_outputs.txt test_outputs
+// and say in the commit which effects changed and why.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "default_picture.h"
+#include "effects/color/Canvas.h"
+#include "effects/time/DelayGrab.h"
+#include "framework/factory.h"
+#include "framework/reset.h"
+#include "engine/core.h"
+#include "morvane/plugin.h"
+
+namespace {
+
+struct Size {
+    int w, h;
+};
+// Odd sizes, one frame under the width of a vector register and frames wide enough for the
+// vectorised paths and their remainders.
+const Size kSizes[] = {{1, 1}, {7, 5}, {67, 37}, {160, 90}, {333, 187}};
+
+constexpr int kFramesPerSet = 3;
+
+uint64_t fnv1a(uint64_t h, const unsigned char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+std::vector<unsigned char> noiseFrame(int w, int h) {
+    std::vector<unsigned char> f(static_cast<size_t>(w) * h * 4);
+    uint32_t x = 12345u;
+    for (auto& b : f) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<unsigned char>(x >> 11);
+    }
+    return f;
+}
+
+// The frame moved right by dx pixels, wrapping around.
+std::vector<unsigned char> rolled(const std::vector<unsigned char>& f, Size s, int dx) {
+    std::vector<unsigned char> out(f.size());
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            std::memcpy(&out[4 * (static_cast<size_t>(y) * s.w + (x + dx) % s.w)],
+                        &f[4 * (static_cast<size_t>(y) * s.w + x)], 4);
+    return out;
+}
+
+// The reported descriptions of the parameters the catalogue counts (all that answer for
+// uncatalogued ids).
+std::vector<_tagEffectParamsInfo> describe(CBaseFilterProc& fx, int id) {
+    int count = 8;
+    for (int i = 0; i < GetEffectsCounts(); ++i) {
+        const _tagEffectPluginsInfo* r = GetEffectPluginsInfo(i);
+        if (r->effectId == id) count = r->paramCount;
+    }
+    std::vector<_tagEffectParamsInfo> params;
+    for (int i = 0; i < count; ++i) {
+        _tagEffectParamsInfo info;
+        std::memset(&info, 0x5A, sizeof info);
+        fx.GetParamsInfo(&info, i);
+        if (info.index != i) {
+            // Nothing written: the tilt-shift warp's gap at index 1, or the end.
+            if (count < 8 || i == 1) {
+                info.index = i;
+                info.minimum = info.defaultValue = info.maximum = 0.0;
+            } else {
+                break;
+            }
+        }
+        params.push_back(info);
+    }
+    return params;
+}
+
+// The digest of one id at one size: every frame written for every parameter set, on the
+// natural picture and on noise.
+uint64_t digest(int id, Size size) {
+    // Each id starts from the shared state of a newly loaded library, with the seeds that
+    // would come from the clock pinned.
+    morvane::resetProcessStateForTests();
+    morvane::pinCanvasSeedForTests(7);
+    morvane::pinDelayGrabSeedForTests(11);
+    const std::string folder(MORVANE_TEST_PICTURES);
+    SetMergeImagePath(std::wstring(folder.begin(), folder.end()).c_str());
+
+    void* raw = nullptr;
+    if (FindEffectByID(id, size.w, size.h, &raw) != 0) return 0;
+    std::unique_ptr<CBaseFilterProc> fx(static_cast<CBaseFilterProc*>(raw));
+    const std::vector<_tagEffectParamsInfo> params = describe(*fx, id);
+
+    std::vector<std::vector<double>> sets(5);
+    uint32_t r = static_cast<uint32_t>(id) * 2654435761u + 1u;
+    for (const auto& p : params) {
+        sets[0].push_back(p.defaultValue);
+        sets[1].push_back(p.minimum);
+        sets[2].push_back(p.maximum);
+        sets[3].push_back(std::floor(0.5 * (p.minimum + p.maximum)));
+        r = r * 1664525u + 1013904223u;
+        sets[4].push_back(p.minimum + std::floor((p.maximum - p.minimum) * (r >> 8) / 16777216.0));
+    }
+
+    const size_t bytes = static_cast<size_t>(size.w) * size.h * 4;
+    const std::vector<unsigned char> inputs[2] = {morvane::drawDefaultPicture(size.w, size.h),
+                                                  noiseFrame(size.w, size.h)};
+    uint64_t h = 14695981039346656037ULL;
+    long frame = 0;
+    for (const std::vector<unsigned char>& input : inputs) {
+        for (size_t s = 0; s < sets.size(); ++s) {
+            fx->SetFrameRate(s == 2 ? 30.0 : 25.0);
+            _tagEffectParams block;
+            std::memset(&block, 0, sizeof block);
+            block.effectId = id;
+            for (size_t i = 0; i < sets[s].size(); ++i) block.values[i] = sets[s][i];
+            for (int f = 0; f < kFramesPerSet; ++f, ++frame) {
+                // Consecutive frames differ, as in a clip: the picture moves right by
+                // three pixels a frame.
+                std::vector<unsigned char> src = rolled(input, size, 3 * f);
+                std::vector<unsigned char> dst(bytes, static_cast<unsigned char>(0x3C + f));
+                if (MorvaneIsTimeRelatedEffect(id)) {
+                    auto* t = static_cast<CTimeRelateFilter*>(fx.get());
+                    t->DoEffectEx(src.data(), dst.data(), &block, (frame * 7) % 40, 40, 0.0);
+                } else {
+                    fx->DoEffect(src.data(), dst.data(), &block);
+                }
+                h = fnv1a(h, dst.data(), dst.size());
+            }
+        }
+    }
+    return h;
+}
+
+std::string key(int id, Size s) {
+    return std::to_string(id) + " " + std::to_string(s.w) + "x" + std::to_string(s.h);
+}
+
+std::map<std::string, uint64_t> readTable(const std::string& path) {
+    std::map<std::string, uint64_t> table;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string id, size, hex;
+        fields >> id >> size >> hex;
+        table[id + " " + size] = std::strtoull(hex.c_str(), nullptr, 16);
+    }
+    return table;
+}
+
+TEST(CatalogueOutputs, EveryEffectRendersTheBytesItAlwaysHas) {
+    // The engine's shared tables are filled once per process; fill them before the first
+    // reset so no later effect creation refills them from the clock.
+    InitColorTable();
+
+    std::vector<int> ids(morvane::kMaxEffectId);
+    ids.resize(morvane::listFactoryIds(ids.data(), ids.size()));
+    ASSERT_FALSE(ids.empty());
+
+    std::map<std::string, uint64_t> actual;
+    for (int id : ids)
+        for (const Size& s : kSizes) actual[key(id, s)] = digest(id, s);
+
+    if (const char* out = std::getenv("MORVANE_WRITE_OUTPUTS")) {
+        std::ofstream file(out);
+        file << "# effect id, frame size, digest of every frame rendered (tests/outputs)\n";
+        for (int id : ids) {
+            for (const Size& s : kSizes) {
+                char hex[17];
+                std::snprintf(hex, sizeof hex, "%016llx",
+                              static_cast<unsigned long long>(actual[key(id, s)]));
+                file << key(id, s) << " " << hex << "\n";
+            }
+        }
+        GTEST_SKIP() << "wrote " << out;
+    }
+
+    const std::map<std::string, uint64_t> expected =
+        readTable(MORVANE_TEST_DATA_DIR "/catalogue_outputs.txt");
+    ASSERT_EQ(expected.size(), actual.size()) << "the table lists another set of ids or sizes";
+    int mismatches = 0;
+    for (const auto& [k, value] : actual) {
+        const auto it = expected.find(k);
+        if (it == expected.end()) {
+            ADD_FAILURE() << "no digest for " << k;
+        } else if (it->second != value) {
+            ADD_FAILURE() << "effect " << k << " renders other bytes";
+            ++mismatches;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// The same id rendered twice from the same state gives the same bytes: a digest that
+// depends on anything but the inputs (uninitialised memory, the clock) would make the
+// table above meaningless.
+TEST(CatalogueOutputs, RenderingIsRepeatable) {
+    InitColorTable();
+    std::vector<int> ids(morvane::kMaxEffectId);
+    ids.resize(morvane::listFactoryIds(ids.data(), ids.size()));
+    for (int id : ids) EXPECT_EQ(digest(id, kSizes[2]), digest(id, kSizes[2])) << "id " << id;
+}
+
+}  // namespace
