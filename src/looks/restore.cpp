@@ -3,6 +3,7 @@
 // and two ordered-dither half-tones. All work in place and keep no state.
 #include "looks/restore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -133,7 +134,9 @@ int CeWhiteBalanceAuto2(AME_IMAGE* img) {
         const uint8_t* p = row(img, y);
         for (int x = 0; x < w; ++x, p += 4) ++hist[luma10(p[2], p[1], p[0])];
     }
-    const int64_t threshold = static_cast<int64_t>(w) * h / 20;
+    // The brightest 5 %, and at least the one brightest pixel: on a frame of fewer than 20
+    // pixels 5 % rounds to none, which would leave every sum 0 and double every channel.
+    const int64_t threshold = std::max<int64_t>(static_cast<int64_t>(w) * h / 20, 1);
     int level = 0;
     int64_t run = 0;
     for (int l = 255; l >= 0; --l) {

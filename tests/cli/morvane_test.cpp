@@ -22,6 +22,7 @@
 #include "framework/factory.h"
 #include "framework/picture_codec.h"
 #include "framework/utf8.h"
+#include "support/catalogue_fixture.h"
 
 using namespace morvane;
 
@@ -128,26 +129,31 @@ DecodedPicture decode(const std::string& path) {
 TEST(Cli, ListPrintsEveryCatalogueRecord) {
     const Result r = morvane({"list"});
     ASSERT_EQ(r.code, 0) << r.err;
+    // Compared with the catalogue as written down in the test data, not with the library's
+    // own table.
+    const std::vector<cataloguefixture::Record> written = cataloguefixture::load();
+    ASSERT_EQ(written.size(), static_cast<std::size_t>(kCatalogueSize));
     std::istringstream lines(r.out);
     std::string line;
-    int n = 0;
+    std::size_t n = 0;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         int index = -1, id = -1;
         std::string rest;
         fields >> index >> id >> std::ws;
         std::getline(fields, rest);
-        ASSERT_LT(n, kCatalogueSize);
-        EXPECT_EQ(index, n);
-        EXPECT_EQ(id, g_arEffectPluginsInfo[n].effectId) << line;
-        // The name (names may hold spaces), then the parameter count.
-        const std::string name = nameOf(g_arEffectPluginsInfo[n]);
-        EXPECT_EQ(rest.compare(0, name.size(), name), 0) << line;
-        EXPECT_EQ(rest.substr(rest.find_last_of(' ') + 1),
-                  std::to_string(g_arEffectPluginsInfo[n].paramCount)) << line;
+        ASSERT_LT(n, written.size());
+        EXPECT_EQ(index, written[n].index) << line;
+        EXPECT_EQ(id, written[n].id) << line;
+        // The name (names may hold spaces), padding, then the parameter count.
+        const std::size_t lastSpace = rest.find_last_of(' ');
+        ASSERT_NE(lastSpace, std::string::npos) << line;
+        const std::size_t nameEnd = rest.find_last_not_of(' ', lastSpace);
+        EXPECT_EQ(rest.substr(0, nameEnd == std::string::npos ? 0 : nameEnd + 1), written[n].name) << line;
+        EXPECT_EQ(rest.substr(lastSpace + 1), std::to_string(written[n].paramCount)) << line;
         ++n;
     }
-    EXPECT_EQ(n, kCatalogueSize);
+    EXPECT_EQ(n, written.size());
 
     const Result json = morvane({"list", "--json"});
     ASSERT_EQ(json.code, 0);

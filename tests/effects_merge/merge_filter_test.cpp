@@ -9,9 +9,12 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <png.h>
 
 #include "effects/engine/MergeFilter.h"
 #include "engine/core.h"
@@ -127,6 +130,74 @@ TEST_F(MergeFilter, EveryIdMergesItsPictureFromTheLibrarysSet) {
             } else {
                 ASSERT_EQ(dst[i], src[i]) << id << " alpha";
             }
+        }
+    }
+}
+
+// The picture each id loads, written down independently of the library's table.
+struct NamedPicture {
+    int id;
+    const wchar_t* name;
+};
+const NamedPicture kPictures[] = {
+    {193, L""}, {194, L"MergeImage.png"}, {196, L"AncientCanvas.jpg"}, {197, L"Filter1.jpg"},
+    {198, L"OldPaper.jpg"}, {199, L"Vignette1.jpg"}, {200, L"Vignette2.jpg"},
+    {201, L"Vignette3.jpg"}, {202, L"Vignette4.jpg"}, {203, L"Vignette5.jpg"},
+    {204, L"Vignette6.jpg"}, {205, L"WaterDrop3.jpg"}, {207, L"OldTV.jpg"},
+    {208, L"StencilPosterRed.jpg"}, {209, L"StencilPosterGreen.jpg"},
+    {210, L"StencilPosterBlue.jpg"}, {216, L"HardLight.jpg"}, {217, L"color_explosion.png"},
+    {221, L"pf_bubble4.png"}, {225, L"Overlay.jpg"}, {241, L"LinearDodge.jpg"},
+    {242, L"pf_shine2.png"}, {243, L"pf_raindrop.png"}, {251, L"MergeLight.jpg"},
+    {254, L"Dark.jpg"}, {280, L"VignetteWhite.jpg"}, {294, L"Screen.jpg"}, {313, L"SoftLight.jpg"},
+    {321, L"MergeLinear.jpg"}, {330, L"burntpaper.png"}, {332, L"LinearBurn.jpg"},
+    {335, L"LinearLight.jpg"}, {338, L"ColorTuneCircle00.png"}, {339, L"ColorTuneCircle00.png"},
+    {340, L"ColorTuneCircle01.png"}, {341, L"ColorTuneCircle01.png"},
+    {342, L"ColorTuneCircle01.png"}, {343, L"dark.png"}, {344, L"sketch_black.png"},
+    {345, L"sketch_black.png"}, {346, L"pc_focusColor.png"}, {347, L"radial3.png"},
+    {348, L"oldtime.png"}, {349, L"sketch.png"}, {350, L"sketch.png"}};
+
+// A folder in which every picture name is a small picture of its own solid colour (PNG
+// whatever the name's extension: files are recognised by their signature), so the picture
+// an object holds tells which file it loaded.
+TEST_F(MergeFilter, EveryIdLoadsItsOwnPicture) {
+    const std::string root = std::string(MORVANE_TEST_TMP_DIR) + "/named";
+    mkdir(MORVANE_TEST_TMP_DIR, 0755);
+    mkdir(root.c_str(), 0755);
+    mkdir((root + "/Merge").c_str(), 0755);
+    std::map<std::wstring, uint32_t> colours;
+    for (const NamedPicture& p : kPictures) {
+        const std::wstring name(p.name);
+        if (name.empty() || colours.count(name) != 0) continue;
+        const int k = static_cast<int>(colours.size());
+        // B, G, R, A bytes; the blue byte alone is distinct per name.
+        const uint32_t b = 5 + 6 * k, g = 250 - 6 * k, r = k * 37 % 256;
+        const uint32_t colour = b | g << 8 | r << 16 | 0xFFu << 24;
+        colours[name] = colour;
+        std::vector<uint32_t> px(3 * 2, colour);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 3;
+        image.height = 2;
+        image.format = PNG_FORMAT_BGRA;
+        const std::string path = root + "/Merge/" + std::string(name.begin(), name.end());
+        ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, px.data(), 0, nullptr), 0) << path;
+    }
+    setFolder(root);
+    const int w = 8, h = 6;
+    for (const NamedPicture& p : kPictures) {
+        auto fx = create(p.id, w, h);
+        ASSERT_TRUE(fx);
+        if (*p.name == L'\0') {
+            EXPECT_EQ(fx->picture(), nullptr) << p.id;
+            continue;
+        }
+        ASSERT_NE(fx->picture(), nullptr) << p.id;
+        ASSERT_EQ(fx->picture()->dataSize, w * h * 4);
+        const uint32_t want = colours.at(p.name);
+        for (int i = 0; i < w * h; ++i) {
+            uint32_t got;
+            std::memcpy(&got, fx->picture()->bits + 4 * i, 4);
+            ASSERT_EQ(got, want) << p.id << " pixel " << i;
         }
     }
 }

@@ -2,12 +2,45 @@
 // the result rules and the failures that leave the frame untouched.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "framework/reset.h"
 #include "warp_test.h"
 
 using namespace warptest;
+
+// This test program's allocations go through malloc and free, and the next
+// g_failingAllocations requests throw instead, so that a routine's own working memory (the
+// radial blur's vectors) can be made to fail. Zero outside the one test that sets it.
+namespace {
+int g_failingAllocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (g_failingAllocations > 0) {
+        --g_failingAllocations;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -136,6 +169,26 @@ TEST_F(WarpDispatch, NoWorkMemoryMeansMinusSixUntouched) {
         }
         morvane::failEngineAllocationsForTests(0);
     }
+}
+
+// The radial blur (one of the ids whose result the dispatcher replaces by 0) needs working
+// memory of its own beyond the copy; when that cannot be had the frame is left as it was, and
+// the failure comes through as -6 instead of being reported as done.
+TEST_F(WarpDispatch, RadialBlurWithoutItsWorkingMemoryAnswersMinusSixUntouched) {
+    Instance inst(1042);
+    Frame f(9, 7);
+    f.fillPattern(4);
+    ASSERT_EQ(run(inst, f), 0);  // the copy buffer now exists
+    const auto before = f.bytes();
+    g_failingAllocations = 1;
+    const int status = run(inst, f);
+    const int unused = g_failingAllocations;
+    g_failingAllocations = 0;
+    EXPECT_EQ(unused, 0);  // the routine did ask
+    EXPECT_EQ(status, -6);
+    EXPECT_EQ(f.bytes(), before);
+    EXPECT_EQ(run(inst, f), 0);
+    EXPECT_NE(f.bytes(), before);
 }
 
 // The routines are exported: reached without the dispatcher they refuse what they cannot

@@ -3,9 +3,11 @@
 #include <cwctype>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "framework/catalogue.h"
 #include "framework/reset.h"
+#include "support/catalogue_fixture.h"
 
 namespace {
 
@@ -66,6 +68,23 @@ TEST(Catalogue, RecordsAreWellFormedAndUnique) {
     }
     EXPECT_EQ(lowerThirdGroups, 169);
     EXPECT_EQ(ids.size(), 243u);
+}
+
+// Every record, through the export a host reads, against the catalogue written down in the
+// test data: index, id, name and parameter count.
+TEST(Catalogue, EveryRecordMatchesTheWrittenCatalogue) {
+    const std::vector<cataloguefixture::Record> written = cataloguefixture::load();
+    ASSERT_EQ(written.size(), static_cast<size_t>(GetEffectsCounts()));
+    for (size_t i = 0; i < written.size(); ++i) {
+        const cataloguefixture::Record& w = written[i];
+        SCOPED_TRACE(w.name);
+        EXPECT_EQ(w.index, static_cast<int>(i));
+        const _tagEffectPluginsInfo* r = GetEffectPluginsInfo(static_cast<int>(i));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->effectId, w.id);
+        EXPECT_EQ(std::wstring(r->name), std::wstring(w.name.begin(), w.name.end()));
+        EXPECT_EQ(r->paramCount, w.paramCount);
+    }
 }
 
 TEST(Catalogue, SharedNamesAndUncataloguedIds) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
 #include <new>
 #include <set>
 
@@ -89,6 +90,48 @@ TEST(Factory, LibraryTableIsConsistent) {
     }
     for (int id : {2, 137, 185, 186, 191, 361, 364, 365, 371, 1373}) {
         EXPECT_EQ(seen.count(id), 0u) << id;
+    }
+}
+
+// The ids the library creates, written down independently of its table.
+const int kLibraryIds[] = {
+    1, 3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
+    38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53,
+    54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69,
+    70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85,
+    86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101,
+    102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117,
+    118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133,
+    134, 135, 136, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150,
+    151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166,
+    167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182,
+    183, 184, 187, 188, 189, 190, 193, 194, 196, 197, 198, 199, 200, 201, 202, 203,
+    204, 205, 207, 208, 209, 210, 216, 217, 221, 225, 241, 242, 243, 251, 254, 280,
+    294, 313, 321, 330, 332, 335, 338, 339, 340, 341, 342, 343, 344, 345, 346, 347,
+    348, 349, 350, 351, 352, 353, 354, 355, 356, 357, 358, 359, 360, 362, 363, 366,
+    367, 368, 369, 370, 1374, 1375, 1376, 1377, 1378, 1379, 1380, 1381, 1382, 1383, 1384, 1385,
+    1386, 1387, 1388, 1389, 1390};
+
+// The library's own table holds exactly these ids, and the exported factory creates exactly
+// these: every id from 0 to 1391 is tried.
+TEST(Factory, LibraryCreatesExactlyTheListedIds) {
+    const std::set<int> listed(std::begin(kLibraryIds), std::end(kLibraryIds));
+    int ids[morvane::kMaxEffectId];
+    const size_t n = morvane::listFactoryIds(ids, morvane::kMaxEffectId);
+    EXPECT_EQ(std::set<int>(ids, ids + n), listed);
+    for (int id = 0; id <= morvane::kMaxEffectId + 1; ++id) {
+        int sentinel = 0;
+        void* out = &sentinel;
+        const uint32_t rc = FindEffectByID(id, 8, 6, &out);
+        if (listed.count(id) != 0) {
+            EXPECT_EQ(rc, 0u) << id;
+            EXPECT_NE(out, &sentinel) << id;
+            if (rc == 0) delete static_cast<CBaseFilterProc*>(out);
+        } else {
+            EXPECT_EQ(rc, 0x80000008u) << id;
+            EXPECT_EQ(out, &sentinel) << id;
+        }
     }
 }
 

@@ -91,13 +91,34 @@ std::vector<uint8_t> balanceTable(int64_t sum, int64_t m) {
 }
 
 TEST(WhiteBalance, NeutralAndBlackFramesStay) {
-    for (uint8_t v : {uint8_t(0), uint8_t(90), uint8_t(255)}) {
-        Frame f(23, 11);
-        f.fill({v, v, v, 31});
-        const Frame before = f;
-        ASSERT_EQ(CeWhiteBalanceAuto2(f.image()), 0);
-        EXPECT_EQ(f.bytes(), before.bytes()) << int(v);
+    // Frames of fewer than 20 pixels have no 5 % to speak of: their brightest pixel sets the
+    // gains, so grey stays grey there as well.
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 2}, {19, 1}, {4, 5}, {23, 11}};
+    for (const auto& s : sizes) {
+        for (uint8_t v : {uint8_t(0), uint8_t(90), uint8_t(120), uint8_t(255)}) {
+            Frame f(s.first, s.second);
+            f.fill({v, v, v, 31});
+            const Frame before = f;
+            ASSERT_EQ(CeWhiteBalanceAuto2(f.image()), 0);
+            EXPECT_EQ(f.bytes(), before.bytes()) << s.first << "x" << s.second << " grey " << int(v);
+            EXPECT_TRUE(f.outsideIntact());
+        }
     }
+}
+
+TEST(WhiteBalance, SmallFramesTakeTheirGainsFromTheBrightestPixel) {
+    // 19 pixels: one tinted bright pixel among dark ones sets the gains 240/200 for blue and
+    // 240/220 for green; the pixel itself turns neutral.
+    Frame f(19, 1);
+    f.fill({10, 50, 30, 2});
+    f.set(7, 0, {200, 220, 240, 1});
+    ASSERT_EQ(CeWhiteBalanceAuto2(f.image()), 0);
+    const auto tb = balanceTable(200, 240), tg = balanceTable(220, 240);
+    for (int x = 0; x < 19; ++x) {
+        const Px want = x == 7 ? Px{240, 240, 240, 1} : Px{tb[10], tg[50], 30, 2};
+        ASSERT_EQ(f.at(x, 0), want) << x;
+    }
+    EXPECT_EQ(f.at(0, 0), (Px{12, 54, 30, 2}));
 }
 
 TEST(WhiteBalance, GainsComeFromTheBrightestPixelsOnly) {

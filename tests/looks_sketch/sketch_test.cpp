@@ -371,9 +371,10 @@ TEST(SketchMerges, CanvasCalledDirectlyRebuildsForAnotherGeometryWithoutTheChang
     pa.fillPattern(2);
     ASSERT_EQ(DoMergeSketch_Canvas(a.image(), pa.image(), inst.get()), 0);
     ASSERT_EQ(inst->changeBits & AME_CHANGE_SIZE, 0);
-    // Larger frame, then the same size with a padded stride: the change bit stays clear
-    // and the mask is rebuilt all the same.
-    for (const int pad : {0, 36}) {
+    // Larger frame, then the same size with a padded stride, then the unpadded stride again
+    // (its rows fit the buffer the padded frame left): the change bit stays clear and the
+    // mask is rebuilt all the same.
+    for (const int pad : {0, 36, 0}) {
         Frame b(50, 40, pad), pb(50, 40, 0);
         b.fillPattern(5);
         pb.fillPattern(6);
