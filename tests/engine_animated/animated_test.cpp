@@ -2,9 +2,12 @@
 // bad-TV roll with its process-wide counter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/filters/animated.h"
 #include "engine/frame.h"
@@ -123,6 +126,162 @@ TEST_F(Animated, BubblesMoveAndRenew) {
     ASSERT_EQ(ExcuteAmEffect(inst.get(), f.image(), nullptr), 0);
     EXPECT_EQ(b[0].value & 255, b[0].x);
     EXPECT_EQ((b[0].value >> 8) & 255, b[0].y);
+}
+
+// The three particle filters written out from their rules, to run beside the library on one
+// seeded frame: the same draws from the generator in the same order, each disc painted by a
+// scan of the whole frame in record order.
+struct ParticleModel {
+    int id;
+    std::vector<Particle> p;
+
+    // Centre of a disc of radius r at scaled position s on a side of n pixels.
+    static int64_t centre(int64_t s, int64_t r, int64_t n) { return s < r ? r : std::min(n - 1 - r, s); }
+
+    template <class Paint>
+    static void disc(Frame& f, int64_t cx, int64_t cy, int64_t r, Paint paint) {
+        for (int y = 0; y < f.height(); ++y)
+            for (int x = 0; x < f.width(); ++x) {
+                const int64_t d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d2 < r * r) paint(f.pixelPtr(x, y), d2);
+            }
+    }
+
+    void step(Frame& f, int param1, int param2, int mode, float fps) {
+        using morvane::nextRandom;
+        const int64_t w = f.width(), h = f.height();
+        const int64_t n = int64_t(std::max(1, std::min(param1, 100))) * std::max(w, h);
+        const int64_t per = id == 60 ? 25 : id == 61 ? 100 : 300;
+        if (p.size() != size_t(n / per)) p.assign(size_t(n / per), Particle{0, 0, 0, 0});
+        if (n < per) return;
+        if (id == 60) {
+            const int k = int(375.0f / fps);
+            for (Particle& s : p) {
+                const int v = nextRandom();
+                if (s.size > 0 && s.value - (v & k) > 0) {
+                    s.value -= v & k;
+                    continue;
+                }
+                s.size = nextRandom() % 3 + 1;
+                s.value = (nextRandom() & 63) | 192;
+                if (s.x == 0 || s.y == 0) {
+                    s.x = nextRandom() % 1023 + 1;
+                    s.y = nextRandom() % 1023 + 1;
+                }
+            }
+            for (const Particle& s : p) {
+                const int64_t r = s.size, b = s.value;
+                disc(f, centre((s.x * w) >> 10, r, w), centre((s.y * h) >> 10, r, h), r, [&](uint8_t* c, int64_t d2) {
+                    const int64_t a = (b * (r * r - d2)) / (r * r);
+                    for (int i = 0; i < 3; ++i) c[i] = uint8_t((c[i] * (255 - a) + 255 * a) >> 8);
+                });
+            }
+        } else if (id == 61) {
+            const int dir = std::array<int, 4>{1, 0, 3, 2}[std::max(0, std::min(mode, 3))];
+            const int64_t scale = dir < 2 ? h >> 8 : w >> 8;
+            const float vx = dir == 2 ? -25 / fps : dir == 3 ? 25 / fps : 0;
+            const float vy = dir == 0 ? -25 / fps : dir == 1 ? 25 / fps : 0;
+            const int maxSize = std::max(0, std::min(param2, 100)) / 10 + 1;
+            for (Particle& s : p) {
+                const float stepLength = float(scale * s.size + 1);
+                const int ny = int(float(s.y) + vy * stepLength);
+                const int nx = int(float(s.x) + vx * stepLength);
+                if (s.size != 0 && s.size <= ny && ny + s.size <= 1023 && s.size <= nx && nx + s.size <= 1023) {
+                    s.x = nx;
+                    s.y = ny;
+                    continue;
+                }
+                s.size = nextRandom() % maxSize + 1;
+                s.x = nextRandom() & 1023;
+                s.y = nextRandom() & 1023;
+                s.value = nextRandom() % 56 + 200;
+            }
+            for (const Particle& s : p) {
+                const int64_t r = 2 * s.size, b = s.value;
+                disc(f, centre((s.x * w) >> 10, r, w), centre((s.y * h) >> 10, r, h), r, [&](uint8_t* c, int64_t d2) {
+                    const int64_t k = ((r * r + 2 * d2) * 256) / (3 * r * r);
+                    for (int i = 0; i < 3; ++i) c[i] = uint8_t((c[i] * k + (256 - k) * b) >> 8);
+                });
+            }
+        } else {
+            const int dir = std::max(0, std::min(mode, 3));
+            const float vx = dir == 2 ? -25 / fps : dir == 3 ? 25 / fps : 0;
+            const float vy = dir == 0 ? -25 / fps : dir == 1 ? 25 / fps : 0;
+            const double xo = dir == 3 ? 0.5 : -0.5, yo = dir == 1 ? 0.5 : -0.5;
+            const int q = std::max(0, std::min(param2, 100)) / 4, speed = (q + 1) / 5 + 1;
+            for (Particle& s : p) {
+                const double st = (s.size >> 2) + speed;
+                const int ny = int(st * vy + yo) + s.y;
+                const int nx = int(st * vx + xo) + s.x;
+                if (s.size != 0 && s.size <= ny && ny + s.size <= 255 && s.size <= nx && nx + s.size <= 255) {
+                    s.x = nx;
+                    s.y = ny;
+                    continue;
+                }
+                s.size = nextRandom() % q + 1;
+                s.x = nextRandom() & 255;
+                s.y = nextRandom() & 255;
+                s.value = ((nextRandom() & 255) << 16) | (s.y << 8) | s.x;
+            }
+            for (const Particle& s : p) {
+                const int64_t r = (s.size * std::max(w, h)) >> 8, r2 = r * r;
+                const int64_t colour[3] = {s.value & 255, (s.value >> 8) & 255, (s.value >> 16) & 255};
+                disc(f, centre((s.x * w) >> 8, r, w), centre((s.y * h) >> 8, r, h), r, [&](uint8_t* c, int64_t d2) {
+                    if (d2 <= r2 >> 3) return;  // only the ring is painted
+                    const int64_t a = 5 * d2 < 4 * r2 ? (160 * d2) / r2 : (800 * (r2 - d2)) / r2;
+                    for (int i = 0; i < 3; ++i) c[i] = uint8_t((a * colour[i] + c[i] * (256 - a)) >> 8);
+                });
+            }
+        }
+    }
+};
+
+// Stars twinkle and re-light, flakes drift and renew, bubbles rise and renew: three seeded
+// frames of each must match the model pixel for pixel (alpha untouched) and record for record.
+TEST_F(Animated, ParticlesDrawTheirFormulasPixelForPixel) {
+    const struct {
+        int id, param1, param2, mode;
+        float fps;
+    } cases[] = {
+        {60, 4, 0, 0, 25.0f},     // 4 x 64 / 25 = 10 stars; mask 15
+        {60, 2, 0, 0, 1.0f},      // 5 stars; mask 375: stars fade out and re-light
+        {61, 8, 30, 0, 25.0f},    // 5 flakes up to size 4 (radius 8), toward larger rows
+        {61, 8, 100, 3, 12.5f},   // sizes up to 11 (radius 22), toward smaller columns
+        {62, 25, 100, 3, 25.0f},  // 5 bubbles, q 25 (radius up to 6), toward larger columns
+        {62, 40, 60, 0, 25.0f},   // 8 bubbles, q 15, toward smaller rows
+    };
+    for (const auto& c : cases) {
+        Instance inst(c.id);
+        inst->param1 = c.param1;
+        inst->param2 = c.param2;
+        inst->mode = c.mode;
+        inst->fps = c.fps;
+        ParticleModel model{c.id, {}};
+        Frame got(64, 48), want(64, 48);
+        got.fillPattern(uint32_t(c.id + c.param1));
+        want.fillPattern(uint32_t(c.id + c.param1));
+        for (int frame = 0; frame < 3; ++frame) {
+            morvane::seedRandom(uint32_t(40 + frame));
+            ASSERT_EQ(ExcuteAmEffect(inst.get(), got.image(), nullptr), 0);
+            morvane::seedRandom(uint32_t(40 + frame));
+            model.step(want, c.param1, c.param2, c.mode, c.fps);
+            ASSERT_EQ(inst->memBuf.capacity, int(model.p.size() * sizeof(Particle)));
+            const Particle* r = records(inst.get());
+            for (size_t i = 0; i < model.p.size(); ++i) {
+                ASSERT_EQ(r[i].size, model.p[i].size) << c.id << " frame " << frame << " record " << i;
+                ASSERT_EQ(r[i].x, model.p[i].x) << c.id << " frame " << frame << " record " << i;
+                ASSERT_EQ(r[i].y, model.p[i].y) << c.id << " frame " << frame << " record " << i;
+                ASSERT_EQ(r[i].value, model.p[i].value) << c.id << " frame " << frame << " record " << i;
+            }
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_EQ(got.at(x, y), want.at(x, y)) << c.id << " frame " << frame << " at " << x << "," << y;
+        }
+        Frame before(64, 48);
+        before.fillPattern(uint32_t(c.id + c.param1));
+        EXPECT_NE(got.bytes(), before.bytes()) << c.id << ": something was drawn";
+        EXPECT_TRUE(got.outsideIntact());
+    }
 }
 
 // Discs near the edges of frames smaller than a disc stay inside the frame (the sanitizer

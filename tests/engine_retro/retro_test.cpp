@@ -62,6 +62,28 @@ TEST_F(Retro, CurveSetsMapEachChannelThroughItsTable) {
     }
 }
 
+// The engine's own curves of the seasons and XPro looks at their given points: every 16th
+// entry from 0 to 240, then entry 255.
+TEST(RetroCurves, ProAndPurplePassThroughTheirGivenPoints) {
+    const struct {
+        const char* name;
+        const uint8_t* table;
+        int points[17];
+    } curves[] = {
+        {"ProBlue", ProBlue, {0, 7, 18, 31, 45, 58, 71, 83, 94, 106, 119, 135, 153, 175, 198, 225, 254}},
+        {"ProGreen", ProGreen, {0, 19, 39, 59, 77, 93, 108, 122, 134, 147, 161, 177, 193, 211, 229, 250, 255}},
+        {"ProRed", ProRed, {0, 8, 17, 24, 31, 37, 43, 49, 56, 106, 143, 173, 199, 220, 238, 255, 255}},
+        {"PurpleBlue", PurpleBlue, {0, 0, 20, 52, 83, 109, 135, 155, 175, 193, 206, 221, 233, 241, 248, 251, 254}},
+        {"PurpleGreen", PurpleGreen, {0, 0, 0, 0, 0, 38, 73, 106, 134, 162, 184, 202, 220, 234, 243, 251, 254}},
+        {"PurpleRed", PurpleRed, {0, 0, 0, 18, 39, 64, 89, 114, 141, 165, 186, 205, 222, 237, 245, 251, 254}},
+    };
+    for (const auto& c : curves)
+        for (int k = 0; k < 17; ++k) {
+            const int i = k < 16 ? 16 * k : 255;
+            EXPECT_EQ(c.table[i], c.points[k]) << c.name << "[" << i << "]";
+        }
+}
+
 // 7OS and XPro: the dust pass with its two draws, then a curve set.
 TEST_F(Retro, DustThenCurvesInDrawOrder) {
     const struct {
@@ -300,6 +322,28 @@ TEST_F(Retro, GreyGrainLooks) {
                 EXPECT_LE(p.b, 222) << id;
             }
         EXPECT_TRUE(f.outsideIntact());
+    }
+    // 1920, pixel by pixel over two rows: k from the first draw, then the dust pass with the
+    // next two; each pixel's grain n = rand_byte[k] >> 3 darkens its grey to
+    // grey x (n + 192) >> 8, and k runs on by n + 192 + the new grey.
+    {
+        Frame f(12, 2), want(12, 2);
+        f.fillPattern(46);
+        want.fillPattern(46);
+        morvane::seedRandom(19);
+        uint32_t k = uint32_t(morvane::nextRandom() & 255);
+        const int dust = morvane::nextRandom() % 30, scratches = morvane::nextRandom() % 5;
+        ASSERT_EQ(DoAndNoise(want.image(), dust, scratches), 0);
+        morvane::seedRandom(19);
+        ASSERT_EQ(run(46, f), 0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const Px p = want.at(x, y);
+                const uint32_t n = rand_byte[k & 1023] >> 3;
+                const uint8_t g = uint8_t((((p.b + 2 * p.g + p.r) >> 2) * (n + 192)) >> 8);
+                ASSERT_EQ(f.at(x, y), (Px{g, g, g, p.a})) << x << "," << y;
+                k = (k + n + 192 + g) & 0xFFFF;
+            }
     }
     // Grey retro, first pixel exactly: the first draws give k and s.
     Frame one(1, 1);

@@ -334,6 +334,37 @@ TEST_F(EngineSketch, KaleidoscopeMapEqualsDirectComputationOnAnySize) {
     }
 }
 
+// Points of each of the twelve rules on 640 x 360 (apex (320, 317), base row 29 from 153
+// to 486), their sources worked from the angles and distances. Rule 3 at (339, 328): the
+// apex angle is q - 8q/30 = 0.5760, phi = 0.5760 - 2pi/3 = -1.5184, rA = sqrt(482) =
+// 21.954, so the source is (trunc(320 + 1.150), trunc(317 - 21.924)) = (321, 295).
+TEST_F(EngineSketch, KaleidoscopeRulesAtWorkedPoints) {
+    const struct {
+        int rule, x, y, sx, sy;
+    } cases[] = {
+        {1, 213, 161, 395, 143}, {1, 170, 233, 326, 145}, {1, 170, 285, 282, 168},
+        {2, 545, 161, 287, 45},  {2, 507, 233, 327, 112}, {2, 498, 285, 370, 143},
+        {3, 339, 328, 321, 295}, {3, 546, 338, 233, 107}, {3, 533, 349, 252, 112},
+        {4, 316, 341, 325, 293}, {4, 317, 348, 324, 286}, {4, 328, 353, 309, 281},
+        {5, 12, 328, 459, 42},   {5, 216, 338, 347, 214}, {5, 194, 349, 346, 189},
+        {6, 528, 63, 435, 47},   {6, 547, 117, 379, 41},  {6, 589, 192, 293, 45},
+        {7, 604, 7, 402, 115},   {7, 597, 14, 412, 113},  {7, 569, 21, 434, 94},
+        {8, 492, 4, 170, 47},    {8, 482, 8, 173, 34},    {8, 486, 12, 167, 37},
+        {9, 392, 7, 392, 51},    {9, 385, 14, 385, 44},   {9, 330, 21, 330, 37},
+        {10, 158, 4, 461, 35},   {10, 151, 8, 469, 41},   {10, 153, 12, 471, 37},
+        {11, 132, 7, 182, 36},   {11, 30, 15, 231, 124},  {11, 46, 22, 215, 116},
+        {12, 56, 63, 235, 90},   {12, 15, 117, 301, 98},  {12, 64, 191, 337, 35},
+    };
+    const Frame f = coordinateFrame(640, 360);
+    const Frame got = run(97, f);
+    for (const auto& c : cases) {
+        const Px p = got.at(c.x, c.y);
+        EXPECT_EQ(sourceX(p), c.sx) << "rule " << c.rule << " at " << c.x << "," << c.y;
+        EXPECT_EQ(sourceY(p), c.sy) << "rule " << c.rule << " at " << c.x << "," << c.y;
+        EXPECT_EQ(p, f.at(c.sx, c.sy)) << "whole pixels, rule " << c.rule;
+    }
+}
+
 TEST_F(EngineSketch, VignetteRadii) {
     Frame f(640, 360);
     f.fill({200, 100, 50, 9});

@@ -87,10 +87,20 @@ TEST_F(WarpMaps, FixedPoints) {
                 const int cx = pos * 40 / 100, cy = pos * 30 / 100;
                 expectSource(f, cx, cy, cx, cy, "centre");
             }
-    for (int strength : {0, 50, 100}) {
-        const Frame f = warped(kEnlarge, 64, 48, {strength, 50, 50, 50});
-        for (const Source corner : {Source{0, 0}, Source{0, 48 - 48}, Source{64 - 64, 0}})
-            expectSource(f, corner.x, corner.y, corner.x, corner.y, "enlarge corner");
+    // Of the four corners only (0, 0) lies at the farthest-corner distance M = 40 from
+    // (32, 24): the last column is 31 and the last row 23 away, so the other corners (39,
+    // 39 and 38 from the centre) draw from just inside, e.g. (63, 47) at strength 100 from
+    // (38 * 31 / 40 + 32, 38 * 23 / 40 + 24) = (61, 45).
+    const struct {
+        int strength;
+        Source topRight, bottomLeft, bottomRight;
+    } enlarge[] = {{0, {62, 1}, {1, 46}, {62, 46}}, {50, {62, 1}, {1, 46}, {61, 46}}, {100, {62, 1}, {1, 46}, {61, 45}}};
+    for (const auto& e : enlarge) {
+        const Frame f = warped(kEnlarge, 64, 48, {e.strength, 50, 50, 50});
+        expectSource(f, 0, 0, 0, 0, "enlarge corner");
+        expectSource(f, 63, 0, e.topRight.x, e.topRight.y, "enlarge corner");
+        expectSource(f, 0, 47, e.bottomLeft.x, e.bottomLeft.y, "enlarge corner");
+        expectSource(f, 63, 47, e.bottomRight.x, e.bottomRight.y, "enlarge corner");
     }
     for (const int size : {24, 40}) {
         const Frame f = warped(kTunnel, 64, size, {50, 50, 50, 50});

@@ -481,14 +481,17 @@ TEST_F(Water, TinyFramesAndHostileValues) {
 
 TEST_F(Water, LongRunsAtTheLimits) {
     // Maximum drops for 200 frames, where heights pile up and the walk drifts furthest.
+    // RainDrop's blob of radius 25 has no room on these frames: every drop is skipped and
+    // the surface stays flat.
     struct Case {
         int effect, w, h;
         std::vector<double> values;
+        bool flat;
     };
-    const Case cases[] = {{0, 33, 17, {100, 1000}}, {0, 1920, 1080, {100, 1000}},
-                          {3, 16, 16, {100, 10, 1000}}, {3, 33, 17, {100, 10, 1000}},
-                          {1, 16, 16, {100, 0, 50, 50}}, {1, 33, 17, {100, 1, 0, 100}},
-                          {2, 33, 17, {}}};
+    const Case cases[] = {{0, 33, 17, {100, 1000}, false},      {0, 1920, 1080, {100, 1000}, false},
+                          {3, 16, 16, {100, 10, 1000}, true},   {3, 33, 17, {100, 10, 1000}, true},
+                          {1, 16, 16, {100, 0, 50, 50}, false}, {1, 33, 17, {100, 1, 0, 100}, false},
+                          {2, 33, 17, {}, false}};
     for (const Case& c : cases) {
         auto fx = kEffects[c.effect].make(c.w, c.h);
         const Frame src = indexFrame(c.w, c.h);
@@ -497,6 +500,21 @@ TEST_F(Water, LongRunsAtTheLimits) {
         const int frames = c.w > 100 ? 20 : 200;
         for (int f = 0; f < frames; ++f)
             fx->DoEffect(const_cast<unsigned char*>(src.data()), dst.data(), &p);
+        // The last frame is still the source refracted by the field it was drawn from.
+        const Frame out = render(*fx, src, p);
+        const std::string what = std::string(kEffects[c.effect].name) + " " + std::to_string(c.w) +
+                                 "x" + std::to_string(c.h) + " after " + std::to_string(frames + 1);
+        if (c.flat) {
+            EXPECT_EQ(out, src) << what;
+        } else if (auto* e = dynamic_cast<CWaterRipple*>(fx.get())) {
+            expectRefraction(src, out, e->surface(), e->multiplier(), what);
+        } else if (auto* e = dynamic_cast<CRainDrop*>(fx.get())) {
+            expectRefraction(src, out, e->surface(), e->multiplier(), what);
+        } else if (auto* e = dynamic_cast<CWaterSwirl*>(fx.get())) {
+            expectRefraction(src, out, e->surface(), 1, what);
+        } else if (auto* e = dynamic_cast<CWaterSuffer*>(fx.get())) {
+            expectRefraction(src, out, e->surface(), 1, what);
+        }
     }
 }
 

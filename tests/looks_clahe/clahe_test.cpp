@@ -65,6 +65,47 @@ TEST(Clahe, WrapperSizeLimits) {
     EXPECT_EQ(ClaheGrayImage(nullptr), -1);
 }
 
+// A grey pixel rebuilt from studio luma y: its Cb and Cr are both -1 ((-10 g) >> 20).
+Px studioGrey(int y) {
+    auto clamp = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return {clamp((305140 * y - 529010 - 4882240) >> 18),
+            clamp((305140 * y + 213120 + 102500 - 4882240) >> 18),
+            clamp((305140 * y - 418380 - 4882240) >> 18), 255};
+}
+
+// ClaheYchannel's grid: min(side / 16, 8) tiles each way. Every tile of the fixture is one
+// grey level, so with the right grid each tile's histogram is one full bin of n pixels: clip
+// (n / 220) x 4 = 4 for the tile sizes below, one count to each of the other 219 studio levels,
+// the rest dropped, and the level v maps to (v - 15 + 3) x 219 / n + 16. The corner of every
+// sub-block takes its own tile's map exactly.
+TEST(Clahe, YchannelGridFollowsTheFrameSize) {
+    const struct {
+        int w, h, nx, ny;
+    } cases[] = {{48, 48, 3, 3},    // 16 x 16 tiles, n = 256
+                 {160, 64, 8, 4},   // 10 columns would fit: capped at 8 tiles of 20, n = 320
+                 {64, 160, 4, 8}};  // and 8 rows of 20
+    for (const auto& c : cases) {
+        const int tw = c.w / c.nx, th = c.h / c.ny, n = tw * th;
+        auto grey = [&](int x, int y) { return 30 + 12 * (x / tw) + 25 * (y / th); };
+        Frame f(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const uint8_t g = uint8_t(grey(x, y));
+                f.set(x, y, {g, g, g, 255});
+            }
+        ASSERT_EQ(ClaheYchannel(f.image()), 0);
+        // Sub-blocks start at 0, then half a tile and every tile after it.
+        std::vector<int> xs = {0}, ys = {0};
+        for (int x = tw / 2; x < c.w; x += tw) xs.push_back(x);
+        for (int y = th / 2; y < c.h; y += th) ys.push_back(y);
+        for (int y : ys)
+            for (int x : xs) {
+                const int v = ((900720 * grey(x, y)) >> 20) + 16;  // studio luma of the tile
+                EXPECT_EQ(f.at(x, y), studioGrey((v - 12) * 219 / n + 16)) << c.w << "x" << c.h << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(Clahe, NarrowLastTilesKeepTheirDetail) {
     // 121 x 48: nx = 7, tiles of 18 columns and a last one of 13; that tile has fewer pixels
     // (208) than studio levels (220), which would clip every level to 0.

@@ -82,6 +82,38 @@ TEST(LookColour, LabInteger) {
 }
 
 TEST(LookColour, LabFloatRoundTrip) {
+    // Values worked from the conversion constants in single precision. Red: X = 105.18 /
+    // 242.36629, Y = 54.23 / 255, Z = 4.93 / 277.6323, so L = 53.24, a = 80.09 and b = 67.20
+    // (each + 0.5, truncated); (3, 0, 5) takes the linear branch, and a negative value
+    // truncates toward zero (blue's b: -107.86 + 0.5 gives -107).
+    const struct {
+        int r, g, b, L, a, bb;
+    } toLab[] = {{255, 0, 0, 53, 80, 67},     {0, 255, 0, 88, -85, 83},   {0, 0, 255, 32, 79, -107},
+                 {200, 150, 100, 83, 5, 20},  {90, 30, 160, 52, 46, -47}, {3, 0, 5, 4, 19, -17},
+                 {128, 128, 128, 76, 0, 0},   {255, 0, 240, 60, 97, -57}, {30, 30, 240, 49, 44, -75}};
+    for (const auto& c : toLab) {
+        int L = -1, a = -1, b = -1;
+        EXPECT_EQ(RGB2Lab_FLOAT(c.r, c.g, c.b, &L, &a, &b), c.bb);
+        EXPECT_EQ(L, c.L) << c.r << "," << c.g << "," << c.b;
+        EXPECT_EQ(a, c.a) << c.r << "," << c.g << "," << c.b;
+        EXPECT_EQ(b, c.bb) << c.r << "," << c.g << "," << c.b;
+    }
+    // Back: (53, 80, 67) gives R 253.35, G 0.35, B 0.50 before truncation; (4, 8, -6) and
+    // (7, 0, -20) take the L / 903.3 branch; out-of-range channels clamp.
+    const struct {
+        int L, a, b, r, g, bl;
+    } toRgb[] = {{53, 80, 67, 253, 0, 0},    {50, 0, 0, 47, 47, 47},       {83, 5, 20, 203, 151, 102},
+                 {40, -30, -40, 0, 40, 89},  {88, -85, 83, 3, 255, 0},     {32, 79, -107, 1, 0, 250},
+                 {4, 8, -6, 2, 1, 2},        {7, 0, -20, 0, 2, 7},         {100, -90, 70, 3, 255, 36},
+                 {0, -50, -100, 0, 6, 76}};
+    for (const auto& c : toRgb) {
+        uint8_t R = 7, G = 7, B = 7;
+        Lab2RGB_FLOAT(c.L, c.a, c.b, &R, &G, &B);
+        EXPECT_EQ(R, c.r) << c.L << "," << c.a << "," << c.b;
+        EXPECT_EQ(G, c.g) << c.L << "," << c.a << "," << c.b;
+        EXPECT_EQ(B, c.bl) << c.L << "," << c.a << "," << c.b;
+    }
+
     int L, a, b;
     EXPECT_EQ(RGB2Lab_FLOAT(255, 255, 255, &L, &a, &b), b);
     EXPECT_EQ(L, 100);

@@ -2,6 +2,7 @@
 // hostile values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -123,6 +124,61 @@ TEST(BackgroundFills, ReportedParametersStayTheConstructionDefaults) {
     }
 }
 
+// What a transparent pixel shows of a backdrop byte v under a white tint.
+int underWhite(int v) { return (255 * ((255 * v) >> 8)) >> 8; }
+
+// BG_Luminance moves the crop, not the source; a blurring class softens the crop's edge, the
+// others keep it sharp. One class of each kind, both at level 1 (a blur radius of 40 / 8.8 =
+// 4): 1374 blurs and draws no pattern; 1389 does not blur, and its vertical ripple leaves a
+// backdrop whose columns are each one value as it is.
+TEST(BackgroundFills, LuminanceAndBlurByClass) {
+    // Crop 24 x 12 at (28, 14). The source is opaque over x 20..59, y 10..29 (the crop and
+    // more) and transparent round it, where the backdrop shows.
+    const int w = 80, h = 40;
+    auto opaque = [](int x, int y) { return x >= 20 && x < 60 && y >= 10 && y < 30; };
+    const struct {
+        int id;
+        double level;
+        bool blurs;
+    } classes[] = {{1374, 1.0, true}, {1389, 1.0, false}};
+    for (const auto& c : classes) {
+        auto fx = create(c.id, w, h);
+        std::vector<uint8_t> src(size_t(w) * h * 4, 100), dst(src.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) src[(size_t(y) * w + x) * 4 + 3] = opaque(x, y) ? 255 : 0;
+        for (double lum : {-30.0, 40.0, 200.0, -175.0}) {
+            _tagEffectParams p = block(c.id, 0.7, 4294967295.0, lum, c.level);
+            fx->DoEffect(src.data(), dst.data(), &p);
+            const int v = std::max(0, std::min(255, 100 + int(lum)));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t* d = &dst[(size_t(y) * w + x) * 4];
+                    // The source itself is not brightened: 100 x 255 >> 8 = 99.
+                    const int colour = opaque(x, y) ? 99 : underWhite(v);
+                    ASSERT_EQ(d[0], colour) << c.id << " luminance " << lum << " at " << x << "," << y;
+                    ASSERT_EQ(d[2], colour) << c.id << " luminance " << lum << " at " << x << "," << y;
+                    ASSERT_EQ(d[3], opaque(x, y) ? 255 : 254) << c.id << " at " << x << "," << y;
+                }
+        }
+        // A vertical edge in the crop: dark 20 left of column 40, light 200 from it on.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) std::memset(&src[(size_t(y) * w + x) * 4], x < 40 ? 20 : 200, 3);
+        _tagEffectParams p = block(c.id, 0.7, 4294967295.0, 0, c.level);
+        fx->DoEffect(src.data(), dst.data(), &p);
+        for (int y : {0, 5, 35, 39}) {
+            // Columns 30 and 50 enlarge crop columns 9..10 and 15..16, three from the edge.
+            const uint8_t dark = dst[(size_t(y) * w + 30) * 4 + 1], light = dst[(size_t(y) * w + 50) * 4 + 1];
+            if (c.blurs) {
+                EXPECT_GT(dark, underWhite(20)) << c.id << " row " << y;
+                EXPECT_LT(light, underWhite(200)) << c.id << " row " << y;
+            } else {
+                EXPECT_EQ(dark, underWhite(20)) << c.id << " row " << y;
+                EXPECT_EQ(light, underWhite(200)) << c.id << " row " << y;
+            }
+        }
+    }
+}
+
 // The two-image hook receives the unblurred enlarged copy beside the backdrop.
 struct TwoImageProbe : BGFCommon {
     TwoImageProbe(int w, int h) : BGFCommon(w, h, L"BG_Blur_Level", 1.0f, 0, true, true) {}
@@ -158,11 +214,20 @@ TEST(BackgroundFills, HostileValuesAndTinyFrames) {
             for (const auto& v : values) {
                 auto fx = create(id, s[0], s[1]);
                 std::vector<uint8_t> src(size_t(s[0]) * s[1] * 4, 77), dst(src.size());
+                for (size_t i = 3; i < src.size(); i += 4) src[i] = 200;
                 _tagEffectParams p = block(id, v[0], v[1], v[2], v[3]);
                 fx->DoEffect(src.data(), dst.data(), &p);
+                // Every pixel was composited: alpha 200 over the backdrop's alpha, whatever the
+                // pattern did to the colours. The backdrop has the source's alpha, or none when
+                // the crop has no rows (its one row is the picture's fresh, empty content).
+                const int backdrop = fx->cropBottom() > fx->cropTop() ? 200 : 0;
+                for (size_t i = 3; i < dst.size(); i += 4)
+                    ASSERT_EQ(dst[i], ((55 * backdrop) >> 8) + 200) << id << " " << s[0] << "x" << s[1] << " pixel " << i / 4;
+                const std::vector<uint8_t> first = dst;
                 fx->DoEffect(nullptr, dst.data(), &p);
                 fx->DoEffect(src.data(), nullptr, &p);
                 fx->DoEffect(src.data(), dst.data(), nullptr);
+                EXPECT_EQ(dst, first) << id << ": calls without a frame or block write nothing";
             }
 }
 
