@@ -244,7 +244,9 @@ PictureReadResult readPictureFile(const char* utf8Path, DecodedPicture& out) {
     int width = 0, height = 0;
     result.status = PictureReadStatus::notPicture;
     if (std::fseek(file, 0, SEEK_SET) != 0) {
-        result.status = PictureReadStatus::damaged;
+        // A pipe or stream: the decoders read the file from its start again.
+        result.status = PictureReadStatus::cannotOpen;
+        result.error = ESPIPE;
     } else if (got >= 8 && png_sig_cmp(head, 0, 8) == 0) {
         uint32_t w = 0, h = 0;
         if (pngHeaderSize(head, got, w, h) && (w > kMaxPictureSide || h > kMaxPictureSide)) {

@@ -36,7 +36,7 @@ bool decodePictureFile(const char* utf8Path, DecodedPicture& out);
 enum class PictureReadStatus {
     ok,
     notFound,     // no file at the path
-    cannotOpen,   // the file exists but cannot be opened (PictureReadResult::error)
+    cannotOpen,   // the file cannot be opened, or is a pipe (ESPIPE): PictureReadResult::error
     isFolder,     // the path names a folder
     notPicture,   // neither PNG nor JPEG (or empty)
     damaged,      // a PNG or JPEG that is truncated or corrupt

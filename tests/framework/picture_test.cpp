@@ -12,6 +12,9 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "framework/picture.h"
 #include "framework/picture_codec.h"
@@ -444,6 +447,18 @@ TEST(PictureLoad, FailedReadsNameTheirCause) {
     EXPECT_EQ(static_cast<int>(readPictureFile((dir + "/whole.jpg").c_str(), out).status),
               static_cast<int>(PictureReadStatus::ok));
     EXPECT_EQ(out.width, 16);
+
+    // A pipe cannot be read from its start again: said so (with its writer still open and
+    // more than the signature's bytes in it, so no read waits).
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], png.data(), 64), 64);
+    const std::string pipePath = "/proc/self/fd/" + std::to_string(ends[0]);
+    const PictureReadResult piped = readPictureFile(pipePath.c_str(), out);
+    EXPECT_EQ(static_cast<int>(piped.status), static_cast<int>(PictureReadStatus::cannotOpen));
+    EXPECT_EQ(piped.error, ESPIPE);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 // ---- sizing and scaling ----

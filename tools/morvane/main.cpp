@@ -194,7 +194,9 @@ Frame readInput(const std::string& path) {
     switch (r.status) {
         case PictureReadStatus::ok: break;
         case PictureReadStatus::notFound: fail(cannot + "no such file");
-        case PictureReadStatus::cannotOpen: fail(cannot + std::strerror(r.error));
+        case PictureReadStatus::cannotOpen:
+            if (r.error == ESPIPE) fail(cannot + "a pipe, not a file; save the picture to a file first");
+            fail(cannot + std::strerror(r.error));
         case PictureReadStatus::isFolder: fail(cannot + "it is a folder, not a picture");
         case PictureReadStatus::notPicture: fail(cannot + "not a PNG or JPEG picture");
         case PictureReadStatus::damaged: fail(cannot + "the picture is damaged or truncated");
