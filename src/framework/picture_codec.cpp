@@ -1,10 +1,16 @@
 #include "framework/picture_codec.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
+// After jpeglib.h: the message codes, to tell a too-large or unconvertible file from a
+// damaged one.
+#include <jerror.h>
 #include <png.h>
 
 namespace morvane {
@@ -29,6 +35,7 @@ struct PngReader {
     png_bytep* rows;
     int width;
     int height;
+    PictureReadStatus failure;  // the cause when a jump ends the read: damaged unless set
 };
 
 void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -62,7 +69,10 @@ void readPng(PngReader* r) {
     if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "pixel layout");
     r->pixels = static_cast<unsigned char*>(std::malloc(rowBytes * height));
     r->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-    if (r->pixels == nullptr || r->rows == nullptr) png_error(png, "out of memory");
+    if (r->pixels == nullptr || r->rows == nullptr) {
+        r->failure = PictureReadStatus::outOfMemory;
+        png_error(png, "out of memory");
+    }
     for (png_uint_32 y = 0; y < height; ++y) r->rows[y] = r->pixels + rowBytes * y;
     png_read_image(png, r->rows);
     // Reading to the end chunk makes a file cut anywhere a failure.
@@ -72,6 +82,7 @@ void readPng(PngReader* r) {
 }
 
 bool decodePng(PngReader* r) {
+    r->failure = PictureReadStatus::outOfMemory;
     r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (r->png == nullptr) return false;
     r->info = png_create_info_struct(r->png);
@@ -79,6 +90,7 @@ bool decodePng(PngReader* r) {
         png_destroy_read_struct(&r->png, nullptr, nullptr);
         return false;
     }
+    r->failure = PictureReadStatus::damaged;
     if (setjmp(png_jmpbuf(r->png))) {
         png_destroy_read_struct(&r->png, &r->info, nullptr);
         std::free(r->pixels);
@@ -105,6 +117,8 @@ struct JpegReader {
     unsigned char* pixels;
     int width;
     int height;
+    PictureReadStatus failure;  // the cause when a jump ends the read: damaged unless set
+    uint32_t declaredWidth, declaredHeight;
 };
 
 JpegReader* readerOf(j_common_ptr c) {
@@ -112,7 +126,24 @@ JpegReader* readerOf(j_common_ptr c) {
     return static_cast<JpegReader*>(c->client_data);
 }
 
-void jpegErrorExit(j_common_ptr c) { std::longjmp(readerOf(c)->jump, 1); }
+void jpegErrorExit(j_common_ptr c) {
+    JpegReader* r = readerOf(c);
+    if (r->failure == PictureReadStatus::damaged) {
+        switch (c->err->msg_code) {
+            case JERR_IMAGE_TOO_BIG: r->failure = PictureReadStatus::tooLarge; break;
+            case JERR_CONVERSION_NOTIMPL: r->failure = PictureReadStatus::unsupported; break;
+            case JERR_OUT_OF_MEMORY: r->failure = PictureReadStatus::outOfMemory; break;
+            default: break;
+        }
+    }
+    std::longjmp(r->jump, 1);
+}
+
+// Ends the read with a cause of its own.
+void jpegFail(JpegReader* r, PictureReadStatus why) {
+    r->failure = why;
+    std::longjmp(r->jump, 1);
+}
 
 // Warnings (level -1) are how the decoder reports a file that ends early or corrupt data it
 // papers over; both make the read fail. Trace messages are ignored.
@@ -128,17 +159,22 @@ void readJpeg(JpegReader* r) {
     r->created = true;
     jpeg_stdio_src(c, r->file);
     jpeg_read_header(c, TRUE);
-    if (!sideAccepted(c->image_width, c->image_height)) jpegErrorExit(reinterpret_cast<j_common_ptr>(c));
+    r->declaredWidth = c->image_width;
+    r->declaredHeight = c->image_height;
+    if (!sideAccepted(c->image_width, c->image_height)) jpegFail(r, PictureReadStatus::tooLarge);
+    // Four-colour JPEGs have no conversion to BGRA here.
+    if (c->jpeg_color_space == JCS_CMYK || c->jpeg_color_space == JCS_YCCK)
+        jpegFail(r, PictureReadStatus::unsupported);
     c->out_color_space = JCS_EXT_BGRA;  // alpha 255
     jpeg_start_decompress(c);
     if (c->output_components != 4 || !sideAccepted(c->output_width, c->output_height))
-        jpegErrorExit(reinterpret_cast<j_common_ptr>(c));
+        jpegFail(r, PictureReadStatus::damaged);
     const std::size_t rowBytes = static_cast<std::size_t>(c->output_width) * 4;
     r->pixels = static_cast<unsigned char*>(std::malloc(rowBytes * c->output_height));
-    if (r->pixels == nullptr) jpegErrorExit(reinterpret_cast<j_common_ptr>(c));
+    if (r->pixels == nullptr) jpegFail(r, PictureReadStatus::outOfMemory);
     while (c->output_scanline < c->output_height) {
         JSAMPROW row = r->pixels + rowBytes * c->output_scanline;
-        if (jpeg_read_scanlines(c, &row, 1) != 1) jpegErrorExit(reinterpret_cast<j_common_ptr>(c));
+        if (jpeg_read_scanlines(c, &row, 1) != 1) jpegFail(r, PictureReadStatus::damaged);
     }
     jpeg_finish_decompress(c);
     r->width = static_cast<int>(c->output_width);
@@ -151,6 +187,7 @@ bool decodeJpeg(JpegReader* r) {
     r->errors.emit_message = jpegEmitMessage;
     r->errors.output_message = jpegOutputMessage;
     r->cinfo.client_data = r;
+    r->failure = PictureReadStatus::damaged;
     if (setjmp(r->jump)) {
         if (r->created) jpeg_destroy_decompress(&r->cinfo);
         std::free(r->pixels);
@@ -162,43 +199,87 @@ bool decodeJpeg(JpegReader* r) {
     return true;
 }
 
+// Width and height from a PNG's header chunk, which the format places right after the
+// signature: length (4 bytes), "IHDR", then width and height, big-endian.
+bool pngHeaderSize(const unsigned char* head, std::size_t got, uint32_t& width, uint32_t& height) {
+    if (got < 24 || head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R')
+        return false;
+    auto word = [&](int at) {
+        return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) |
+               (uint32_t{head[at + 2]} << 8) | uint32_t{head[at + 3]};
+    };
+    width = word(16);
+    height = word(20);
+    return true;
+}
+
 }  // namespace
 
-bool decodePictureFile(const char* utf8Path, DecodedPicture& out) {
+PictureReadResult readPictureFile(const char* utf8Path, DecodedPicture& out) {
     out.width = 0;
     out.height = 0;
     out.pixels.reset();
-    if (utf8Path == nullptr) return false;
+    PictureReadResult result;
+    if (utf8Path == nullptr) {
+        result.status = PictureReadStatus::notFound;
+        return result;
+    }
     std::FILE* file = std::fopen(utf8Path, "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        result.error = errno;
+        result.status = (errno == ENOENT || errno == ENOTDIR) ? PictureReadStatus::notFound
+                                                              : PictureReadStatus::cannotOpen;
+        return result;
+    }
+    struct stat st;
+    if (fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(file);
+        result.status = PictureReadStatus::isFolder;
+        return result;
+    }
 
-    unsigned char signature[8] = {};
-    const std::size_t got = std::fread(signature, 1, sizeof signature, file);
-    bool ok = false;
+    unsigned char head[24] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    if (std::fseek(file, 0, SEEK_SET) == 0) {
-        if (got == 8 && png_sig_cmp(signature, 0, 8) == 0) {
-            PngReader r = {file, nullptr, nullptr, nullptr, nullptr, 0, 0};
-            ok = decodePng(&r);
-            pixels = r.pixels, width = r.width, height = r.height;
-        } else if (got >= 3 && signature[0] == 0xFF && signature[1] == 0xD8 &&
-                   signature[2] == 0xFF) {
-            JpegReader r = {};
-            r.file = file;
-            ok = decodeJpeg(&r);
+    result.status = PictureReadStatus::notPicture;
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        // A pipe or stream: the decoders read the file from its start again.
+        result.status = PictureReadStatus::cannotOpen;
+        result.error = ESPIPE;
+    } else if (got >= 8 && png_sig_cmp(head, 0, 8) == 0) {
+        uint32_t w = 0, h = 0;
+        if (pngHeaderSize(head, got, w, h) && (w > kMaxPictureSide || h > kMaxPictureSide)) {
+            // Refused before libpng sees it, so the cause is known.
+            result.status = PictureReadStatus::tooLarge;
+            result.width = w, result.height = h;
+        } else {
+            PngReader r = {file, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                           PictureReadStatus::damaged};
+            result.status = decodePng(&r) ? PictureReadStatus::ok : r.failure;
             pixels = r.pixels, width = r.width, height = r.height;
         }
+    } else if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+        JpegReader r = {};
+        r.file = file;
+        result.status = decodeJpeg(&r) ? PictureReadStatus::ok : r.failure;
+        pixels = r.pixels, width = r.width, height = r.height;
+        if (result.status == PictureReadStatus::tooLarge)
+            result.width = r.declaredWidth, result.height = r.declaredHeight;
     }
     std::fclose(file);
-    if (!ok) {
+    if (result.status != PictureReadStatus::ok) {
         std::free(pixels);
-        return false;
+        return result;
     }
     out.width = width;
     out.height = height;
     out.pixels.reset(pixels);
-    return true;
+    return result;
+}
+
+bool decodePictureFile(const char* utf8Path, DecodedPicture& out) {
+    return readPictureFile(utf8Path, out).status == PictureReadStatus::ok;
 }
 
 }  // namespace morvane

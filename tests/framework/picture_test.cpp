@@ -12,8 +12,12 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "framework/picture.h"
+#include "framework/picture_codec.h"
 #include "framework/utf8.h"
 
 using namespace morvane;
@@ -116,7 +120,7 @@ void writePng(const std::string& path, const PngFixture& fixture) {
     ASSERT_TRUE(ok) << path;
 }
 
-// Writes an RGB (components 3) or grey (1) JPEG of the given samples at quality 95.
+// Writes an RGB (components 3), CMYK (4) or grey (1) JPEG of the given samples at quality 95.
 void writeJpeg(const std::string& path, int width, int height, int components,
                const Bytes& samples) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -129,7 +133,7 @@ void writeJpeg(const std::string& path, int width, int height, int components,
     c.image_width = static_cast<JDIMENSION>(width);
     c.image_height = static_cast<JDIMENSION>(height);
     c.input_components = components;
-    c.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    c.in_color_space = components == 3 ? JCS_RGB : components == 4 ? JCS_CMYK : JCS_GRAYSCALE;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 95, TRUE);
     // No chroma subsampling, so flat colour blocks keep their colour up to their edges.
@@ -381,6 +385,80 @@ TEST(PictureLoad, NonAsciiPathLoads) {
     bad += static_cast<wchar_t>(0xD800);
     PictureHandle h;
     EXPECT_EQ(DILoadImage32B(h.get(), bad.c_str()), 0);
+}
+
+// The reader's own account of a failure, for messages to a user; the loads still fail
+// alike and empty the handle.
+TEST(PictureLoad, FailedReadsNameTheirCause) {
+    const std::string dir = tmpDir() + "/causes";
+    mkdir(dir.c_str(), 0755);
+    writeFile(dir + "/text.png", {'h', 'i', '\n'});
+    writeFile(dir + "/empty.jpg", {});
+    writePng(dir + "/whole.png", {16, 16, PNG_COLOR_TYPE_RGB, 8, noise(16 * 16 * 3)});
+    Bytes png = readFile(dir + "/whole.png");
+    writeFile(dir + "/cut.png", Bytes(png.begin(), png.end() - 30));
+    png[png.size() / 2] ^= 0x5A;
+    writeFile(dir + "/damaged.png", png);
+    writeJpeg(dir + "/whole.jpg", 16, 16, 3, noise(16 * 16 * 3));
+    const Bytes jpeg = readFile(dir + "/whole.jpg");
+    writeFile(dir + "/cut.jpg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)));
+    PngFixture huge{100000, 30, PNG_COLOR_TYPE_RGBA, 8, {}};
+    huge.headerOnly = true;
+    writePng(dir + "/huge.png", huge);
+    writePng(dir + "/tall.png", {1, 16385, PNG_COLOR_TYPE_GRAY, 8, Bytes(16385, 7)});
+    writeFile(dir + "/huge.jpg", withJpegSize(jpeg, 20000, 16));
+    writeFile(dir + "/beyond-jpeg.jpg", withJpegSize(jpeg, 65535, 16));
+    writeJpeg(dir + "/cmyk.jpg", 16, 16, 4, noise(16 * 16 * 4));
+    mkdir((dir + "/folder.png").c_str(), 0755);
+
+    struct Case {
+        const char* name;
+        PictureReadStatus status;
+        uint32_t width, height;  // the declared size reported with tooLarge
+    };
+    const Case cases[] = {
+        {"absent.png", PictureReadStatus::notFound, 0, 0},
+        {"no-folder/absent.png", PictureReadStatus::notFound, 0, 0},
+        {"folder.png", PictureReadStatus::isFolder, 0, 0},
+        {"text.png", PictureReadStatus::notPicture, 0, 0},
+        {"empty.jpg", PictureReadStatus::notPicture, 0, 0},
+        {"cut.png", PictureReadStatus::damaged, 0, 0},
+        {"damaged.png", PictureReadStatus::damaged, 0, 0},
+        {"cut.jpg", PictureReadStatus::damaged, 0, 0},
+        {"huge.png", PictureReadStatus::tooLarge, 100000, 30},
+        {"tall.png", PictureReadStatus::tooLarge, 1, 16385},
+        {"huge.jpg", PictureReadStatus::tooLarge, 20000, 16},
+        {"beyond-jpeg.jpg", PictureReadStatus::tooLarge, 0, 0},  // past what libjpeg reads
+        {"cmyk.jpg", PictureReadStatus::unsupported, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir + "/" + c.name;
+        DecodedPicture out;
+        const PictureReadResult r = readPictureFile(path.c_str(), out);
+        EXPECT_EQ(static_cast<int>(r.status), static_cast<int>(c.status)) << c.name;
+        if (c.width != 0) {
+            EXPECT_EQ(r.width, c.width) << c.name;
+            EXPECT_EQ(r.height, c.height) << c.name;
+        }
+        EXPECT_EQ(out.pixels, nullptr) << c.name;
+        expectEmpty(load(path), c.name);
+    }
+    DecodedPicture out;
+    EXPECT_EQ(static_cast<int>(readPictureFile((dir + "/whole.jpg").c_str(), out).status),
+              static_cast<int>(PictureReadStatus::ok));
+    EXPECT_EQ(out.width, 16);
+
+    // A pipe cannot be read from its start again: said so (with its writer still open and
+    // more than the signature's bytes in it, so no read waits).
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], png.data(), 64), 64);
+    const std::string pipePath = "/proc/self/fd/" + std::to_string(ends[0]);
+    const PictureReadResult piped = readPictureFile(pipePath.c_str(), out);
+    EXPECT_EQ(static_cast<int>(piped.status), static_cast<int>(PictureReadStatus::cannotOpen));
+    EXPECT_EQ(piped.error, ESPIPE);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 // ---- sizing and scaling ----

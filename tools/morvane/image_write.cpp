@@ -1,9 +1,16 @@
 #include "image_write.h"
 
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -104,23 +111,93 @@ bool endsWith(const std::string& s, const char* suffix) {
     return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
 }
 
-}  // namespace
+// Where a write goes: in place for anything that is not a regular file (or about to be
+// one), else through a temporary file beside the real file a symbolic link names.
+bool writesInPlace(const std::string& path, std::string& real) {
+    if (path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0) return true;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return true;
+        char resolved[PATH_MAX];
+        real = realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+        return false;
+    }
+    // Nothing there yet; a dangling link is written through as fopen would.
+    if (lstat(path.c_str(), &st) == 0) return true;
+    real = path;
+    return false;
+}
 
-bool writePicture(const std::string& path, const unsigned char* bgra, int width, int height) {
+// The permissions a new file gets from fopen: 0666 less the umask.
+mode_t newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeInPlace(const std::string& path, const std::function<bool(std::FILE*)>& write) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    bool ok;
-    if (endsWith(path, ".jpg") || endsWith(path, ".jpeg")) {
-        JpegWriter w = {};
-        w.file = file, w.pixels = bgra, w.width = width, w.height = height;
-        ok = writeJpeg(&w);
-    } else {
-        PngWriter w = {file, bgra, width, height, nullptr, nullptr};
-        ok = writePng(&w);
-    }
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok) std::remove(path.c_str());
+    errno = 0;
+    bool ok = write(file) && std::fflush(file) == 0 && !std::ferror(file);
+    int error = errno;
+    if (std::fclose(file) != 0 && ok) ok = false, error = errno;
+    if (!ok) errno = error ? error : EIO;
     return ok;
+}
+
+bool writeThroughTemporary(const std::string& real, const std::function<bool(std::FILE*)>& write) {
+    const std::size_t slash = real.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : real.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? real : real.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX";
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    // The finished file keeps the permissions of the one it replaces, or gets those of a
+    // new file.
+    struct stat st;
+    const mode_t mode = stat(real.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode();
+    std::FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+    int error = errno;
+    bool ok = file != nullptr;
+    if (ok) {
+        errno = 0;
+        ok = write(file) && std::fflush(file) == 0 && !std::ferror(file) &&
+             fsync(fileno(file)) == 0;
+        error = errno;
+        if (std::fclose(file) != 0 && ok) ok = false, error = errno;
+    } else {
+        close(fd);
+    }
+    if (ok && std::rename(temp.data(), real.c_str()) != 0) ok = false, error = errno;
+    if (!ok) {
+        unlink(temp.data());
+        errno = error ? error : EIO;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool writeFileSafely(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+    std::string real;
+    if (writesInPlace(path, real)) return writeInPlace(path, write);
+    return writeThroughTemporary(real, write);
+}
+
+bool writePicture(const std::string& path, const unsigned char* bgra, int width, int height) {
+    const bool jpeg = endsWith(path, ".jpg") || endsWith(path, ".jpeg");
+    return writeFileSafely(path, [&](std::FILE* file) {
+        if (jpeg) {
+            JpegWriter w = {};
+            w.file = file, w.pixels = bgra, w.width = width, w.height = height;
+            return writeJpeg(&w);
+        }
+        PngWriter w = {file, bgra, width, height, nullptr, nullptr};
+        return writePng(&w);
+    });
 }
 
 }  // namespace morvane

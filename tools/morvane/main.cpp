@@ -23,10 +23,53 @@
 #include "framework/utf8.h"
 #include "image_write.h"
 #include "morvane/plugin.h"
+#include "picture_folder.h"
+
+#ifndef MORVANE_VERSION
+#define MORVANE_VERSION "unknown"
+#endif
 
 using namespace morvane;
 
 namespace {
+
+// Each command: its name, the options it takes, and its usage text.
+struct Command {
+    const char* name;
+    const char* options;
+    const char* usage;
+};
+
+const Command kCommands[] = {
+    {"list", "--json",
+     "usage: morvane list [--json]\n"
+     "  Prints the catalogue: index, id, name and parameter count of each effect\n"
+     "  (--json: as a JSON array, with each record's GUID).\n"},
+    {"params", "--json",
+     "usage: morvane params EFFECT [--json]\n"
+     "  Describes each parameter of EFFECT (an id or a catalogue name): index, name, kind,\n"
+     "  minimum, default and maximum (--json: as a JSON array).\n"},
+    {"render", "-i -o --set --frames --fps --pictures --all-frames",
+     "usage: morvane render EFFECT [-i IN] -o OUT [--set NAME=VALUE]... [--frames N] [--fps R]\n"
+     "                      [--pictures DIR] [--all-frames]\n"
+     "  Runs N frames (default 1) of EFFECT over the picture IN (PNG or JPEG; without -i the\n"
+     "  built-in 1280x720 picture) and writes the last frame to OUT (PNG, or JPEG for .jpg or\n"
+     "  .jpeg), or with --all-frames every frame (%d or %04d in OUT takes the frame number).\n"
+     "  --set gives a parameter by name or index; --fps R is the clip's frame rate (above 0,\n"
+     "  default 25); --pictures DIR names the folder holding Merge/ with the effect pictures.\n"},
+    {"stream", "--size --set --frames --fps --pictures",
+     "usage: morvane stream EFFECT --size WxH [--set NAME=VALUE]... [--frames N] [--fps R]\n"
+     "                      [--pictures DIR]\n"
+     "  Turns raw BGRA frames of WxH on standard input into raw BGRA frames on standard\n"
+     "  output; --frames N is the clip length the transitions take (default 100).\n"},
+    {"gallery", "-i -o --frames --pictures",
+     "usage: morvane gallery [-i IN] -o DIR [--frames N] [--pictures DIR]\n"
+     "  Renders every effect the library creates (N frames each, default 3) into DIR, one PNG\n"
+     "  each, and writes DIR/index.html with each effect's id, name and time per frame.\n"},
+    {"picture", "-o",
+     "usage: morvane picture -o OUT\n"
+     "  Writes the built-in 1280x720 picture to OUT.\n"},
+};
 
 const char kUsage[] =
     "usage: morvane list [--json]\n"
@@ -37,7 +80,9 @@ const char kUsage[] =
     "                      [--pictures DIR]\n"
     "       morvane gallery [-i IN] -o DIR [--frames N] [--pictures DIR]\n"
     "       morvane picture -o OUT\n"
-    "EFFECT is an effect id or catalogue name; without -i the built-in 1280x720 picture is used.\n";
+    "       morvane --version\n"
+    "EFFECT is an effect id or catalogue name; without -i the built-in 1280x720 picture is used.\n"
+    "morvane COMMAND --help describes a command.\n";
 
 // ---- command-line parsing ----
 
@@ -48,6 +93,7 @@ struct Options {
     long frames = 0;  // 0: the command's default
     double fps = 0;
     bool fpsGiven = false;
+    bool picturesGiven = false;
     bool allFrames = false;
     bool json = false;
 };
@@ -64,9 +110,26 @@ long parseCount(const std::string& option, const std::string& text) {
 double parseRate(const std::string& text) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(v))
-        usageError("--fps takes a number, not \"" + text + "\"");
+    if (text.empty() || *end != '\0' || !std::isfinite(v) || !(v > 0))
+        usageError("--fps takes a frame rate above 0, such as 25 or 29.97, not \"" + text + "\"");
     return v;
+}
+
+bool takesValue(const std::string& option) {
+    for (const char* o : {"-i", "-o", "--pictures", "--size", "--set", "--frames", "--fps"})
+        if (option == o) return true;
+    return false;
+}
+
+// Whether the arguments after the command ask for its usage (--help or -h, not as the
+// value of another option).
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") return true;
+        if (takesValue(a)) ++i;
+    }
+    return false;
 }
 
 // The options each command takes; anything else is a usage error.
@@ -86,7 +149,7 @@ Options parse(const std::string& command, int argc, char** argv, const char* all
             usageError(command + ": unknown option " + a);
         if (a == "-i") o.input = value();
         else if (a == "-o") o.output = value();
-        else if (a == "--pictures") o.pictures = value();
+        else if (a == "--pictures") o.pictures = value(), o.picturesGiven = true;
         else if (a == "--size") o.size = value();
         else if (a == "--set") o.settings.push_back(value());
         else if (a == "--frames") o.frames = parseCount(a, value());
@@ -124,12 +187,26 @@ Frame readInput(const std::string& path) {
         f.pixels = drawDefaultPicture();
         return f;
     }
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) fail("cannot open " + path + ": " + std::strerror(errno));
     DecodedPicture d;
-    if (!decodePictureFile(path.c_str(), d))
-        fail("cannot read " + path + ": not a PNG or JPEG picture, damaged, or larger than " +
-             std::to_string(kMaxPictureSide) + " pixels on a side");
+    const PictureReadResult r = readPictureFile(path.c_str(), d);
+    const std::string cannot = "cannot read " + path + ": ";
+    const std::string cap = std::to_string(kMaxPictureSide);
+    switch (r.status) {
+        case PictureReadStatus::ok: break;
+        case PictureReadStatus::notFound: fail(cannot + "no such file");
+        case PictureReadStatus::cannotOpen:
+            if (r.error == ESPIPE) fail(cannot + "a pipe, not a file; save the picture to a file first");
+            fail(cannot + std::strerror(r.error));
+        case PictureReadStatus::isFolder: fail(cannot + "it is a folder, not a picture");
+        case PictureReadStatus::notPicture: fail(cannot + "not a PNG or JPEG picture");
+        case PictureReadStatus::damaged: fail(cannot + "the picture is damaged or truncated");
+        case PictureReadStatus::tooLarge:
+            fail(cannot + "the picture is " + std::to_string(r.width) + "x" +
+                 std::to_string(r.height) + ", larger than the cap of " + cap + " pixels on a side");
+        case PictureReadStatus::unsupported:
+            fail(cannot + "an unsupported kind of picture (a CMYK JPEG); save it as RGB");
+        case PictureReadStatus::outOfMemory: fail(cannot + "not enough memory");
+    }
     f.width = d.width;
     f.height = d.height;
     f.pixels.assign(d.pixels.get(), d.pixels.get() + static_cast<std::size_t>(d.width) * d.height * 4);
@@ -167,26 +244,67 @@ std::string framePath(const std::string& pattern, long index) {
     return pattern.substr(0, dot) + number + pattern.substr(dot);
 }
 
-// The library's picture set when --pictures is not given: the build tree's, else the
-// installed one (each a folder holding Merge/).
-std::string defaultPictureFolder() {
-#if defined(MORVANE_DEFAULT_PICTURES) && defined(MORVANE_INSTALLED_PICTURES)
-    for (const char* dir : {MORVANE_DEFAULT_PICTURES, MORVANE_INSTALLED_PICTURES}) {
-        struct stat st;
-        const std::string merge = std::string(dir) + "/Merge";
-        if (stat(merge.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
-    }
-#endif
-    return std::string();
-}
-
-void setPictureFolder(std::string dir) {
+// Names the picture folder to the library (--pictures, else the library's own set) and
+// returns the folder its pictures are read from, DIR/Merge.
+std::string setPictureFolder(std::string dir) {
     if (dir.empty()) dir = defaultPictureFolder();
-    if (dir.empty()) return;
+    if (dir.empty()) return std::string();
     std::wstring wide;
     if (!utf8ToWide(dir, wide)) fail("picture folder " + dir + " is not valid UTF-8");
     if (SetMergeImagePath(wide.c_str()) == 0) fail("picture folder " + dir + " is too long");
+    return mergeFolderOf(dir);
 }
+
+void warn(const std::string& message) { std::fprintf(stderr, "morvane: warning: %s\n", message.c_str()); }
+
+// One line when the effect would run without pictures it loads, or when a folder given
+// with --pictures does not exist at all.
+void checkPictures(const Options& o, const std::string& mergeFolder, const EffectRef& effect,
+                   int width, int height, const char* verb) {
+    const std::vector<std::string> missing = missingPictures(mergeFolder, effect.id, width, height);
+    const bool exists = isFolder(mergeFolder);
+    if (!missing.empty() && !exists)
+        warn("picture folder " + mergeFolder + " does not exist; effect " + effect.label() + " " +
+             verb + " without its pictures");
+    else if (!missing.empty())
+        warn("picture folder " + mergeFolder + " lacks " + listNames(missing) + "; effect " +
+             effect.label() + " " + verb + " without " + (missing.size() == 1 ? "it" : "them"));
+    else if (o.picturesGiven && !exists)
+        warn("picture folder " + mergeFolder + " does not exist");
+}
+
+// Progress of long work on stderr, when that is a terminal: the first and last step and at
+// most ten updates a second between them, on one line that is cleared at the end.
+class Progress {
+public:
+    explicit Progress(long total) : m_total(total), m_active(isatty(STDERR_FILENO) != 0 && total > 1) {}
+    ~Progress() { finish(); }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // Step done (1 .. total) of the work, with what is being done.
+    void show(long done, const std::string& what) {
+        if (!m_active) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (m_shown && done != m_total && now - m_last < std::chrono::milliseconds(100)) return;
+        m_last = now;
+        m_shown = true;
+        std::fprintf(stderr, "\r%-78.78s", what.c_str());
+        std::fflush(stderr);
+    }
+
+    // Clears the line.
+    void finish() {
+        if (m_shown) std::fprintf(stderr, "\r%78s\r", "");
+        m_shown = false;
+    }
+
+private:
+    long m_total;
+    bool m_active;
+    bool m_shown = false;
+    std::chrono::steady_clock::time_point m_last;
+};
 
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
@@ -279,19 +397,24 @@ int render(const Options& o) {
     const long frames = o.frames > 0 ? o.frames : 1;
     if (o.allFrames) framePath(o.output, 0);  // a bad pattern is a usage error, found early
     Frame in = readInput(o.input);
-    setPictureFolder(o.pictures);
+    const std::string pictures = setPictureFolder(o.pictures);
     EffectObject fx = createEffect(effect, in.width, in.height);
     ParameterBlock block(effect, describeParameters(fx.get(), effect));
     for (const std::string& s : o.settings) block.set(s);
+    checkPictures(o, pictures, effect, in.width, in.height, "renders");
     if (o.fpsGiven) fx->SetFrameRate(o.fps);
     const double fps = o.fpsGiven ? o.fps : 25.0;
 
     std::vector<unsigned char> out(in.pixels.size(), 0);
+    Progress progress(frames);
     for (long i = 0; i < frames; ++i) {
+        progress.show(i + 1, "render: frame " + std::to_string(i + 1) + "/" + std::to_string(frames) +
+                                 "  " + effect.label());
         _tagEffectParams p = block.forFrame(i, fps);
         renderFrame(fx.get(), effect.id, in.pixels.data(), out.data(), &p, i, frames);
         if (o.allFrames) writeOutput(framePath(o.output, i), out.data(), in.width, in.height);
     }
+    progress.finish();
     if (!o.allFrames) writeOutput(o.output, out.data(), in.width, in.height);
     return 0;
 }
@@ -326,10 +449,11 @@ int stream(const Options& o) {
     int w = 0, h = 0;
     if (!parseSize(o.size, w, h)) usageError("stream: --size takes WxH, such as 1920x1080, not \"" + o.size + "\"");
     if (isatty(STDOUT_FILENO)) usageError("stream: standard output is a terminal; pipe the frames on");
-    setPictureFolder(o.pictures);
+    const std::string pictures = setPictureFolder(o.pictures);
     EffectObject fx = createEffect(effect, w, h);
     ParameterBlock block(effect, describeParameters(fx.get(), effect));
     for (const std::string& s : o.settings) block.set(s);
+    checkPictures(o, pictures, effect, w, h, "runs");
     if (o.fpsGiven) fx->SetFrameRate(o.fps);
     const double fps = o.fpsGiven ? o.fps : 25.0;
     const long clip = o.frames > 0 ? o.frames : 100;  // clip length for the transitions
@@ -369,34 +493,99 @@ struct GalleryEntry {
     std::string name;
     double msPerFrame;
     std::string file;
+    std::vector<std::string> missingPictures;
 };
+
+// One line naming the picture folder and the effects of the gallery that run without
+// pictures they load.
+void reportMissingPictures(const Options& o, const std::string& mergeFolder,
+                           const std::vector<GalleryEntry>& entries) {
+    std::vector<std::string> names, ids;
+    for (const GalleryEntry& e : entries) {
+        if (e.missingPictures.empty()) continue;
+        ids.push_back(std::to_string(e.id));
+        for (const std::string& n : e.missingPictures)
+            if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    }
+    const bool exists = isFolder(mergeFolder);
+    if (ids.empty()) {
+        if (o.picturesGiven && !exists) warn("picture folder " + mergeFolder + " does not exist");
+        return;
+    }
+    std::string affected;
+    for (std::size_t i = 0; i < ids.size(); ++i) affected += (i ? ", " : "") + ids[i];
+    const std::string effects = std::to_string(ids.size()) + (ids.size() == 1 ? " effect" : " effects");
+    warn("picture folder " + mergeFolder +
+         (exists ? " lacks " + listNames(names) : std::string(" does not exist")) + "; " + effects +
+         " shown without " + (exists ? "them" : "their pictures") + " (" + affected +
+         "), marked in the index");
+}
+
+// The gallery's index: a grid of every tile, each with its id, name and time per frame; a
+// tile rendered without pictures its effect loads is outlined and names them.
+bool writeGalleryIndex(std::FILE* f, const std::vector<GalleryEntry>& entries, const Frame& in,
+                       long frames) {
+    std::fprintf(f,
+                 "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>libMorvane gallery</title>\n"
+                 "<style>body{font-family:sans-serif;background:#222;color:#eee;margin:1em}"
+                 ".grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(300px,1fr));gap:12px}"
+                 "figure{margin:0;background:#333;padding:6px;border-radius:4px}"
+                 "img{width:100%%;height:auto;display:block}figcaption{font-size:13px;padding-top:4px}"
+                 ".ms{color:#aaa;float:right}img.missing{outline:3px solid #d33}"
+                 "p.missing{color:#f77;margin:2px 0 0}</style></head><body>\n"
+                 "<h1>libMorvane gallery</h1>\n<p>%zu effects on a %dx%d picture, %ld frame%s each "
+                 "(time per frame on one core).</p>\n<div class=\"grid\">\n"
+                 "<figure><img src=\"source.png\" alt=\"source\"><figcaption>source picture"
+                 "</figcaption></figure>\n",
+                 entries.size(), in.width, in.height, frames, frames == 1 ? "" : "s");
+    for (const GalleryEntry& e : entries) {
+        std::string note;
+        for (const std::string& n : e.missingPictures) note += (note.empty() ? "" : ", ") + n;
+        if (!note.empty())
+            note = "<p class=\"missing\">without its pictures (missing: " + htmlText(note) + ")</p>";
+        std::fprintf(f,
+                     "<figure><img src=\"%s\"%s loading=\"lazy\" alt=\"%d\"><figcaption>%d %s"
+                     "<span class=\"ms\">%.2f ms</span>%s</figcaption></figure>\n",
+                     e.file.c_str(), note.empty() ? "" : " class=\"missing\"", e.id, e.id,
+                     htmlText(e.name).c_str(), e.msPerFrame, note.c_str());
+    }
+    std::fprintf(f, "</div>\n</body></html>\n");
+    return std::ferror(f) == 0;
+}
 
 int gallery(const Options& o) {
     noPositional("gallery", o);
     if (o.output.empty()) usageError("gallery: -o DIR is missing");
     Frame in = readInput(o.input);
-    setPictureFolder(o.pictures);
+    const std::string pictures = setPictureFolder(o.pictures);
     makeFolders(o.output);
     const std::string dir = o.output;
     writeOutput(dir + "/source.png", in.pixels.data(), in.width, in.height);
 
-    // Every id the factory creates at this size.
-    std::vector<int> ids;
-    for (int id = 1; id <= kHighestEffectId; ++id)
-        if (tryCreateEffect(id, in.width, in.height)) ids.push_back(id);
+    // Every id the factory creates at this size, with the pictures each would miss.
+    std::vector<GalleryEntry> entries;
+    for (int id = 1; id <= kHighestEffectId; ++id) {
+        if (!tryCreateEffect(id, in.width, in.height)) continue;
+        const _tagEffectPluginsInfo* record = recordOfId(id);
+        entries.push_back({id, record ? utf8(record->name) : "(not in the catalogue)", 0,
+                           "effect-" + std::to_string(id) + ".png",
+                           missingPictures(pictures, id, in.width, in.height)});
+    }
+    reportMissingPictures(o, pictures, entries);
 
     // Transitions are shown 40 frames into a 100-frame clip, where they are in motion.
     const long frames = o.frames > 0 ? o.frames : 3;
     const long transitionClip = 100, transitionLast = 40;
-    const bool progress = isatty(STDERR_FILENO) != 0;
-    std::vector<GalleryEntry> entries;
     std::vector<unsigned char> out(in.pixels.size());
-    for (std::size_t k = 0; k < ids.size(); ++k) {
+    Progress progress(static_cast<long>(entries.size()));
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        GalleryEntry& e = entries[k];
         EffectRef effect;
-        effect.id = ids[k];
+        effect.id = e.id;
         effect.record = recordOfId(effect.id);
-        if (progress)
-            std::fprintf(stderr, "\rgallery: %zu/%zu  %-40s", k + 1, ids.size(), effect.label().c_str());
+        progress.show(static_cast<long>(k + 1), "gallery: " + std::to_string(k + 1) + "/" +
+                                                    std::to_string(entries.size()) + "  " +
+                                                    effect.label());
         EffectObject fx = createEffect(effect, in.width, in.height);
         ParameterBlock block(effect, describeParameters(fx.get(), effect));
         const bool timed = MorvaneIsTimeRelatedEffect(effect.id);
@@ -409,35 +598,14 @@ int gallery(const Options& o) {
                         timed ? transitionClip : frames);
         }
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        GalleryEntry e{effect.id, effect.record ? effect.name() : "(not in the catalogue)",
-                       spent.count() / frames, "effect-" + std::to_string(effect.id) + ".png"};
+        e.msPerFrame = spent.count() / frames;
         writeOutput(dir + "/" + e.file, out.data(), in.width, in.height);
-        entries.push_back(e);
     }
-    if (progress) std::fprintf(stderr, "\r%70s\r", "");
+    progress.finish();
 
     const std::string index = dir + "/index.html";
-    std::FILE* f = std::fopen(index.c_str(), "w");
-    if (f == nullptr) fail("cannot write " + index + ": " + std::strerror(errno));
-    std::fprintf(f,
-                 "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>libMorvane gallery</title>\n"
-                 "<style>body{font-family:sans-serif;background:#222;color:#eee;margin:1em}"
-                 ".grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(300px,1fr));gap:12px}"
-                 "figure{margin:0;background:#333;padding:6px;border-radius:4px}"
-                 "img{width:100%%;height:auto;display:block}figcaption{font-size:13px;padding-top:4px}"
-                 ".ms{color:#aaa;float:right}</style></head><body>\n"
-                 "<h1>libMorvane gallery</h1>\n<p>%zu effects on a %dx%d picture, %ld frame%s each "
-                 "(time per frame on one core).</p>\n<div class=\"grid\">\n"
-                 "<figure><img src=\"source.png\" alt=\"source\"><figcaption>source picture"
-                 "</figcaption></figure>\n",
-                 entries.size(), in.width, in.height, frames, frames == 1 ? "" : "s");
-    for (const GalleryEntry& e : entries)
-        std::fprintf(f,
-                     "<figure><img src=\"%s\" loading=\"lazy\" alt=\"%d\"><figcaption>%d %s"
-                     "<span class=\"ms\">%.2f ms</span></figcaption></figure>\n",
-                     e.file.c_str(), e.id, e.id, htmlText(e.name).c_str(), e.msPerFrame);
-    std::fprintf(f, "</div>\n</body></html>\n");
-    if (std::fclose(f) != 0) fail("cannot write " + index);
+    if (!writeFileSafely(index, [&](std::FILE* f) { return writeGalleryIndex(f, entries, in, frames); }))
+        fail("cannot write " + index + ": " + std::strerror(errno ? errno : EIO));
     if (entries.empty()) std::fprintf(stderr, "morvane: gallery: the library creates no effect yet\n");
     std::printf("%s\n", index.c_str());
     return 0;
@@ -451,27 +619,51 @@ int picture(const Options& o) {
     return 0;
 }
 
+const Command* findCommand(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
 int run(int argc, char** argv) {
     if (argc < 2) usageError("which command? (morvane help shows them)");
     const std::string cmd = argv[1];
+    if (cmd == "--version") {
+        if (argc > 2) usageError(std::string("--version: unexpected argument ") + argv[2]);
+        std::printf("morvane %s\n", MORVANE_VERSION);
+        return 0;
+    }
     if (cmd == "help" || cmd == "--help" || cmd == "-h") {
+        if (argc > 2) {
+            const Command* c = findCommand(argv[2]);
+            if (c == nullptr) usageError(std::string("help: unknown command ") + argv[2]);
+            std::fputs(c->usage, stdout);
+            return 0;
+        }
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (cmd == "list") return list(parse(cmd, argc, argv, "--json"));
-    if (cmd == "params") return params(parse(cmd, argc, argv, "--json"));
-    if (cmd == "render")
-        return render(parse(cmd, argc, argv, "-i -o --set --frames --fps --pictures --all-frames"));
-    if (cmd == "stream")
-        return stream(parse(cmd, argc, argv, "--size --set --frames --fps --pictures"));
-    if (cmd == "gallery") return gallery(parse(cmd, argc, argv, "-i -o --frames --pictures"));
-    if (cmd == "picture") return picture(parse(cmd, argc, argv, "-o"));
-    usageError("unknown command " + cmd + " (morvane help shows them)");
+    const Command* c = findCommand(cmd);
+    if (c == nullptr) usageError("unknown command " + cmd + " (morvane help shows them)");
+    if (asksForHelp(argc, argv)) {
+        std::fputs(c->usage, stdout);
+        return 0;
+    }
+    const Options o = parse(cmd, argc, argv, c->options);
+    if (cmd == "list") return list(o);
+    if (cmd == "params") return params(o);
+    if (cmd == "render") return render(o);
+    if (cmd == "stream") return stream(o);
+    if (cmd == "gallery") return gallery(o);
+    return picture(o);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails (EFBIG) and is reported, instead of the signal
+    // ending the program halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(argc, argv);
     } catch (const Failure& f) {

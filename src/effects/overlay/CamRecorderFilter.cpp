@@ -1,5 +1,6 @@
 #include "effects/overlay/CamRecorderFilter.h"
 
+#include "effects/effect_pictures.h"
 #include "framework/factory.h"
 #include "framework/params.h"
 
@@ -21,10 +22,9 @@ void CCamRecorderFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEf
     hostCall([&] {
         if (src == nullptr || dst == nullptr || !isAcceptedFrameSize(m_nWidth, m_nHeight)) return;
         const bool wide = isWideFrame(m_nWidth, m_nHeight);
-        const unsigned char* on = m_on.prepare(wide, L"CamcorderOn16_9.png", L"CamcorderOn4_3.png",
-                                               m_nWidth, m_nHeight);
-        const unsigned char* off = m_off.prepare(wide, L"CamcorderOff16_9.png",
-                                                 L"CamcorderOff4_3.png", m_nWidth, m_nHeight);
+        const EffectPictures& p = kCamcorderPictures;
+        const unsigned char* on = m_on.prepare(wide, p.names[0], p.classic[0], m_nWidth, m_nHeight);
+        const unsigned char* off = m_off.prepare(wide, p.names[1], p.classic[1], m_nWidth, m_nHeight);
         const uint32_t n = nOffset++;
         const bool showOff = ((n / kBlinkFrames) & 1u) != 0;
         blendOverSource(src, showOff ? off : on, dst, static_cast<std::size_t>(m_nWidth) * m_nHeight);

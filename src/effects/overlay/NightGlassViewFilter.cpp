@@ -1,5 +1,6 @@
 #include "effects/overlay/NightGlassViewFilter.h"
 
+#include "effects/effect_pictures.h"
 #include "framework/factory.h"
 #include "framework/params.h"
 
@@ -9,8 +10,8 @@ void CNightGlassViewFilter::DoEffect(unsigned char* src, unsigned char* dst, _ta
     hostCall([&] {
         if (src == nullptr || dst == nullptr || !isAcceptedFrameSize(m_nWidth, m_nHeight)) return;
         const unsigned char* overlay =
-            m_picture.prepare(isWideFrame(m_nWidth, m_nHeight), L"NightGlassView16_9.png",
-                              L"NightGlassView4_3.png", m_nWidth, m_nHeight);
+            m_picture.prepare(isWideFrame(m_nWidth, m_nHeight), kNightGlassViewPictures.names[0],
+                              kNightGlassViewPictures.classic[0], m_nWidth, m_nHeight);
         blendOverGrey(src, overlay, dst, static_cast<std::size_t>(m_nWidth) * m_nHeight, true);
     });
 }

@@ -1,5 +1,6 @@
 #include "effects/overlay/SightFilter.h"
 
+#include "effects/effect_pictures.h"
 #include "framework/factory.h"
 #include "framework/params.h"
 
@@ -8,8 +9,9 @@ namespace morvane {
 void CSightFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
     hostCall([&] {
         if (src == nullptr || dst == nullptr || !isAcceptedFrameSize(m_nWidth, m_nHeight)) return;
-        const unsigned char* overlay = m_picture.prepare(
-            isWideFrame(m_nWidth, m_nHeight), L"Sight16_9.png", L"Sight4_3.png", m_nWidth, m_nHeight);
+        const unsigned char* overlay =
+            m_picture.prepare(isWideFrame(m_nWidth, m_nHeight), kSightPictures.names[0],
+                              kSightPictures.classic[0], m_nWidth, m_nHeight);
         blendOverGrey(src, overlay, dst, static_cast<std::size_t>(m_nWidth) * m_nHeight, false);
     });
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "effects/effect_pictures.h"
 #include "framework/catalogue.h"
 #include "framework/picture.h"
 #include "framework/zeroed_buffer.h"
@@ -29,10 +30,7 @@ inline uint8_t blendByte(uint32_t o, uint32_t a, uint32_t base) {
 
 }  // namespace
 
-bool isWideFrame(int width, int height) {
-    if (height == 0) return false;
-    return static_cast<double>(width) / static_cast<double>(height) == 16.0 / 9.0;
-}
+bool isWideFrame(int width, int height) { return usesWidePictures(width, height); }
 
 const unsigned char* framePixels(void* handle, int width, int height) {
     const unsigned char* bits = DIGetBits(handle);

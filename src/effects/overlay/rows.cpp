@@ -5,6 +5,7 @@
 #include "effects/overlay/BGFClasses.h"
 // End of the background fills.
 // Picture overlays.
+#include "effects/effect_pictures.h"
 #include "effects/overlay/AspectMergeFilter.h"
 #include "effects/overlay/CamRecorderFilter.h"
 #include "effects/overlay/GrungeRay.h"
@@ -16,18 +17,15 @@ namespace morvane {
 namespace {
 
 // Picture overlays: set-up calls.
+// 352 window shades, 353 woven (at a fifth of its alpha), 354 concert.
 void setUpAspectMerge(CAspectMergeFilter& fx, int id) {
-    switch (id) {
-        case 352: fx.Init(L"WindowShades16_9.png", L"WindowShades4_3.png"); break;
-        case 353:
-            fx.Init(L"Woven16_9.png", L"Woven4_3.png");
-            fx.SetMergeAlpha(0.2f);
-            break;
-        default: fx.Init(L"Concert16_9.png", L"Concert4_3.png"); break;
-    }
+    const EffectPictures* p = findEffectPictures(id);
+    if (p == nullptr) return;
+    fx.Init(p->names[0], p->classic[0]);
+    if (id == 353) fx.SetMergeAlpha(0.2f);
 }
 
-void setUpGrungeRay(CGrungeRay& fx, int) { fx.Init(L"GrungeRays.png"); }
+void setUpGrungeRay(CGrungeRay& fx, int id) { fx.Init(singlePictureOf(id)); }
 // End of the picture overlay set-up calls.
 
 const FactoryRow kRows[] = {
