@@ -95,7 +95,9 @@ MORVANE_MERGE_AVX2 inline __m256i linearLightAvx2(__m256i f, __m256i p) {
 }
 #endif
 
+// (255 f + 255) >> 8 = f + ((255 - f) >> 8) = f: a picture byte of 255 leaves the frame.
 struct MultiplyBlend {
+    static constexpr int kNeutral = 255;
     static uint8_t byte(uint8_t f, uint8_t p) {
         return static_cast<uint8_t>((static_cast<unsigned>(f) * p + 255u) >> 8);
     }
@@ -107,6 +109,7 @@ struct MultiplyBlend {
 
 // The saturating byte add is min(f + p, 255).
 struct LinearDodgeBlend {
+    static constexpr int kNeutral = 0;
     static uint8_t byte(uint8_t f, uint8_t p) {
         return static_cast<uint8_t>(std::min(static_cast<unsigned>(f) + p, 255u));
     }
@@ -117,6 +120,7 @@ struct LinearDodgeBlend {
 };
 
 struct DarkerBlend {
+    static constexpr int kNeutral = 255;
     static uint8_t byte(uint8_t f, uint8_t p) { return std::min(f, p); }
 #if defined(MORVANE_MERGE_SIMD)
     static __m128i sse2(__m128i f, __m128i p) { return _mm_min_epu8(f, p); }
@@ -125,6 +129,7 @@ struct DarkerBlend {
 };
 
 struct BrighterBlend {
+    static constexpr int kNeutral = 0;
     static uint8_t byte(uint8_t f, uint8_t p) { return std::max(f, p); }
 #if defined(MORVANE_MERGE_SIMD)
     static __m128i sse2(__m128i f, __m128i p) { return _mm_max_epu8(f, p); }
@@ -133,8 +138,9 @@ struct BrighterBlend {
 };
 
 // 255 - x of a byte is its complement: screen is the complement of the product of the
-// complements.
+// complements, and a picture byte of 0 leaves the frame as a 255 does in multiply.
 struct ScreenBlend {
+    static constexpr int kNeutral = 0;
     static uint8_t byte(uint8_t f, uint8_t p) {
         const unsigned a = 255u - f, b = 255u - p;
         return static_cast<uint8_t>(255u - ((a * b + 255u) >> 8));
@@ -152,8 +158,10 @@ struct ScreenBlend {
 #endif
 };
 
-// f + 2p - 255 in 16-bit lanes, clamped to 0..255 by the signed saturating pack.
+// f + 2p - 255 in 16-bit lanes, clamped to 0..255 by the signed saturating pack. No
+// picture byte gives back every frame byte (127 gives f - 1, 128 gives f + 1).
 struct LinearLightBlend {
+    static constexpr int kNeutral = -1;
     static uint8_t byte(uint8_t f, uint8_t p) {
         const int v = static_cast<int>(f) + 2 * static_cast<int>(p) - 255;
         return static_cast<uint8_t>(std::min(std::max(v, 0), 255));

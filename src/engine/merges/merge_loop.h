@@ -5,9 +5,11 @@
 //   static uint8_t byte(uint8_t f, uint8_t p);                      one byte
 //   static __m128i sse2(__m128i f, __m128i p);                      16 bytes (SSE2)
 //   MORVANE_MERGE_AVX2 static __m256i avx2(__m256i f, __m256i p);   32 bytes (AVX2)
-// (the vector forms only where MORVANE_MERGE_SIMD is defined).
-// The vector forms may give anything in the alpha bytes: the walkers put the frame's alpha
-// back with a branch-free select.
+//   static constexpr int kNeutral;   a picture byte, 0 or 255, that gives back every frame
+//                                    byte, or -1 where there is none
+// (the vector forms only where MORVANE_MERGE_SIMD is defined). The vector loops keep the
+// frame's alpha branch-free: they put kNeutral in the picture's alpha bytes before the
+// blend, or, without one, select the frame's alpha bytes after it.
 #ifndef MORVANE_ENGINE_MERGES_MERGE_LOOP_H
 #define MORVANE_ENGINE_MERGES_MERGE_LOOP_H
 
@@ -61,6 +63,16 @@ inline __m128i mergeKeep(__m128i mask, __m128i f, __m128i r) {
     return _mm_or_si128(_mm_and_si128(mask, f), _mm_andnot_si128(mask, r));
 }
 
+// Blend of 16 bytes with the frame's alpha bytes (mask) kept.
+template <class Blend>
+inline __m128i mergeBlendSse2(__m128i mask, __m128i f, __m128i p) {
+    static_assert(Blend::kNeutral == 0 || Blend::kNeutral == 255 || Blend::kNeutral == -1,
+                  "a neutral picture byte is 0 or 255");
+    if constexpr (Blend::kNeutral == 255) return Blend::sse2(f, _mm_or_si128(p, mask));
+    if constexpr (Blend::kNeutral == 0) return Blend::sse2(f, _mm_andnot_si128(mask, p));
+    return mergeKeep(mask, f, Blend::sse2(f, p));
+}
+
 // 16 bytes (4 pixels) at a time; returns the bytes done, a multiple of 16.
 template <class Blend>
 inline int mergeBytesSse2(uint8_t* f, const uint8_t* p, int n) {
@@ -69,14 +81,20 @@ inline int mergeBytesSse2(uint8_t* f, const uint8_t* p, int n) {
     for (; i + 16 <= n; i += 16) {
         const __m128i fv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i));
         const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(f + i),
-                         mergeKeep(alpha, fv, Blend::sse2(fv, pv)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(f + i), mergeBlendSse2<Blend>(alpha, fv, pv));
     }
     return i;
 }
 
 MORVANE_MERGE_AVX2 inline __m256i mergeKeepAvx2(__m256i mask, __m256i f, __m256i r) {
     return _mm256_or_si256(_mm256_and_si256(mask, f), _mm256_andnot_si256(mask, r));
+}
+
+template <class Blend>
+MORVANE_MERGE_AVX2 inline __m256i mergeBlendAvx2(__m256i mask, __m256i f, __m256i p) {
+    if constexpr (Blend::kNeutral == 255) return Blend::avx2(f, _mm256_or_si256(p, mask));
+    if constexpr (Blend::kNeutral == 0) return Blend::avx2(f, _mm256_andnot_si256(mask, p));
+    return mergeKeepAvx2(mask, f, Blend::avx2(f, p));
 }
 
 // 32 bytes (8 pixels) at a time; returns the bytes done, a multiple of 32.
@@ -88,7 +106,7 @@ MORVANE_MERGE_AVX2 inline int mergeBytesAvx2(uint8_t* f, const uint8_t* p, int n
         const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + i));
         const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + i),
-                            mergeKeepAvx2(alpha, fv, Blend::avx2(fv, pv)));
+                            mergeBlendAvx2<Blend>(alpha, fv, pv));
     }
     return i;
 }
