@@ -81,7 +81,8 @@ const bool kRegistered = [] {
     return true;
 }();
 
-// The same jobs in OpenCV on the same 4-channel pictures (OpenCV also writes alpha).
+// The same jobs in OpenCV on the same 4-channel pictures. OpenCV runs its op on alpha too
+// where the merges keep the frame's alpha; on these full-alpha frames both give 255.
 void runOurs(benchmark::State& state, int id) { BM_Merge(state, id); }
 
 void cvMultiply(benchmark::State& state) {
@@ -114,13 +115,16 @@ void cvAdd(benchmark::State& state) {
         benchmark::DoNotOptimize(dst.data);
     }
 }
+// The flat colour merge mixes one colour into the frame and reads no picture: OpenCV mixes
+// the frame with a frame of that colour, the merge's default (B 255, G 255, R 0 at A 128,
+// weights 128/256 each). The colour frame's A of 255 gives back the frame's full alpha.
 void cvAddWeighted(benchmark::State& state) {
     const int w = frameSize().width, h = frameSize().height;
     const cv::Mat a = morvane::bench::makeTestImage(w, h, CV_8UC4, 1);
-    const cv::Mat b = morvane::bench::makeTestImage(w, h, CV_8UC4, 7);
+    const cv::Mat colour(h, w, CV_8UC4, cv::Scalar(255, 255, 0, 255));
     cv::Mat dst;
     for (auto _ : state) {
-        cv::addWeighted(a, 0.5, b, 0.5, 0.0, dst);
+        cv::addWeighted(a, 0.5, colour, 0.5, 0.0, dst);
         benchmark::DoNotOptimize(dst.data);
     }
 }

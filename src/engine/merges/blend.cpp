@@ -60,12 +60,213 @@ int tableBlend(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst, F formula) 
     return AME_OK;
 }
 
-template <class Op>
-int plainBlend(AME_IMAGE* frame, AME_IMAGE* picture, Op op) {
+// The plain blends, each in its byte, SSE2 and AVX2 forms (see merge_loop.h). The products
+// run in 16-bit lanes: a * b + 255 <= 255 * 255 + 255 = 65280 fits an unsigned lane, and the
+// low half of the 16-bit product (mullo) is the whole product.
+#if defined(MORVANE_MERGE_SIMD)
+// (a * b + 255) >> 8 of the bytes of a and b.
+inline __m128i productSse2(__m128i a, __m128i b) {
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(255);
+    const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    return _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(lo, round), 8),
+                            _mm_srli_epi16(_mm_add_epi16(hi, round), 8));
+}
+
+// f + 2p - 255 of 16-bit lanes holding bytes: -255..510, no overflow.
+inline __m128i linearLightSse2(__m128i f, __m128i p) {
+    return _mm_sub_epi16(_mm_add_epi16(f, _mm_add_epi16(p, p)), _mm_set1_epi16(255));
+}
+
+// The same in 256-bit registers: unpack and pack both work within each 128-bit half, so
+// the bytes come back in their places.
+MORVANE_MERGE_AVX2 inline __m256i productAvx2(__m256i a, __m256i b) {
+    const __m256i zero = _mm256_setzero_si256(), round = _mm256_set1_epi16(255);
+    const __m256i lo =
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero));
+    const __m256i hi =
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero));
+    return _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, round), 8),
+                               _mm256_srli_epi16(_mm256_add_epi16(hi, round), 8));
+}
+
+MORVANE_MERGE_AVX2 inline __m256i linearLightAvx2(__m256i f, __m256i p) {
+    return _mm256_sub_epi16(_mm256_add_epi16(f, _mm256_add_epi16(p, p)), _mm256_set1_epi16(255));
+}
+#endif
+
+// (255 f + 255) >> 8 = f + ((255 - f) >> 8) = f: a picture byte of 255 leaves the frame.
+struct MultiplyBlend {
+    static constexpr int kNeutral = 255;
+    static uint8_t byte(uint8_t f, uint8_t p) {
+        return static_cast<uint8_t>((static_cast<unsigned>(f) * p + 255u) >> 8);
+    }
+#if defined(MORVANE_MERGE_SIMD)
+    static __m128i sse2(__m128i f, __m128i p) { return productSse2(f, p); }
+    MORVANE_MERGE_AVX2 static __m256i avx2(__m256i f, __m256i p) { return productAvx2(f, p); }
+#endif
+};
+
+// The saturating byte add is min(f + p, 255).
+struct LinearDodgeBlend {
+    static constexpr int kNeutral = 0;
+    static uint8_t byte(uint8_t f, uint8_t p) {
+        return static_cast<uint8_t>(std::min(static_cast<unsigned>(f) + p, 255u));
+    }
+#if defined(MORVANE_MERGE_SIMD)
+    static __m128i sse2(__m128i f, __m128i p) { return _mm_adds_epu8(f, p); }
+    MORVANE_MERGE_AVX2 static __m256i avx2(__m256i f, __m256i p) { return _mm256_adds_epu8(f, p); }
+#endif
+};
+
+struct DarkerBlend {
+    static constexpr int kNeutral = 255;
+    static uint8_t byte(uint8_t f, uint8_t p) { return std::min(f, p); }
+#if defined(MORVANE_MERGE_SIMD)
+    static __m128i sse2(__m128i f, __m128i p) { return _mm_min_epu8(f, p); }
+    MORVANE_MERGE_AVX2 static __m256i avx2(__m256i f, __m256i p) { return _mm256_min_epu8(f, p); }
+#endif
+};
+
+struct BrighterBlend {
+    static constexpr int kNeutral = 0;
+    static uint8_t byte(uint8_t f, uint8_t p) { return std::max(f, p); }
+#if defined(MORVANE_MERGE_SIMD)
+    static __m128i sse2(__m128i f, __m128i p) { return _mm_max_epu8(f, p); }
+    MORVANE_MERGE_AVX2 static __m256i avx2(__m256i f, __m256i p) { return _mm256_max_epu8(f, p); }
+#endif
+};
+
+// 255 - x of a byte is its complement: screen is the complement of the product of the
+// complements, and a picture byte of 0 leaves the frame as a 255 does in multiply.
+struct ScreenBlend {
+    static constexpr int kNeutral = 0;
+    static uint8_t byte(uint8_t f, uint8_t p) {
+        const unsigned a = 255u - f, b = 255u - p;
+        return static_cast<uint8_t>(255u - ((a * b + 255u) >> 8));
+    }
+#if defined(MORVANE_MERGE_SIMD)
+    static __m128i sse2(__m128i f, __m128i p) {
+        const __m128i ones = _mm_set1_epi8(-1);
+        return _mm_xor_si128(productSse2(_mm_xor_si128(f, ones), _mm_xor_si128(p, ones)), ones);
+    }
+    MORVANE_MERGE_AVX2 static __m256i avx2(__m256i f, __m256i p) {
+        const __m256i ones = _mm256_set1_epi8(-1);
+        return _mm256_xor_si256(
+            productAvx2(_mm256_xor_si256(f, ones), _mm256_xor_si256(p, ones)), ones);
+    }
+#endif
+};
+
+// f + 2p - 255 in 16-bit lanes, clamped to 0..255 by the signed saturating pack. No
+// picture byte gives back every frame byte (127 gives f - 1, 128 gives f + 1).
+struct LinearLightBlend {
+    static constexpr int kNeutral = -1;
+    static uint8_t byte(uint8_t f, uint8_t p) {
+        const int v = static_cast<int>(f) + 2 * static_cast<int>(p) - 255;
+        return static_cast<uint8_t>(std::min(std::max(v, 0), 255));
+    }
+#if defined(MORVANE_MERGE_SIMD)
+    static __m128i sse2(__m128i f, __m128i p) {
+        const __m128i zero = _mm_setzero_si128();
+        return _mm_packus_epi16(
+            linearLightSse2(_mm_unpacklo_epi8(f, zero), _mm_unpacklo_epi8(p, zero)),
+            linearLightSse2(_mm_unpackhi_epi8(f, zero), _mm_unpackhi_epi8(p, zero)));
+    }
+    MORVANE_MERGE_AVX2 static __m256i avx2(__m256i f, __m256i p) {
+        const __m256i zero = _mm256_setzero_si256();
+        return _mm256_packus_epi16(
+            linearLightAvx2(_mm256_unpacklo_epi8(f, zero), _mm256_unpacklo_epi8(p, zero)),
+            linearLightAvx2(_mm256_unpackhi_epi8(f, zero), _mm256_unpackhi_epi8(p, zero)));
+    }
+#endif
+};
+
+template <class Blend>
+int plainBlend(AME_IMAGE* frame, AME_IMAGE* picture) {
     const int check = mergeCheckImages(frame, picture);
     if (check != AME_OK) return check;
-    mergeFrame(frame, picture, op);
+    mergeFrame<Blend>(frame, picture);
     return AME_OK;
+}
+
+// The flat colour c mixed in at opacity a: f <- (f * (256 - a) + c * a) >> 8 for B, G and R.
+// The vector loops run it on all four bytes in 16-bit lanes with the factor 256 - a and the
+// term c * a for B, G, R and 256 and 0 for A, which gives back (f * 256) >> 8 = f: the alpha
+// byte comes through with no select. The sum f * (256 - a) + c * a <= 255 * 256 = 65280
+// fits an unsigned lane (mullo gives the whole product, at most 255 * 256).
+void colourRowBytes(uint8_t* f, int n, const int* k, int a) {
+    for (int i = 0; i < n; i += 4)
+        for (int c = 0; c < 3; ++c)
+            f[i + c] = static_cast<uint8_t>((f[i + c] * (256 - a) + k[c]) >> 8);
+}
+
+#if defined(MORVANE_MERGE_SIMD)
+// Four 16-bit lanes B, G, R, A of one pixel, as a 64-bit pattern to repeat over a register.
+long long pixelLanes(unsigned b, unsigned g, unsigned r, unsigned a) {
+    return static_cast<long long>(static_cast<uint64_t>(b) | static_cast<uint64_t>(g) << 16 |
+                                  static_cast<uint64_t>(r) << 32 | static_cast<uint64_t>(a) << 48);
+}
+
+int colourRowSse2(uint8_t* f, int n, __m128i factor, __m128i term) {
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i));
+        const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), factor), term);
+        const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), factor), term);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(f + i),
+                         _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+    }
+    return i;
+}
+
+MORVANE_MERGE_AVX2 void colourFrameAvx2(AME_IMAGE* frame, long long factorLanes,
+                                        long long termLanes, const int* k, int a) {
+    const __m256i factor = _mm256_set1_epi64x(factorLanes), term = _mm256_set1_epi64x(termLanes);
+    const __m256i zero = _mm256_setzero_si256();
+    const int n = frame->width * 4;
+    for (int y = 0; y < frame->height; ++y) {
+        uint8_t* f = mergeRow(frame, y);
+        int i = 0;
+        for (; i + 32 <= n; i += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + i));
+            const __m256i lo =
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), factor), term);
+            const __m256i hi =
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), factor), term);
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(f + i),
+                _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
+        }
+        colourRowBytes(f + i, n - i, k, a);
+    }
+}
+#endif
+
+void mergeFlatColour(AME_IMAGE* frame, const uint8_t* colour) {
+    const int a = colour[3];
+    const int k[3] = {colour[0] * a, colour[1] * a, colour[2] * a};
+    const MergeLoop loop = mergeLoop();
+#if defined(MORVANE_MERGE_SIMD)
+    const unsigned m = 256u - static_cast<unsigned>(a);
+    const long long factor = pixelLanes(m, m, m, 256);
+    const long long term = pixelLanes(k[0], k[1], k[2], 0);
+    if (loop == MergeLoop::Avx2) {
+        colourFrameAvx2(frame, factor, term, k, a);
+        return;
+    }
+    const __m128i factorSse2 = _mm_set1_epi64x(factor), termSse2 = _mm_set1_epi64x(term);
+#endif
+    const int n = frame->width * 4;
+    for (int y = 0; y < frame->height; ++y) {
+        uint8_t* f = mergeRow(frame, y);
+        int done = 0;
+#if defined(MORVANE_MERGE_SIMD)
+        if (loop == MergeLoop::Sse2) done = colourRowSse2(f, n, factorSse2, termSse2);
+#endif
+        colourRowBytes(f + done, n - done, k, a);
+    }
 }
 
 }  // namespace
@@ -78,15 +279,7 @@ extern "C" {
 int DoMergeColor(AME_IMAGE* frame, AME_INST* inst) {
     if (CheckAImage(frame) != AME_OK) return AME_E_IMAGE;
     if (!mergeValidInstance(inst)) return AME_E_INSTANCE;
-    const int a = inst->color[3];
-    const int k[3] = {inst->color[0] * a, inst->color[1] * a, inst->color[2] * a};
-    const int w = frame->width;
-    for (int y = 0; y < frame->height; ++y) {
-        uint8_t* f = mergeRow(frame, y);
-        for (int x = 0; x < w; ++x, f += 4) {
-            for (int c = 0; c < 3; ++c) f[c] = static_cast<uint8_t>((f[c] * (256 - a) + k[c]) >> 8);
-        }
-    }
+    mergeFlatColour(frame, inst->color);
     return AME_OK;
 }
 
@@ -107,9 +300,7 @@ int DoMergeImage(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
 }
 
 int DoMultiply(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) {
-        return static_cast<uint8_t>((static_cast<unsigned>(f) * p + 255u) >> 8);
-    });
+    return plainBlend<MultiplyBlend>(frame, picture);
 }
 
 int DoHardLight(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
@@ -145,9 +336,7 @@ int DoOverlay(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
 }
 
 int DoLinearDodge(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) {
-        return static_cast<uint8_t>(std::min(static_cast<unsigned>(f) + p, 255u));
-    });
+    return plainBlend<LinearDodgeBlend>(frame, picture);
 }
 
 int DoColorDodge(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
@@ -155,18 +344,15 @@ int DoColorDodge(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
 }
 
 int DoDarker(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) { return std::min(f, p); });
+    return plainBlend<DarkerBlend>(frame, picture);
 }
 
 int DoBrighter(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) { return std::max(f, p); });
+    return plainBlend<BrighterBlend>(frame, picture);
 }
 
 int DoScreen(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) {
-        const unsigned a = 255u - f, b = 255u - p;
-        return static_cast<uint8_t>(255u - ((a * b + 255u) >> 8));
-    });
+    return plainBlend<ScreenBlend>(frame, picture);
 }
 
 int DoSoftLight(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
@@ -214,10 +400,7 @@ int DoLinearBurn(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
 }
 
 int DoLinearLight(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST*) {
-    return plainBlend(frame, picture, [](uint8_t f, uint8_t p) {
-        const int v = static_cast<int>(f) + 2 * static_cast<int>(p) - 255;
-        return static_cast<uint8_t>(std::min(std::max(v, 0), 255));
-    });
+    return plainBlend<LinearLightBlend>(frame, picture);
 }
 
 }  // extern "C"

@@ -1,5 +1,15 @@
 // Row walkers shared by the merge routines: B, G and R of every frame pixel are replaced by
 // a function of the frame's and the picture's bytes of the same channel; A is kept.
+//
+// A blend is a struct of three forms of one byte formula, all giving the same bytes:
+//   static uint8_t byte(uint8_t f, uint8_t p);                      one byte
+//   static __m128i sse2(__m128i f, __m128i p);                      16 bytes (SSE2)
+//   MORVANE_MERGE_AVX2 static __m256i avx2(__m256i f, __m256i p);   32 bytes (AVX2)
+//   static constexpr int kNeutral;   a picture byte, 0 or 255, that gives back every frame
+//                                    byte, or -1 where there is none
+// (the vector forms only where MORVANE_MERGE_SIMD is defined). The vector loops keep the
+// frame's alpha branch-free: they put kNeutral in the picture's alpha bytes before the
+// blend, or, without one, select the frame's alpha bytes after it.
 #ifndef MORVANE_ENGINE_MERGES_MERGE_LOOP_H
 #define MORVANE_ENGINE_MERGES_MERGE_LOOP_H
 
@@ -8,7 +18,26 @@
 
 #include "engine/core.h"
 
+// The vector loops: x86-64 (SSE2 is part of its baseline) with GCC or Clang, whose target
+// attribute lets the AVX2 forms sit beside baseline code.
+#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define MORVANE_MERGE_SIMD 1
+#define MORVANE_MERGE_AVX2 __attribute__((target("avx2")))
+#endif
+
 namespace morvane {
+
+// The merge frame loops: one byte at a time (the compiler's own vector code), or 16 (SSE2)
+// or 32 (AVX2, chosen at run time where the processor has it) at a time.
+enum class MergeLoop { Plain, Sse2, Avx2 };
+bool mergeLoopAvailable(MergeLoop loop);
+// The loop the frames use: the pinned one where pinned and available, else the best one.
+MergeLoop mergeLoop();
+// Tests only: every frame uses loop (the plain one where loop is not available);
+// unpinning, part of the reset of process state, restores the best loop.
+void pinMergeLoopForTests(MergeLoop loop);
+void unpinMergeLoopForTests();
 
 inline uint8_t* mergeRow(AME_IMAGE* img, int y) {
     return img->bits + static_cast<std::ptrdiff_t>(y) * img->stride;
@@ -28,12 +57,95 @@ inline void mergeBytes(uint8_t* __restrict f, const uint8_t* __restrict p, int n
     }
 }
 
-// The same over the whole frame, rows stepped by each image's own stride.
-template <class Op>
-inline void mergeFrame(AME_IMAGE* frame, const AME_IMAGE* picture, Op op) {
+#if defined(MORVANE_MERGE_SIMD)
+// The frame's bytes where mask is set, r's elsewhere.
+inline __m128i mergeKeep(__m128i mask, __m128i f, __m128i r) {
+    return _mm_or_si128(_mm_and_si128(mask, f), _mm_andnot_si128(mask, r));
+}
+
+// Blend of 16 bytes with the frame's alpha bytes (mask) kept.
+template <class Blend>
+inline __m128i mergeBlendSse2(__m128i mask, __m128i f, __m128i p) {
+    static_assert(Blend::kNeutral == 0 || Blend::kNeutral == 255 || Blend::kNeutral == -1,
+                  "a neutral picture byte is 0 or 255");
+    if constexpr (Blend::kNeutral == 255) return Blend::sse2(f, _mm_or_si128(p, mask));
+    if constexpr (Blend::kNeutral == 0) return Blend::sse2(f, _mm_andnot_si128(mask, p));
+    return mergeKeep(mask, f, Blend::sse2(f, p));
+}
+
+// 16 bytes (4 pixels) at a time; returns the bytes done, a multiple of 16.
+template <class Blend>
+inline int mergeBytesSse2(uint8_t* f, const uint8_t* p, int n) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i fv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i));
+        const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(f + i), mergeBlendSse2<Blend>(alpha, fv, pv));
+    }
+    return i;
+}
+
+MORVANE_MERGE_AVX2 inline __m256i mergeKeepAvx2(__m256i mask, __m256i f, __m256i r) {
+    return _mm256_or_si256(_mm256_and_si256(mask, f), _mm256_andnot_si256(mask, r));
+}
+
+template <class Blend>
+MORVANE_MERGE_AVX2 inline __m256i mergeBlendAvx2(__m256i mask, __m256i f, __m256i p) {
+    if constexpr (Blend::kNeutral == 255) return Blend::avx2(f, _mm256_or_si256(p, mask));
+    if constexpr (Blend::kNeutral == 0) return Blend::avx2(f, _mm256_andnot_si256(mask, p));
+    return mergeKeepAvx2(mask, f, Blend::avx2(f, p));
+}
+
+// 32 bytes (8 pixels) at a time; returns the bytes done, a multiple of 32.
+template <class Blend>
+MORVANE_MERGE_AVX2 inline int mergeBytesAvx2(uint8_t* f, const uint8_t* p, int n) {
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + i));
+        const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(f + i),
+                            mergeBlendAvx2<Blend>(alpha, fv, pv));
+    }
+    return i;
+}
+
+// The AVX2 frame loop; kept out of line so the rest of the routine stays baseline code.
+template <class Blend>
+MORVANE_MERGE_AVX2 void mergeFrameAvx2(AME_IMAGE* frame, const AME_IMAGE* picture) {
     const int n = frame->width * 4;
-    for (int y = 0; y < frame->height; ++y)
-        mergeBytes(mergeRow(frame, y), mergeRow(picture, y), n, op);
+    for (int y = 0; y < frame->height; ++y) {
+        uint8_t* f = mergeRow(frame, y);
+        const uint8_t* p = mergeRow(picture, y);
+        const int done = mergeBytesAvx2<Blend>(f, p, n);
+        mergeBytes(f + done, p + done, n - done, Blend::byte);
+    }
+}
+#endif
+
+// f <- Blend(f, p) over the whole frame, rows stepped by each image's own stride. The
+// vector loops cover whole groups of 4 or 8 pixels of a row and the byte loop the rest,
+// so every loop gives the byte loop's bytes.
+template <class Blend>
+inline void mergeFrame(AME_IMAGE* frame, const AME_IMAGE* picture) {
+    const int n = frame->width * 4;
+    const MergeLoop loop = mergeLoop();
+#if defined(MORVANE_MERGE_SIMD)
+    if (loop == MergeLoop::Avx2) {
+        mergeFrameAvx2<Blend>(frame, picture);
+        return;
+    }
+#endif
+    for (int y = 0; y < frame->height; ++y) {
+        uint8_t* f = mergeRow(frame, y);
+        const uint8_t* p = mergeRow(picture, y);
+        int done = 0;
+#if defined(MORVANE_MERGE_SIMD)
+        if (loop == MergeLoop::Sse2) done = mergeBytesSse2<Blend>(f, p, n);
+#endif
+        mergeBytes(f + done, p + done, n - done, Blend::byte);
+    }
 }
 
 // f <- table[f * 256 + p] for the colour bytes (a 256 x 256 blend table).
