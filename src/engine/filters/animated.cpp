@@ -106,18 +106,19 @@ int DoFilterStar(AME_IMAGE* img, AME_INST* inst) {
     if (stars == nullptr) return AME_E_MEMORY;
     if (n < 25) return AME_OK;
     const int mask = toInt(375.0f / paceRate(inst));
+    morvane::RandomRun draws;
     for (int64_t i = 0; i < count; ++i) {
         Particle& s = stars[i];
-        const int v = nextRandom();
+        const int v = draws.next();
         if (s.size > 0 && s.value - (v & mask) > 0) {
             s.value -= v & mask;
             continue;
         }
-        s.size = nextRandom() % 3 + 1;
-        s.value = (nextRandom() & 63) | 192;
+        s.size = draws.next() % 3 + 1;
+        s.value = (draws.next() & 63) | 192;
         if (s.x == 0 || s.y == 0) {  // a free record is also placed; a re-lit star stays put
-            s.x = nextRandom() % 1023 + 1;
-            s.y = nextRandom() % 1023 + 1;
+            s.x = draws.next() % 1023 + 1;
+            s.y = draws.next() % 1023 + 1;
         }
     }
     const int64_t w = img->width, h = img->height;
@@ -148,6 +149,7 @@ int DoFilterSnow(AME_IMAGE* img, AME_INST* inst) {
     const float vx = dir == 2 ? -25.0f / fps : dir == 3 ? 25.0f / fps : 0.0f;
     const float vy = dir == 0 ? -25.0f / fps : dir == 1 ? 25.0f / fps : 0.0f;
     const int maxSize = limit_min_max(inst->param2, 0, 100) / 10 + 1;
+    morvane::RandomRun draws;
     for (int64_t i = 0; i < count; ++i) {
         Particle& f = flakes[i];
         const float step = static_cast<float>(static_cast<int64_t>(scale) * f.size + 1);
@@ -160,10 +162,10 @@ int DoFilterSnow(AME_IMAGE* img, AME_INST* inst) {
                 continue;
             }
         }
-        f.size = nextRandom() % maxSize + 1;
-        f.x = nextRandom() & 1023;
-        f.y = nextRandom() & 1023;
-        f.value = nextRandom() % 56 + 200;
+        f.size = draws.next() % maxSize + 1;
+        f.x = draws.next() & 1023;
+        f.y = draws.next() & 1023;
+        f.value = draws.next() % 56 + 200;
     }
     const int64_t w = img->width, h = img->height;
     for (int64_t i = 0; i < count; ++i) {
@@ -196,6 +198,7 @@ int DoFilterBubble(AME_IMAGE* img, AME_INST* inst) {
     int q = limit_min_max(inst->param2, 0, 100) / 4;
     if (q < 1) q = 1;  // sizes are drawn modulo q
     const int speed = (q + 1) / 5 + 1;
+    morvane::RandomRun draws;
     for (int64_t i = 0; i < count; ++i) {
         Particle& b = bubbles[i];
         const double st = static_cast<double>((b.size >> 2) + speed);
@@ -208,10 +211,10 @@ int DoFilterBubble(AME_IMAGE* img, AME_INST* inst) {
                 continue;
             }
         }
-        b.size = nextRandom() % q + 1;
-        b.x = nextRandom() & 255;
-        b.y = nextRandom() & 255;
-        b.value = ((nextRandom() & 255) << 16) | (b.y << 8) | b.x;
+        b.size = draws.next() % q + 1;
+        b.x = draws.next() & 255;
+        b.y = draws.next() & 255;
+        b.value = ((draws.next() & 255) << 16) | (b.y << 8) | b.x;
     }
     const int64_t w = img->width, h = img->height;
     const int64_t side = w > h ? w : h;
