@@ -1,6 +1,7 @@
 // Animated filters: stars, snow, bubbles and the bad-TV roll.
 #include "engine/filters/animated.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -18,12 +19,40 @@ const int32_t kBadTvOffsets[4][100] = {
 #include "engine/filters/badtv_profiles.inc"
 };
 
-BadTvState& badTvState() {
-    static BadTvState state{0, 0};
-    return state;
+namespace {
+
+// The frame counter in the low 32 bits, the profile above them: one word, so that every
+// bad-TV instance on every thread steps the state as a whole.
+std::atomic<uint64_t> g_badTv{0};
+
+uint64_t pack(BadTvState s) {
+    return static_cast<uint64_t>(s.frame) | (static_cast<uint64_t>(static_cast<uint32_t>(s.profile)) << 32);
 }
 
-void resetBadTvForTests() { badTvState() = BadTvState{0, 0}; }
+BadTvState unpack(uint64_t v) {
+    return BadTvState{static_cast<uint32_t>(v), static_cast<int>(static_cast<uint32_t>(v >> 32))};
+}
+
+}  // namespace
+
+BadTvState badTvState() { return unpack(g_badTv.load(std::memory_order_relaxed)); }
+
+BadTvState takeBadTvFrame(int period) {
+    uint64_t old = g_badTv.load(std::memory_order_relaxed);
+    int drawn = -1;  // drawn once, also when another thread's step makes the exchange retry
+    for (;;) {
+        BadTvState s = unpack(old);
+        if (s.frame % static_cast<uint32_t>(period) == 0) {
+            if (drawn < 0) drawn = nextRandom() % 4;
+            s.profile = drawn;
+        }
+        // The counter wraps as an unsigned counter after 2^32 frames.
+        const BadTvState next{s.frame + 1u, s.profile};
+        if (g_badTv.compare_exchange_weak(old, pack(next), std::memory_order_relaxed)) return s;
+    }
+}
+
+void resetBadTvForTests() { g_badTv.store(0, std::memory_order_relaxed); }
 
 }  // namespace morvane
 
@@ -256,11 +285,10 @@ int DoFilterBadTVSignal(AME_IMAGE* img, AME_INST* inst) {
             std::memset(copy + static_cast<size_t>(h - 1 - y) * stride, 0, static_cast<size_t>(w) * 4);
         }
     }
-    morvane::BadTvState& state = morvane::badTvState();
     const float fps = paceRate(inst);
     int period = toInt(fps / 24.0);
     if (period < 1) period = 1;
-    if (state.frame % static_cast<uint32_t>(period) == 0) state.profile = nextRandom() % 4;
+    const morvane::BadTvState state = morvane::takeBadTvFrame(period);
     const int64_t scroll = toInt(125.0f / fps);
     const int32_t* offsets = morvane::kBadTvOffsets[state.profile];
     for (int y = 0; y < h; ++y) {
@@ -273,7 +301,6 @@ int DoFilterBadTVSignal(AME_IMAGE* img, AME_INST* inst) {
         std::memcpy(dst + 4 * off, src, first * 4);
         std::memcpy(dst, src + 4 * first, static_cast<size_t>(off) * 4);
     }
-    state.frame += 1;  // wraps as an unsigned counter after 2^32 frames
     return AME_OK;
 }
 
