@@ -25,8 +25,6 @@ std::vector<uint8_t> frame(uint32_t seed) {
     return img;
 }
 
-void singleThread() { cv::setNumThreads(1); }
-
 void setBytes(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
@@ -42,7 +40,6 @@ void stackBlurOurs(benchmark::State& state, int radius) {
 }
 
 void stackBlurOpenCV(benchmark::State& state, int radius) {
-    singleThread();
     std::vector<uint8_t> src = frame(1), dst(kBytes);
     cv::Mat s(kH, kW, CV_8UC4, src.data()), d(kH, kW, CV_8UC4, dst.data());
     const int side = 2 * radius + 1;
@@ -66,7 +63,6 @@ void gaussianOurs(benchmark::State& state) {
 }
 
 void gaussianOpenCV(benchmark::State& state) {
-    singleThread();
     std::vector<uint8_t> src = frame(2), dst(kBytes);
     cv::Mat s(kH, kW, CV_8UC4, src.data()), d(kH, kW, CV_8UC4, dst.data());
     for (auto _ : state) {
@@ -139,7 +135,6 @@ void alphaBlend(benchmark::State& state) {
     });
 }
 void addWeightedOpenCV(benchmark::State& state) {
-    singleThread();
     std::vector<uint8_t> base = frame(4), blend = frame(5);
     cv::Mat b(kH, kW, CV_8UC4, base.data()), s(kH, kW, CV_8UC4, blend.data());
     for (auto _ : state) {
@@ -162,7 +157,6 @@ void lutOurs(benchmark::State& state) {
 }
 
 void lutOpenCV(benchmark::State& state) {
-    singleThread();
     std::vector<uint8_t> img = frame(6), dst(kBytes);
     cv::Mat lut(1, 256, CV_8UC4);
     for (int i = 0; i < 256; ++i)

@@ -36,7 +36,6 @@ void BM_PictureResize(benchmark::State& state) {
 BENCHMARK(BM_PictureResize)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCvResize(benchmark::State& state) {
-    cv::setNumThreads(1);
     const Sizes s = kCases[state.range(0)];
     cv::Mat source(s.sh, s.sw, CV_8UC4), target(s.th, s.tw, CV_8UC4);
     fillPattern(source.data, source.total() * 4);

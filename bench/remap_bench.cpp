@@ -67,7 +67,6 @@ void ours(benchmark::State& state, interp_func f) {
 }
 
 void opencv(benchmark::State& state, int interpolation) {
-    cv::setNumThreads(1);
     Fixture& fx = fixture();
     cv::Mat src(kH, kW, CV_8UC4, fx.src.data());
     cv::Mat dst(kH, kW, CV_8UC4, fx.dst.data());

@@ -87,7 +87,6 @@ cv::Mat lut4(const unsigned char* t0, const unsigned char* t1, const unsigned ch
 }
 
 void runOpenCv(benchmark::State& state, const cv::Mat& lut) {
-    cv::setNumThreads(1);
     cv::Mat src(kHeight, kWidth, CV_8UC4, const_cast<unsigned char*>(sourceFrame().data()));
     cv::Mat dst(kHeight, kWidth, CV_8UC4);
     for (auto _ : state) {
@@ -129,7 +128,6 @@ void BM_Equalize_ours(benchmark::State& state) {
     runOurs<morvane::CEqualize>(state, makeBlock(39, {}));
 }
 void BM_Equalize_opencv(benchmark::State& state) {
-    cv::setNumThreads(1);
     cv::Mat src(kHeight, kWidth, CV_8UC4, const_cast<unsigned char*>(sourceFrame().data()));
     cv::Mat dst(kHeight, kWidth, CV_8UC4);
     const double pixels = static_cast<double>(kWidth) * kHeight;

@@ -82,8 +82,10 @@ int main(int argc, char** argv) {
     rest.push_back(nullptr);
     int restCount = static_cast<int>(rest.size()) - 1;
 
-    // The library starts no threads; OpenCV must not either, in its routines measured here
-    // and in any the library calls.
+    // One-thread figures: the library starts no threads, and OpenCV, in its routines
+    // measured here and in those the library calls, is held to one for the whole run. This
+    // is the benchmark's own choice, made once before anything runs; the library never
+    // changes OpenCV's settings.
     cv::setNumThreads(1);
 
     registerCatalogueBenchmarks();

@@ -60,6 +60,34 @@ TEST_F(Patterns, XorshiftIsThePublishedGenerator) {
     EXPECT_NEAR(BackGroundEffect::qckSqrt(10000.0f), 100.0f, 1e-2);
 }
 
+// The generator keeps only the number of values drawn; the state at a count comes from a
+// jump, which must land where stepping does.
+TEST_F(Patterns, XorshiftJumpsLandWhereSteppingDoes) {
+    uint64_t x = 123456789, y = 362436069, z = 521288629;
+    std::vector<uint64_t> stepped;
+    for (int i = 0; i < 30000; ++i) {
+        uint64_t t = x ^ (x << 16);
+        t ^= t >> 5;
+        t ^= t << 1;
+        x = y;
+        y = z;
+        z = t ^ x ^ y;
+        stepped.push_back(z);
+    }
+    for (uint64_t n : {0u, 1u, 2u, 63u, 64u, 4095u, 4096u, 16385u, 29999u}) {
+        morvane::setBackgroundDrawsForTests(n);
+        EXPECT_EQ(BackGroundEffect::xorshf96(), stepped[n]) << n;
+    }
+    // Far out: the value at n + k is the k-th after the one at n.
+    for (uint64_t n : {(1ull << 40) + 12345, (1ull << 63) + 7, ~0ull - 100}) {
+        morvane::setBackgroundDrawsForTests(n);
+        std::vector<uint64_t> run;
+        for (int k = 0; k < 50; ++k) run.push_back(BackGroundEffect::xorshf96());
+        morvane::setBackgroundDrawsForTests(n + 49);
+        EXPECT_EQ(BackGroundEffect::xorshf96(), run.back()) << n;
+    }
+}
+
 // Every pattern on every size and level: no hang, no stray write (sanitizer build), alpha
 // never written.
 TEST_F(Patterns, AnySizeAnyLevelKeepsAlpha) {

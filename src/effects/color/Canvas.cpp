@@ -40,7 +40,10 @@ void CCanvas::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*
     const int range = toInt(params->values[0]) > 1 ? toInt(params->values[0]) : 1;
     const int64_t half = range / 2;
     // Whole seconds, as the effect has always seeded: the pattern holds within a second.
-    seedRandom(g_seedPinned ? g_pinnedSeed : static_cast<uint32_t>(std::time(nullptr)));
+    // The reseed and the frame's draws are one step, so other threads drawing meanwhile
+    // do not change the pattern.
+    const uint32_t seed = g_seedPinned ? g_pinnedSeed : static_cast<uint32_t>(std::time(nullptr));
+    RandomRun draws(Reseed{seed}, static_cast<uint64_t>(w) * static_cast<uint64_t>(h));
 
     const std::size_t stride = 4u * static_cast<std::size_t>(w);
     for (int y = 0; y < h; ++y) {
@@ -48,7 +51,7 @@ void CCanvas::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*
         unsigned char* out = dst + stride * static_cast<std::size_t>(y);
         for (int x = 0; x < w; ++x) {
             // In 64 bits: a range near the int limit would overflow x + offset.
-            int64_t from = x + (nextRandom() % range - half);
+            int64_t from = x + (draws.next() % range - half);
             from = from < 0 ? 0 : (from > w - 1 ? w - 1 : from);
             std::memcpy(out + 4u * static_cast<std::size_t>(x),
                         in + 4u * static_cast<std::size_t>(from), 4);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/params.h"
+#include "framework/shared_lcg.h"
 
 namespace morvane {
 namespace {
@@ -16,7 +17,21 @@ const wchar_t kFillBlackName[] = L"FillBlack";
 constexpr uint32_t kBaseThreshold = 0x78000000u;
 constexpr double kThresholdScale = 4026531840.0;
 
-uint32_t g_isingState = 1;
+// The lattice's generator, s <- s x 0xB5262C85 modulo 2^32, shared by every Ising object;
+// a draw is the state after its step.
+constexpr uint32_t kIsingMultiplier = 0xB5262C85u;
+using IsingGenerator = SharedLcg<uint32_t, kIsingMultiplier, 0u>;
+IsingGenerator g_ising(1u);
+
+// The draws of one pass over the lattice (see framework/shared_lcg.h).
+class IsingDraws {
+public:
+    explicit IsingDraws(uint64_t count) : run_(g_ising, count) {}
+    uint32_t next() { return run_.step() * kIsingMultiplier; }
+
+private:
+    IsingGenerator::Run run_;
+};
 
 // trunc(exp(-j / t) x scale), limited to the 32-bit range.
 uint32_t flipThreshold(double j, double t) {
@@ -27,12 +42,9 @@ uint32_t flipThreshold(double j, double t) {
 
 }  // namespace
 
-uint32_t isingRandomStep() {
-    g_isingState *= 0xB5262C85u;
-    return g_isingState;
-}
+uint32_t isingRandomStep() { return g_ising.step() * kIsingMultiplier; }
 
-void resetIsingRandomForTests() { g_isingState = 1; }
+void resetIsingRandomForTests() { g_ising.store(1u); }
 
 void CIsingFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
     const ParamDesc rows[] = {
@@ -53,10 +65,12 @@ bool CIsingFilter::buildLattice() {
     m_ising.width = w;
     m_ising.height = h;
     signed char* cell = m_ising.cells.get();
+    // One draw per inner cell.
+    IsingDraws draws(w > 2 && h > 2 ? static_cast<uint64_t>(w - 2) * static_cast<uint64_t>(h - 2) : 0);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x, ++cell) {
             const bool border = y == 0 || y == h - 1 || x == 0 || x == w - 1;
-            *cell = (!border && isingRandomStep() < kBaseThreshold) ? -1 : 1;
+            *cell = (!border && draws.next() < kBaseThreshold) ? -1 : 1;
         }
     }
     return true;
@@ -76,6 +90,7 @@ void CIsingFilter::updateThresholds() {
 void CIsingFilter::sweep() {
     const int w = m_ising.width, h = m_ising.height;
     const std::size_t stride = static_cast<std::size_t>(w);
+    IsingDraws draws(0);  // a draw only where the neighbours do not decide alone
     for (int y = 1; y < h - 1; ++y) {
         signed char* row = m_ising.cells.get() + stride * static_cast<std::size_t>(y);
         for (int x = 1; x < w - 1; ++x) {
@@ -83,7 +98,7 @@ void CIsingFilter::sweep() {
             // In place: the left and upper neighbours already carry this sweep's values.
             const int s = cell * (row[x - 1] + row[x + 1] + row[x - static_cast<std::ptrdiff_t>(stride)] +
                                   row[x + stride]);
-            if (s < 0 || isingRandomStep() < m_ising.thresholds[s / 2])
+            if (s < 0 || draws.next() < m_ising.thresholds[s / 2])
                 cell = static_cast<signed char>(-cell);
         }
     }

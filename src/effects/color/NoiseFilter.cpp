@@ -41,12 +41,13 @@ void CNoiseFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPa
     // At most width x height, which the factory keeps within int range.
     const int64_t count = static_cast<int64_t>(static_cast<double>(h) * (w * density));
     const std::size_t stride = 4u * static_cast<std::size_t>(w);
+    RandomRun draws(count > 0 ? 5 * static_cast<uint64_t>(count) : 0);
     for (int64_t i = 0; i < count; ++i) {
-        const int x = nextRandom() % w;
-        const int y = nextRandom() % h;
-        const int r3 = nextRandom();
-        const int r4 = nextRandom();
-        const int r5 = nextRandom();
+        const int x = draws.next() % w;
+        const int y = draws.next() % h;
+        const int r3 = draws.next();
+        const int r4 = draws.next();
+        const int r5 = draws.next();
         unsigned char* p = dst + stride * static_cast<std::size_t>(y) + 4u * static_cast<std::size_t>(x);
         if (m_nFillWithColor != 0) {
             p[2] = static_cast<unsigned char>(r3 % 256);

@@ -25,8 +25,8 @@ const ParamDesc kParams[] = {
 int hold0255(int64_t v) { return static_cast<int>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 // One random offset of the midpoint displacement: -A/2 .. A/2 (A may be negative).
-int64_t noise(int amplitude) {
-    const int r = nextRandom() % 1000;
+int64_t noise(RandomRun& draws, int amplitude) {
+    const int r = draws.next() % 1000;
     return -(amplitude / 2) + static_cast<int64_t>(r / 1000.0 * amplitude);
 }
 
@@ -68,6 +68,7 @@ void CCloudsFilter::GeneratePlasma(int* layer) {
     if (layer == nullptr) return;
     std::vector<int> grid(kGrid * kGrid, 0);
     auto at = [&grid](int y, int x) -> int& { return grid[(y & 255) * kGrid + (x & 255)]; };
+    RandomRun draws;
     // The passes stop at step 4, so odd rows and columns of the grid stay 0.
     for (int step = kGrid; step >= 4; step /= 2) {
         const int amplitude = toInt(2.0 * Density * step + 0.5);
@@ -76,11 +77,11 @@ void CCloudsFilter::GeneratePlasma(int* layer) {
             for (int x = 0; x < kGrid; x += step) {
                 const int a = at(y, x), b = at(y + step, x);
                 const int c = at(y, x + step), d = at(y + step, x + step);
-                at(y + half, x + half) = hold0255((a + b + c + d) / 4 + noise(amplitude));
-                if (y == 0) at(y + half, x) = hold0255((a + b) / 2 + noise(amplitude));
-                if (x == 0) at(y, x + half) = hold0255((a + c) / 2 + noise(amplitude));
-                at(y + half, x + step) = hold0255((c + d) / 2 + noise(amplitude));
-                at(y + step, x + half) = hold0255((b + d) / 2 + noise(amplitude));
+                at(y + half, x + half) = hold0255((a + b + c + d) / 4 + noise(draws, amplitude));
+                if (y == 0) at(y + half, x) = hold0255((a + b) / 2 + noise(draws, amplitude));
+                if (x == 0) at(y, x + half) = hold0255((a + c) / 2 + noise(draws, amplitude));
+                at(y + half, x + step) = hold0255((c + d) / 2 + noise(draws, amplitude));
+                at(y + step, x + half) = hold0255((b + d) / 2 + noise(draws, amplitude));
             }
         }
     }

@@ -131,9 +131,10 @@ void CFireFilter::SetHotSpots() {
     unsigned char* hot = line(hotLine());
     const double low = w * FireSourcePosX;
     const int high = toInt(std::min(static_cast<double>(w), w * FireSourcePosX + w * FireWidthArea));
+    RandomRun draws;
     for (int x = 0; x < w;) {
-        if (nextRandom() % 101 < m_hotChance) {
-            const int run = nextRandom() % m_longestRun + 1;
+        if (draws.next() % 101 < m_hotChance) {
+            const int run = draws.next() % m_longestRun + 1;
             // An attempt outside the range leaves x where it is.
             for (int a = 0; a < run; ++a)
                 if (low < x && x < high) hot[x++] = 254;

@@ -1,6 +1,7 @@
 #include "effects/geometry/RainDrop.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "framework/params.h"
 
@@ -8,14 +9,27 @@ namespace morvane {
 namespace {
 
 constexpr int kCounterStart = 10;
-int g_counter = kCounterStart;
+std::atomic<int> g_counter{kCounterStart};
 
 float widthScale(int width) { return std::max(1.0f, static_cast<float>(width) / 640.0f); }
 
 }  // namespace
 
-int rainDropCounter() { return g_counter; }
-void resetRainDropCounterForTests() { g_counter = kCounterStart; }
+int rainDropCounter() { return g_counter.load(std::memory_order_relaxed); }
+void resetRainDropCounterForTests() { g_counter.store(kCounterStart, std::memory_order_relaxed); }
+
+bool CRainDrop::takeDropTurn() const {
+    // Read, count down or restart, as one step, so that no instance's count is lost.
+    int c = g_counter.load(std::memory_order_relaxed);
+    bool drop = false;
+    int next = 0;
+    do {
+        drop = c <= m_nDesity;
+        // Counting down from INT_MIN wraps rather than overflows (a Desity below any count).
+        next = drop ? kCounterStart : static_cast<int>(static_cast<uint32_t>(c) - 1u);
+    } while (!g_counter.compare_exchange_weak(c, next, std::memory_order_relaxed));
+    return drop;
+}
 
 CRainDrop::CRainDrop(int width, int height)
     : CBaseFilterProc(width, height), m_surface(width, height) {}
@@ -46,14 +60,10 @@ void CRainDrop::WaterDrop(int64_t x, int64_t y) {
 
 void CRainDrop::WaterUpData() {
     const int page = m_surface.selector;
-    const int c = g_counter;
-    // Counting down from INT_MIN wraps rather than overflows (a Desity below any count).
-    g_counter = static_cast<int>(static_cast<uint32_t>(c) - 1u);
-    if (c <= m_nDesity) {
+    if (takeDropTurn()) {
         const int64_t x = water::nextState(m_surface.state) % static_cast<uint32_t>(m_nWidth);
         const int64_t y = water::nextState(m_surface.state) % static_cast<uint32_t>(m_nHeight);
         HeightBlob(x - 20, y - 20, water::asr(m_nRadius, 2), m_dropHeight, page);
-        g_counter = kCounterStart;
     }
     DrawWater(page);
     CalcWater(page ^ 1, m_damping);

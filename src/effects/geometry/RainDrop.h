@@ -38,6 +38,8 @@ public:
 
 private:
     void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
+    // Counts the shared counter down and says whether this frame drops.
+    bool takeDropTurn() const;
 
     water::Surface m_surface;
     int m_nDesity = 2;

@@ -4,6 +4,7 @@
 #include "effects/geometry/SplitFilter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -18,13 +19,39 @@ namespace {
 
 // Phase directions and lengths: phase i >= 1 lasts kDir[i] * kLen[i] frames, phase 0 lasts
 // kFirstPhaseEnd frames.
-const int kDir[6] = {1, -1, 1, -1, 1, -1};
-const int kLen[6] = {20, -5, 10, -8, 15, -7};
+constexpr int kDir[6] = {1, -1, 1, -1, 1, -1};
+constexpr int kLen[6] = {20, -5, 10, -8, 15, -7};
 constexpr int kPhaseCount = 6;
 constexpr int kFirstPhaseEnd = 20;
 
-// Process-wide, as every instance shares one clock.
-SplitClock g_clock = {{0, 0, 0, 0}, 0, kFirstPhaseEnd};
+// The end of each phase: kFirstPhaseEnd, then each phase's length added.
+constexpr int phaseEndOf(int index) {
+    int end = kFirstPhaseEnd;
+    for (int i = 1; i <= index; ++i) end += kDir[i] * kLen[i];
+    return end;
+}
+
+// Process-wide, as every instance shares one clock, and held in one word so that every
+// instance on every thread steps it as a whole: four 15-bit counters, then the phase index
+// (the phase end follows from the index). A counter is only ever compared with a phase
+// end, at most 65, so holding it at 0x7FFF changes nothing.
+constexpr int kCounterBits = 15;
+constexpr uint64_t kCounterMax = (1u << kCounterBits) - 1;
+std::atomic<uint64_t> g_clock{0};
+
+SplitClock decodeClock(uint64_t v) {
+    SplitClock c{};
+    for (int i = 0; i < 4; ++i) c.counters[i] = static_cast<int>((v >> (kCounterBits * i)) & kCounterMax);
+    c.phaseIndex = static_cast<int>(v >> (4 * kCounterBits));
+    c.phaseEnd = phaseEndOf(c.phaseIndex);
+    return c;
+}
+
+uint64_t encodeClock(const SplitClock& c) {
+    uint64_t v = static_cast<uint64_t>(c.phaseIndex) << (4 * kCounterBits);
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint64_t>(c.counters[i]) << (kCounterBits * i);
+    return v;
+}
 
 int counterSlot(int mode) {
     switch (mode) {
@@ -41,6 +68,31 @@ int saturate(int64_t v) {
                                               std::numeric_limits<int>::max()));
 }
 
+// One frame of the shared clock for a mode's counter, as one atomic step. Returns the
+// phase's direction (1 or -1) when the seam moves this frame, 0 when the phase moves on.
+int stepClock(int slot) {
+    uint64_t old = g_clock.load(std::memory_order_relaxed);
+    for (;;) {
+        SplitClock c = decodeClock(old);
+        int& counter = c.counters[slot];
+        if (counter < static_cast<int>(kCounterMax)) ++counter;
+        int d = 0;
+        if (counter < c.phaseEnd) {
+            d = kDir[c.phaseIndex];
+        } else {
+            // A counter at or past the phase end advances the phase. Counting past the end
+            // happens when another mode moved the shared phase on; the phase then catches
+            // up instead of never being reached again.
+            ++c.phaseIndex;
+            if (c.phaseIndex >= kPhaseCount) {
+                counter = 0;
+                c.phaseIndex = 0;
+            }
+        }
+        if (g_clock.compare_exchange_weak(old, encodeClock(c), std::memory_order_relaxed)) return d;
+    }
+}
+
 // One frame of the seam's animation for mode m.
 int animateSeam(int seam, int m, int h) {
     const int64_t step = h / 25;
@@ -49,10 +101,8 @@ int animateSeam(int seam, int m, int h) {
         if (m == -2) seam = saturate(3 * static_cast<int64_t>(h));
         if (m == -1) seam = saturate(-2 * static_cast<int64_t>(h));
     }
-    int& counter = g_clock.counters[counterSlot(m)];
-    ++counter;
-    if (counter < g_clock.phaseEnd) {
-        const int d = kDir[g_clock.phaseIndex];
+    const int d = stepClock(counterSlot(m));
+    if (d != 0) {
         bool move = false;
         switch (m) {
             case 1: move = d < 0 ? seam > 0 : seam < (4 * static_cast<int64_t>(h)) / 5; break;
@@ -62,27 +112,15 @@ int animateSeam(int seam, int m, int h) {
             default: break;
         }
         if (move) seam = saturate(seam + d * step);
-    } else {
-        // A counter at or past the phase end advances the phase. Counting past the end
-        // happens when another mode moved the shared phase on; the phase then catches up
-        // instead of never being reached again.
-        ++g_clock.phaseIndex;
-        if (g_clock.phaseIndex < kPhaseCount) {
-            g_clock.phaseEnd += kDir[g_clock.phaseIndex] * kLen[g_clock.phaseIndex];
-        } else {
-            counter = 0;
-            g_clock.phaseIndex = 0;
-            g_clock.phaseEnd = kFirstPhaseEnd;
-        }
     }
     return seam;
 }
 
 }  // namespace
 
-SplitClock splitClockForTests() { return g_clock; }
+SplitClock splitClockForTests() { return decodeClock(g_clock.load(std::memory_order_relaxed)); }
 
-void resetSplitClockForTests() { g_clock = SplitClock{{0, 0, 0, 0}, 0, kFirstPhaseEnd}; }
+void resetSplitClockForTests() { g_clock.store(0, std::memory_order_relaxed); }
 
 void CSplitFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
     const double w = m_nWidth, h = m_nHeight;

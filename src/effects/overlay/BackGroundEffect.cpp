@@ -1,8 +1,10 @@
 // Background patterns drawn into a backdrop buffer.
 #include "effects/overlay/BackGroundEffect.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -12,8 +14,84 @@
 namespace morvane {
 namespace {
 
-// xorshift state: process-wide, never reseeded, shared by every background fill.
-uint64_t g_x = 123456789, g_y = 362436069, g_z = 521288629;
+// The xorshift generator: process-wide, never reseeded, shared by every background fill.
+// Its state is not kept as such but as the number of values drawn so far: a pattern takes
+// its values with one atomic add and computes the state at that count by a jump, so fills
+// on many threads draw from the one sequence without a lock, and on one thread the values
+// are those of the plain generator.
+struct XorshiftState {
+    uint64_t w[3];  // x, y, z
+};
+constexpr XorshiftState kXorshiftStart = {{123456789, 362436069, 521288629}};
+std::atomic<uint64_t> g_drawn{0};
+
+inline uint64_t xorshiftStep(XorshiftState& s) {
+    uint64_t t = s.w[0] ^ (s.w[0] << 16);
+    t ^= t >> 5;
+    t ^= t << 1;
+    s.w[0] = s.w[1];
+    s.w[1] = s.w[2];
+    s.w[2] = t ^ s.w[0] ^ s.w[1];
+    return s.w[2];
+}
+
+// The step is linear over the 192 state bits. Column i of power k is what 2^k steps make
+// of the state with only bit i set; a jump of n steps adds up the columns of the powers
+// in n's binary form.
+constexpr int kStateBits = 192;
+struct XorshiftJumps {
+    XorshiftState column[64][kStateBits];
+};
+
+XorshiftState applyColumns(const XorshiftState (&column)[kStateBits], const XorshiftState& v) {
+    XorshiftState r = {{0, 0, 0}};
+    for (int word = 0; word < 3; ++word) {
+        for (uint64_t bits = v.w[word]; bits != 0; bits &= bits - 1) {
+            const XorshiftState& c = column[64 * word + __builtin_ctzll(bits)];
+            for (int i = 0; i < 3; ++i) r.w[i] ^= c.w[i];
+        }
+    }
+    return r;
+}
+
+const XorshiftJumps& xorshiftJumps() {
+    // Built once, on the first draw (about 300 KB); safe when threads race to it.
+    static const std::unique_ptr<XorshiftJumps> jumps = [] {
+        auto j = std::make_unique<XorshiftJumps>();
+        for (int i = 0; i < kStateBits; ++i) {
+            XorshiftState unit = {{0, 0, 0}};
+            unit.w[i / 64] = uint64_t{1} << (i % 64);
+            xorshiftStep(unit);
+            j->column[0][i] = unit;
+        }
+        for (int k = 1; k < 64; ++k)
+            for (int i = 0; i < kStateBits; ++i)
+                j->column[k][i] = applyColumns(j->column[k - 1], j->column[k - 1][i]);
+        return j;
+    }();
+    return *jumps;
+}
+
+// The state after n draws.
+XorshiftState xorshiftStateAfter(uint64_t n) {
+    XorshiftState s = kXorshiftStart;
+    if (n == 0) return s;
+    const XorshiftJumps& jumps = xorshiftJumps();
+    for (int k = 0; n != 0; ++k, n >>= 1)
+        if (n & 1u) s = applyColumns(jumps.column[k], s);
+    return s;
+}
+
+// The next count values of the shared sequence, drawn locally; a run draws no more.
+class XorshiftRun {
+public:
+    explicit XorshiftRun(uint64_t count)
+        : state_(xorshiftStateAfter(g_drawn.fetch_add(count, std::memory_order_relaxed))) {}
+    uint64_t next() { return xorshiftStep(state_); }
+
+private:
+    XorshiftState state_;
+};
 
 inline uint8_t* px(unsigned char* buf, int w, int x, int y) {
     return buf + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
@@ -87,21 +165,11 @@ inline int64_t tileSize(float level, float scale, int h, int divisor) {
 
 }  // namespace
 
-void resetBackgroundRandomForTests() {
-    g_x = 123456789;
-    g_y = 362436069;
-    g_z = 521288629;
-}
+void resetBackgroundRandomForTests() { g_drawn.store(0, std::memory_order_relaxed); }
 
-uint64_t BackGroundEffect::xorshf96() {
-    uint64_t t = g_x ^ (g_x << 16);
-    t ^= t >> 5;
-    t ^= t << 1;
-    g_x = g_y;
-    g_y = g_z;
-    g_z = t ^ g_x ^ g_y;
-    return g_z;
-}
+void setBackgroundDrawsForTests(uint64_t drawn) { g_drawn.store(drawn, std::memory_order_relaxed); }
+
+uint64_t BackGroundEffect::xorshf96() { return XorshiftRun(1).next(); }
 
 int BackGroundEffect::getRandomInt(int lo, int hi) {
     const uint64_t r = xorshf96();
@@ -295,7 +363,8 @@ void BackGroundEffect::diamondBlur(unsigned char* buf, int w, int h, float level
 
 void BackGroundEffect::frosted(unsigned char* buf, int w, int h, float level) {
     std::vector<int> table(100 * 100);
-    for (int& v : table) v = static_cast<int>(xorshf96() % 123455) + 1;
+    XorshiftRun draws(table.size());
+    for (int& v : table) v = static_cast<int>(draws.next() % 123455) + 1;
     if (!usable(buf, w, h)) return;
     std::vector<uint8_t> copy = copyOf(buf, w, h);
     if (copy.empty()) return;
@@ -323,9 +392,10 @@ void BackGroundEffect::frosted(unsigned char* buf, int w, int h, float level) {
 void BackGroundEffect::noise(unsigned char* buf, int w, int h, float level) {
     const int64_t k = static_cast<int64_t>(toInt(static_cast<double>(level * 256.0f))) * 50;
     std::vector<int> table(100 * 100);
+    XorshiftRun draws(table.size());
     for (int& v : table) {
         // The draw's remainder is taken as a signed number before the shift to -1, 0, 1.
-        const int64_t step = static_cast<int64_t>(xorshf96() % 3) - 1;
+        const int64_t step = static_cast<int64_t>(draws.next() % 3) - 1;
         const int64_t e = (step * k) / 256;
         v = static_cast<int>(e > 255 ? 255 : (e < -255 ? -255 : e));
     }

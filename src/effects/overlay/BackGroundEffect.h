@@ -40,6 +40,8 @@ public:
 
 // Puts the pattern generator back to its starting state.
 void resetBackgroundRandomForTests();
+// Moves the pattern generator to the state after that many draws.
+void setBackgroundDrawsForTests(uint64_t drawn);
 
 }  // namespace morvane
 

@@ -76,10 +76,10 @@ void CDelayGrab::SetBlockSize(int blockSize) {
 
 void CDelayGrab::CreateDelayMap(int mode) {
     if (m_frames) std::memset(m_frames.get(), 0, m_frameBytes * kFrames);
-    if (g_seedPinned)
-        seedRandom(g_pinnedSeed);
-    else
-        seedRandomFromTime();
+    // The reseed and the map's draws are one step, so other threads drawing meanwhile do
+    // not change the map.
+    const uint64_t draws = (m_map && mode == 1) ? static_cast<uint64_t>(m_nBlockCount) : 0;
+    RandomRun run(Reseed{g_seedPinned ? g_pinnedSeed : timeSeed()}, draws);
     if (m_map) {
         const int64_t bpr = m_nBlocksPerRow, rows = m_nBlockRows;
         std::size_t k = 0;
@@ -90,7 +90,7 @@ void CDelayGrab::CreateDelayMap(int mode) {
                 unsigned& value = m_map[k];
                 switch (mode) {
                 case 1: {
-                    const double q = nextRandom() / 2147483647.0;
+                    const double q = run.next() / 2147483647.0;
                     value = limitDelay(static_cast<int64_t>(q * q * 16));
                     break;
                 }

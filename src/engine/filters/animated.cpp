@@ -1,6 +1,7 @@
 // Animated filters: stars, snow, bubbles and the bad-TV roll.
 #include "engine/filters/animated.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -18,12 +19,40 @@ const int32_t kBadTvOffsets[4][100] = {
 #include "engine/filters/badtv_profiles.inc"
 };
 
-BadTvState& badTvState() {
-    static BadTvState state{0, 0};
-    return state;
+namespace {
+
+// The frame counter in the low 32 bits, the profile above them: one word, so that every
+// bad-TV instance on every thread steps the state as a whole.
+std::atomic<uint64_t> g_badTv{0};
+
+uint64_t pack(BadTvState s) {
+    return static_cast<uint64_t>(s.frame) | (static_cast<uint64_t>(static_cast<uint32_t>(s.profile)) << 32);
 }
 
-void resetBadTvForTests() { badTvState() = BadTvState{0, 0}; }
+BadTvState unpack(uint64_t v) {
+    return BadTvState{static_cast<uint32_t>(v), static_cast<int>(static_cast<uint32_t>(v >> 32))};
+}
+
+}  // namespace
+
+BadTvState badTvState() { return unpack(g_badTv.load(std::memory_order_relaxed)); }
+
+BadTvState takeBadTvFrame(int period) {
+    uint64_t old = g_badTv.load(std::memory_order_relaxed);
+    int drawn = -1;  // drawn once, also when another thread's step makes the exchange retry
+    for (;;) {
+        BadTvState s = unpack(old);
+        if (s.frame % static_cast<uint32_t>(period) == 0) {
+            if (drawn < 0) drawn = nextRandom() % 4;
+            s.profile = drawn;
+        }
+        // The counter wraps as an unsigned counter after 2^32 frames.
+        const BadTvState next{s.frame + 1u, s.profile};
+        if (g_badTv.compare_exchange_weak(old, pack(next), std::memory_order_relaxed)) return s;
+    }
+}
+
+void resetBadTvForTests() { g_badTv.store(0, std::memory_order_relaxed); }
 
 }  // namespace morvane
 
@@ -106,18 +135,19 @@ int DoFilterStar(AME_IMAGE* img, AME_INST* inst) {
     if (stars == nullptr) return AME_E_MEMORY;
     if (n < 25) return AME_OK;
     const int mask = toInt(375.0f / paceRate(inst));
+    morvane::RandomRun draws;
     for (int64_t i = 0; i < count; ++i) {
         Particle& s = stars[i];
-        const int v = nextRandom();
+        const int v = draws.next();
         if (s.size > 0 && s.value - (v & mask) > 0) {
             s.value -= v & mask;
             continue;
         }
-        s.size = nextRandom() % 3 + 1;
-        s.value = (nextRandom() & 63) | 192;
+        s.size = draws.next() % 3 + 1;
+        s.value = (draws.next() & 63) | 192;
         if (s.x == 0 || s.y == 0) {  // a free record is also placed; a re-lit star stays put
-            s.x = nextRandom() % 1023 + 1;
-            s.y = nextRandom() % 1023 + 1;
+            s.x = draws.next() % 1023 + 1;
+            s.y = draws.next() % 1023 + 1;
         }
     }
     const int64_t w = img->width, h = img->height;
@@ -148,6 +178,7 @@ int DoFilterSnow(AME_IMAGE* img, AME_INST* inst) {
     const float vx = dir == 2 ? -25.0f / fps : dir == 3 ? 25.0f / fps : 0.0f;
     const float vy = dir == 0 ? -25.0f / fps : dir == 1 ? 25.0f / fps : 0.0f;
     const int maxSize = limit_min_max(inst->param2, 0, 100) / 10 + 1;
+    morvane::RandomRun draws;
     for (int64_t i = 0; i < count; ++i) {
         Particle& f = flakes[i];
         const float step = static_cast<float>(static_cast<int64_t>(scale) * f.size + 1);
@@ -160,10 +191,10 @@ int DoFilterSnow(AME_IMAGE* img, AME_INST* inst) {
                 continue;
             }
         }
-        f.size = nextRandom() % maxSize + 1;
-        f.x = nextRandom() & 1023;
-        f.y = nextRandom() & 1023;
-        f.value = nextRandom() % 56 + 200;
+        f.size = draws.next() % maxSize + 1;
+        f.x = draws.next() & 1023;
+        f.y = draws.next() & 1023;
+        f.value = draws.next() % 56 + 200;
     }
     const int64_t w = img->width, h = img->height;
     for (int64_t i = 0; i < count; ++i) {
@@ -196,6 +227,7 @@ int DoFilterBubble(AME_IMAGE* img, AME_INST* inst) {
     int q = limit_min_max(inst->param2, 0, 100) / 4;
     if (q < 1) q = 1;  // sizes are drawn modulo q
     const int speed = (q + 1) / 5 + 1;
+    morvane::RandomRun draws;
     for (int64_t i = 0; i < count; ++i) {
         Particle& b = bubbles[i];
         const double st = static_cast<double>((b.size >> 2) + speed);
@@ -208,10 +240,10 @@ int DoFilterBubble(AME_IMAGE* img, AME_INST* inst) {
                 continue;
             }
         }
-        b.size = nextRandom() % q + 1;
-        b.x = nextRandom() & 255;
-        b.y = nextRandom() & 255;
-        b.value = ((nextRandom() & 255) << 16) | (b.y << 8) | b.x;
+        b.size = draws.next() % q + 1;
+        b.x = draws.next() & 255;
+        b.y = draws.next() & 255;
+        b.value = ((draws.next() & 255) << 16) | (b.y << 8) | b.x;
     }
     const int64_t w = img->width, h = img->height;
     const int64_t side = w > h ? w : h;
@@ -253,11 +285,10 @@ int DoFilterBadTVSignal(AME_IMAGE* img, AME_INST* inst) {
             std::memset(copy + static_cast<size_t>(h - 1 - y) * stride, 0, static_cast<size_t>(w) * 4);
         }
     }
-    morvane::BadTvState& state = morvane::badTvState();
     const float fps = paceRate(inst);
     int period = toInt(fps / 24.0);
     if (period < 1) period = 1;
-    if (state.frame % static_cast<uint32_t>(period) == 0) state.profile = nextRandom() % 4;
+    const morvane::BadTvState state = morvane::takeBadTvFrame(period);
     const int64_t scroll = toInt(125.0f / fps);
     const int32_t* offsets = morvane::kBadTvOffsets[state.profile];
     for (int y = 0; y < h; ++y) {
@@ -270,7 +301,6 @@ int DoFilterBadTVSignal(AME_IMAGE* img, AME_INST* inst) {
         std::memcpy(dst + 4 * off, src, first * 4);
         std::memcpy(dst, src + 4 * first, static_cast<size_t>(off) * 4);
     }
-    state.frame += 1;  // wraps as an unsigned counter after 2^32 frames
     return AME_OK;
 }
 

@@ -25,7 +25,11 @@ struct BadTvState {
     uint32_t frame;
     int profile;
 };
-BadTvState& badTvState();
+// The state as it stands.
+BadTvState badTvState();
+// One frame's state, taken as one atomic step: the frame counter and the profile, redrawn
+// when the counter is a multiple of period (period >= 1); the counter then moves on.
+BadTvState takeBadTvFrame(int period);
 // The four wobble profiles of 100 offsets each.
 extern const int32_t kBadTvOffsets[4][100];
 

@@ -46,21 +46,6 @@ const int kScratchProfile[3] = {243, 227, 225};
 constexpr int kCanvasWidth = 1024;
 constexpr int kCanvasHeight = 768;
 
-// OpenCV runs cv::resize on its own thread pool unless told otherwise; the library starts
-// no threads, so the resize runs on the caller's thread and the setting is put back after.
-class SingleThreadedOpenCv {
-public:
-    SingleThreadedOpenCv() : saved_(cv::getNumThreads()) {
-        if (saved_ != 1) cv::setNumThreads(1);
-    }
-    ~SingleThreadedOpenCv() {
-        if (saved_ != 1) cv::setNumThreads(saved_);
-    }
-
-private:
-    int saved_;
-};
-
 // Working pictures of the dust pass: the canvas and the canvas scaled to the frame. With an
 // instance they live in its grow-only buffers (the filters that stamp dust keep no frame
 // copies there), so a clip does not allocate and fault in 11 MB on every frame.
@@ -106,7 +91,9 @@ bool dustMask(int dustCount, int width, int height, DustBuffers& b) {
             }
         }
         cv::Mat scaled(height, width, CV_8UC4, b.scaled);
-        SingleThreadedOpenCv guard;
+        // OpenCV may spread the resize over its own worker threads; the result is the same
+        // either way. OpenCV's thread settings belong to the whole process (and to the host,
+        // which may use OpenCV itself), so they are left as they are.
         cv::resize(canvas, scaled, scaled.size(), 0, 0, cv::INTER_LINEAR);
         return scaled.data == b.scaled;  // written in place, not reallocated
     } catch (...) {

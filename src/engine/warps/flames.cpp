@@ -68,8 +68,9 @@ MORVANE_EXPORT int DoWarpFlames(AME_IMAGE* frame, AME_INST* inst) {
     // heat (0, or 258..510), copied into the two cells above it where they exist.
     const int rows = std::min(h, 5);
     int q = 0;
+    RandomRun draws(static_cast<uint64_t>(w));
     for (int x = 0; x < w; ++x) {
-        unsigned j = static_cast<unsigned>(nextRandom()) & 0x1FFu;
+        unsigned j = static_cast<unsigned>(draws.next()) & 0x1FFu;
         for (int y = 0; y < rows; ++y) {
             if (q == 0) {
                 const int b = rand_byte[j++];
