@@ -173,19 +173,28 @@ std::map<std::string, uint64_t> readTable(const std::string& path) {
     return table;
 }
 
-TEST(CatalogueOutputs, EveryEffectRendersTheBytesItAlwaysHas) {
-    // The engine's shared tables are filled once per process; fill them before the first
-    // reset so no later effect creation refills them from the clock.
-    InitColorTable();
-
+std::vector<int> factoryIds() {
     std::vector<int> ids(morvane::kMaxEffectId);
     ids.resize(morvane::listFactoryIds(ids.data(), ids.size()));
+    return ids;
+}
+
+const std::map<std::string, uint64_t>& expectedTable() {
+    static const std::map<std::string, uint64_t> table =
+        readTable(MORVANE_TEST_DATA_DIR "/catalogue_outputs.txt");
+    return table;
+}
+
+// The engine's shared tables are filled once per process; fill them before the first reset
+// so that no later effect creation refills them from the clock.
+void fillEngineTablesOnce() { InitColorTable(); }
+
+// The table lists exactly the ids the factory creates at exactly these sizes. With
+// MORVANE_WRITE_OUTPUTS set, writes a new table there instead.
+TEST(CatalogueOutputs, TableListsEveryIdAndSize) {
+    fillEngineTablesOnce();
+    const std::vector<int> ids = factoryIds();
     ASSERT_FALSE(ids.empty());
-
-    std::map<std::string, uint64_t> actual;
-    for (int id : ids)
-        for (const Size& s : kSizes) actual[key(id, s)] = digest(id, s);
-
     if (const char* out = std::getenv("MORVANE_WRITE_OUTPUTS")) {
         std::ofstream file(out);
         file << "# effect id, frame size, digest of every frame rendered (tests/outputs)\n";
@@ -193,37 +202,41 @@ TEST(CatalogueOutputs, EveryEffectRendersTheBytesItAlwaysHas) {
             for (const Size& s : kSizes) {
                 char hex[17];
                 std::snprintf(hex, sizeof hex, "%016llx",
-                              static_cast<unsigned long long>(actual[key(id, s)]));
+                              static_cast<unsigned long long>(digest(id, s)));
                 file << key(id, s) << " " << hex << "\n";
             }
         }
         GTEST_SKIP() << "wrote " << out;
     }
+    std::map<std::string, uint64_t> keys;
+    for (int id : ids)
+        for (const Size& s : kSizes) keys[key(id, s)] = 0;
+    ASSERT_EQ(expectedTable().size(), keys.size()) << "the table lists another set of ids or sizes";
+    for (const auto& entry : expectedTable())
+        EXPECT_EQ(keys.count(entry.first), 1u) << "the table lists " << entry.first;
+}
 
-    const std::map<std::string, uint64_t> expected =
-        readTable(MORVANE_TEST_DATA_DIR "/catalogue_outputs.txt");
-    ASSERT_EQ(expected.size(), actual.size()) << "the table lists another set of ids or sizes";
-    int mismatches = 0;
-    for (const auto& [k, value] : actual) {
-        const auto it = expected.find(k);
-        if (it == expected.end()) {
-            ADD_FAILURE() << "no digest for " << k;
-        } else if (it->second != value) {
-            ADD_FAILURE() << "effect " << k << " renders other bytes";
-            ++mismatches;
+class OutputsOf : public ::testing::TestWithParam<int> {};
+
+// Every frame of the id at every size has the bytes it always had; rendered twice from the
+// same state it gives the same bytes, since a digest that depended on anything but the
+// inputs (uninitialised memory, the clock) would make the table meaningless.
+TEST_P(OutputsOf, EveryFrameHasTheBytesItAlwaysHad) {
+    if (std::getenv("MORVANE_WRITE_OUTPUTS")) GTEST_SKIP();
+    fillEngineTablesOnce();
+    const int id = GetParam();
+    for (const Size& s : kSizes) {
+        const uint64_t value = digest(id, s);
+        const auto it = expectedTable().find(key(id, s));
+        if (it == expectedTable().end()) {
+            ADD_FAILURE() << "no digest for " << key(id, s);
+        } else {
+            EXPECT_EQ(it->second, value) << "effect " << key(id, s) << " renders other bytes";
         }
     }
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(digest(id, kSizes[2]), digest(id, kSizes[2])) << "id " << id;
 }
 
-// The same id rendered twice from the same state gives the same bytes: a digest that
-// depends on anything but the inputs (uninitialised memory, the clock) would make the
-// table above meaningless.
-TEST(CatalogueOutputs, RenderingIsRepeatable) {
-    InitColorTable();
-    std::vector<int> ids(morvane::kMaxEffectId);
-    ids.resize(morvane::listFactoryIds(ids.data(), ids.size()));
-    for (int id : ids) EXPECT_EQ(digest(id, kSizes[2]), digest(id, kSizes[2])) << "id " << id;
-}
+INSTANTIATE_TEST_SUITE_P(Ids, OutputsOf, ::testing::ValuesIn(factoryIds()));
 
 }  // namespace
