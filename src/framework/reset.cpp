@@ -12,6 +12,7 @@
 #include "engine/core.h"
 #include "engine/filters/animated.h"
 #include "framework/zeroed_buffer.h"
+#include "primitives/vector_path.h"
 
 namespace morvane {
 
@@ -28,6 +29,7 @@ void resetProcessStateForTests() {
     resetIsingRandomForTests();
     unpinCanvasSeedForTests();
     unpinClusterLoopForTests();
+    unpinVectorPathForTests();
     resetSplitClockForTests();
     zeroedAllocationFailuresForTests() = 0;
     resetCamcorderBlinkForTests();
