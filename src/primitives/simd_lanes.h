@@ -67,6 +67,8 @@ struct Sse2 {
     static I unpackhi16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
     static I packs32(I a, I b) { return _mm_packs_epi32(a, b); }
     static I packus16(I a, I b) { return _mm_packus_epi16(a, b); }
+    // packus16 of two vectors whose 16-bit values are in memory order: bytes in that order.
+    static I packus16Natural(I a, I b) { return _mm_packus_epi16(a, b); }
 
     // Byte 3 of every 4-byte pixel copied into its bytes 0 .. 3.
     static I spreadAlpha(I px) {
@@ -133,6 +135,9 @@ struct Avx2 {
     static I unpackhi16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
     static I packs32(I a, I b) { return _mm256_packs_epi32(a, b); }
     static I packus16(I a, I b) { return _mm256_packus_epi16(a, b); }
+    static I packus16Natural(I a, I b) {
+        return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+    }
 
     static I spreadAlpha(I px) {
         const I pick = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
