@@ -155,13 +155,14 @@ bool blur(unsigned char* dst, unsigned char* tmp, const unsigned char* src, size
     WorkBuffer<const uint8_t*> tap8;
     WorkBuffer<uint16_t> pad16, ring;
     WorkBuffer<uint8_t> pad8, line;
-    WorkBuffer<uint32_t> sums;
+    WorkBuffer<uint32_t> sums, slotOf;
     const size_t ringRows = std::min(taps, h);
     const size_t ringStride = kStrip + kSlack;
     if (!tap16.allocate(taps) || !tap8.allocate(taps) || !line.allocate(std::max(n, kStrip) + kSlack))
         return false;
     if (vector) {
-        if (!pad16.allocate(n + 2 * radius * lanes + kSlack) || !ring.allocate(ringRows * ringStride))
+        if (!pad16.allocate(n + 2 * radius * lanes + kSlack) || !ring.allocate(ringRows * ringStride) ||
+            !slotOf.allocate(h))
             return false;
     } else if (!pad8.allocate(n + 2 * radius * lanes) || !sums.allocate(kTile)) {
         return false;
@@ -221,6 +222,8 @@ bool blur(unsigned char* dst, unsigned char* tmp, const unsigned char* src, size
         }
         return true;
     }
+    for (size_t k = 0, slot = 0; k < h; ++k, slot = slot + 1 == ringRows ? 0 : slot + 1)
+        slotOf[k] = uint32_t(slot);
     for (size_t x0 = 0; x0 < n; x0 += kStrip) {
         const size_t m = std::min(kStrip, n - x0);
         // Rows of tmp enter a ring of ringRows 16-bit copies as they are first needed; the
@@ -230,12 +233,12 @@ bool blur(unsigned char* dst, unsigned char* tmp, const unsigned char* src, size
         for (size_t y = 0; y < h; ++y) {
             for (const size_t lastRow = std::min(h - 1, y + radius); next <= lastRow; ++next) {
                 const uint8_t* from = tmp + next * n + x0;
-                uint16_t* to = ring.data() + (next % ringRows) * ringStride;
+                uint16_t* to = ring.data() + slotOf[next] * ringStride;
                 for (size_t i = 0; i < m; ++i) to[i] = from[i];
             }
             for (size_t j = 0; j < taps; ++j)
                 tap16[j] = ring.data() +
-                           (clampRow(int64_t(y) - int64_t(radius) + int64_t(j), h) % ringRows) * ringStride;
+                           slotOf[clampRow(int64_t(y) - int64_t(radius) + int64_t(j), h)] * ringStride;
             if (green) {
                 convolveVector(line.data(), tap16.data(), m, plan, false, path);
                 emit(y, x0, m, line.data());
