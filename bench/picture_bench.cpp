@@ -1,8 +1,10 @@
 // The picture library's bilinear resize, which picture effects run on every frame, against
-// OpenCV's bilinear resize of the same pictures and a plain frame copy as the floor.
+// OpenCV's bilinear resize (INTER_LINEAR) of the same pictures to the same sizes, and a
+// plain frame copy as the floor.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -14,16 +16,17 @@ namespace {
 using namespace morvane;
 
 struct Sizes {
+    const char* name;
     int sw, sh, tw, th;
 };
-const Sizes kCases[] = {{1920, 1080, 1280, 720}, {640, 480, 1920, 1080}};
+const Sizes kCases[] = {{"1080p_to_720p", 1920, 1080, 1280, 720},
+                        {"480p_to_1080p", 640, 480, 1920, 1080}};
 
 void fillPattern(unsigned char* p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<unsigned char>(i * 7 + (i >> 9));
 }
 
-void BM_PictureResize(benchmark::State& state) {
-    const Sizes s = kCases[state.range(0)];
+void pictureResizeOurs(benchmark::State& state, const Sizes& s) {
     PictureHandle source, target;
     DISetContent(source.get(), s.sw, s.sh, 32);
     DISetContent(target.get(), s.tw, s.th, 32);
@@ -33,10 +36,8 @@ void BM_PictureResize(benchmark::State& state) {
         benchmark::DoNotOptimize(DIGetBits(target.get()));
     }
 }
-BENCHMARK(BM_PictureResize)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-void BM_OpenCvResize(benchmark::State& state) {
-    const Sizes s = kCases[state.range(0)];
+void pictureResizeOpenCV(benchmark::State& state, const Sizes& s) {
     cv::Mat source(s.sh, s.sw, CV_8UC4), target(s.th, s.tw, CV_8UC4);
     fillPattern(source.data, source.total() * 4);
     for (auto _ : state) {
@@ -44,7 +45,19 @@ void BM_OpenCvResize(benchmark::State& state) {
         benchmark::DoNotOptimize(target.data);
     }
 }
-BENCHMARK(BM_OpenCvResize)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// prim/picture_resize/{ours,opencv}/<case>: the same picture, scaled to the same size.
+const bool kRegistered = [] {
+    for (const Sizes& s : kCases) {
+        benchmark::RegisterBenchmark((std::string("prim/picture_resize/ours/") + s.name).c_str(),
+                                     pictureResizeOurs, s)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            (std::string("prim/picture_resize/opencv/") + s.name).c_str(), pictureResizeOpenCV, s)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 void BM_FrameCopy(benchmark::State& state) {
     const Sizes s = kCases[state.range(0)];

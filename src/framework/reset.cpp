@@ -13,6 +13,7 @@
 #include "engine/filters/animated.h"
 #include "engine/merges/merge_loop.h"
 #include "framework/zeroed_buffer.h"
+#include "primitives/vector_path.h"
 
 namespace morvane {
 
@@ -30,6 +31,7 @@ void resetProcessStateForTests() {
     unpinCanvasSeedForTests();
     unpinClusterLoopForTests();
     unpinMergeLoopForTests();
+    unpinVectorPathForTests();
     resetSplitClockForTests();
     zeroedAllocationFailuresForTests() = 0;
     resetCamcorderBlinkForTests();

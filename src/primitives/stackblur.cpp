@@ -1,17 +1,16 @@
 // Stack Blur (running weighted sums over a ring of 2r + 1 pixels): each output is the
 // triangle-weighted mean of its 2r + 1 neighbours, at constant cost per pixel whatever the
-// radius. Lines are blurred several at a time so the inner loops run over whole blocks of
-// bytes and vectorise; every byte lane (alpha included) is summed, and only B, G, R are
-// written back.
+// radius. Lines are blurred several at a time, side by side in one vector (4 lines with
+// SSE2, 8 with AVX2, see stackblur_lines.inc): columns are blurred in place, a block of
+// rows is transposed into a strip first and back afterwards. Every byte lane (alpha
+// included) is summed, and only B, G, R are written back.
 #include "primitives/stackblur.h"
 #include "primitives/buffer.h"
+#include "primitives/simd_lanes.h"
+#include "primitives/vector_path.h"
 
 #include <algorithm>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "morvane/primitives.h"
 
@@ -111,116 +110,43 @@ void blurLines(unsigned char* first, ptrdiff_t lineStep, ptrdiff_t pixStep, size
     }
 }
 
+// The multiply of the 32-bit AVX2 pass, (sum * mul) >> shr, keeps the product itself in
+// 32 bits: sum <= 255 * (r + 1)^2 and mul = ceil(2^shr / (r + 1)^2), so the product stays
+// below 255 * (2^shr + (r + 1)^2), which is under 2^32 for every radius (shr <= 24).
+constexpr bool productsFit32() {
+    for (unsigned r = 0; r <= kStackBlurMaxRadius; ++r) {
+        const uint64_t d = uint64_t(r + 1) * (r + 1);
+        if (255 * d * stackblur_mul[r] >= (uint64_t(1) << 32)) return false;
+    }
+    return true;
+}
+static_assert(productsFit32(), "stack blur products must fit 32 bits");
+
+// The 16-bit pass covers radius 1 .. 15: sums up to 255 * (r + 1)^2 fit 16 bits, and
+// 11 <= shr <= 17 (see NarrowScale).
+constexpr bool narrowRadiiFit16() {
+    for (unsigned r = 1; r <= 15; ++r) {
+        if (255 * (r + 1) * (r + 1) > 65535 || stackblur_shr[r] < 11 || stackblur_shr[r] > 17)
+            return false;
+    }
+    return true;
+}
+static_assert(narrowRadiiFit16(), "the 16-bit stack blur radii must fit 16 bits");
+
 #if defined(__SSE2__)
-// The vector line pass: four lanes of 4 bytes (four lines side by side) per 16-byte
-// position, data[x * pitch] holding position x. sumIn and sumOut stay below 255 * 255 and
-// live in 16-bit lanes; sum (below 2^24) in 32-bit lanes.
-struct Sums {
-    __m128i sum[4], sumIn[2], sumOut[2];
-};
+namespace sse2 {
+using V = simd::Sse2;
+#include "primitives/stackblur_lines.inc"
+}  // namespace sse2
+#endif
 
-inline __m128i mulShift4(__m128i sum, __m128i mul, __m128i shr9) {
-    // hi = sum >> 9 and lo = sum & 511 both fit a signed 16-bit lane, so madd with
-    // (mul, 0) multiplies them exactly into 32 bits.
-    const __m128i hi = _mm_madd_epi16(_mm_srli_epi32(sum, 9), mul);
-    const __m128i lo = _mm_madd_epi16(_mm_and_si128(sum, _mm_set1_epi32(511)), mul);
-    return _mm_srl_epi32(_mm_add_epi32(hi, _mm_srli_epi32(lo, 9)), shr9);
-}
-
-void blurPositions(uint8_t* data, ptrdiff_t pitch, size_t len, unsigned r) {
-    alignas(16) uint8_t stack[kMaxStack][16];
-    const __m128i zero = _mm_setzero_si128();
-    const size_t last = len - 1;
-
-    // Start-up in plain integers, then into vectors.
-    alignas(16) uint32_t sum[16] = {};
-    alignas(16) uint16_t sumIn[16] = {}, sumOut[16] = {};
-    const uint8_t* p0 = data;
-    for (unsigned i = 0; i <= r; ++i) std::memcpy(stack[i], p0, 16);
-    for (int k = 0; k < 16; ++k) {
-        sumOut[k] = uint16_t(p0[k] * (r + 1));
-        sum[k] = p0[k] * ((r + 1) * (r + 2) / 2);
-    }
-    for (unsigned i = 1; i <= r; ++i) {
-        const uint8_t* q = data + ptrdiff_t(std::min<size_t>(i, last)) * pitch;
-        std::memcpy(stack[i + r], q, 16);
-        for (int k = 0; k < 16; ++k) {
-            sumIn[k] = uint16_t(sumIn[k] + q[k]);
-            sum[k] += q[k] * (r + 1 - i);
-        }
-    }
-    // Lanes are reordered to match the 8 -> 16 -> 32-bit unpacking below: sum[q] holds
-    // bytes 4q .. 4q + 3 of the position.
-    __m128i vs[4], vin[2], vout[2];
-    for (int q = 0; q < 4; ++q) vs[q] = _mm_load_si128(reinterpret_cast<const __m128i*>(sum + 4 * q));
-    for (int q = 0; q < 2; ++q) {
-        vin[q] = _mm_load_si128(reinterpret_cast<const __m128i*>(sumIn + 8 * q));
-        vout[q] = _mm_load_si128(reinterpret_cast<const __m128i*>(sumOut + 8 * q));
-    }
-
-    const __m128i mul = _mm_set1_epi32(int(stackblur_mul[r]));
-    const __m128i shr9 = _mm_cvtsi32_si128(int(stackblur_shr[r]) - 9);
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-    const unsigned div = 2 * r + 1;
-    unsigned sp = r;
-    size_t xp = std::min<size_t>(r, last);
-    for (size_t x = 0; x < len; ++x) {
-        uint8_t* at = data + ptrdiff_t(x) * pitch;
-        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i v01 = _mm_packs_epi32(mulShift4(vs[0], mul, shr9), mulShift4(vs[1], mul, shr9));
-        const __m128i v23 = _mm_packs_epi32(mulShift4(vs[2], mul, shr9), mulShift4(vs[3], mul, shr9));
-        // Colour never above the pixel's own alpha; alpha itself is kept.
-        __m128i alpha = _mm_srli_epi32(px, 24);
-        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
-        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-        const __m128i res = _mm_min_epu8(_mm_packus_epi16(v01, v23), alpha);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                         _mm_or_si128(_mm_and_si128(res, colour), _mm_andnot_si128(colour, px)));
-
-        unsigned s = sp + r + 1;
-        if (s >= div) s -= div;
-        if (xp < last) ++xp;
-        // xp is ahead of x except on the final position, whose update is never used.
-        const __m128i nx =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + ptrdiff_t(xp) * pitch));
-        const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(stack[s]));
-        _mm_store_si128(reinterpret_cast<__m128i*>(stack[s]), nx);
-        if (++sp == div) sp = 0;
-        const __m128i in = _mm_load_si128(reinterpret_cast<const __m128i*>(stack[sp]));
-
-        const __m128i oldLo = _mm_unpacklo_epi8(old, zero), oldHi = _mm_unpackhi_epi8(old, zero);
-        const __m128i nxLo = _mm_unpacklo_epi8(nx, zero), nxHi = _mm_unpackhi_epi8(nx, zero);
-        // sum += (sumIn + new) - sumOut, in 32 bits.
-        const __m128i inLo = _mm_add_epi16(vin[0], nxLo), inHi = _mm_add_epi16(vin[1], nxHi);
-        vs[0] = _mm_add_epi32(vs[0], _mm_sub_epi32(_mm_unpacklo_epi16(inLo, zero),
-                                                   _mm_unpacklo_epi16(vout[0], zero)));
-        vs[1] = _mm_add_epi32(vs[1], _mm_sub_epi32(_mm_unpackhi_epi16(inLo, zero),
-                                                   _mm_unpackhi_epi16(vout[0], zero)));
-        vs[2] = _mm_add_epi32(vs[2], _mm_sub_epi32(_mm_unpacklo_epi16(inHi, zero),
-                                                   _mm_unpacklo_epi16(vout[1], zero)));
-        vs[3] = _mm_add_epi32(vs[3], _mm_sub_epi32(_mm_unpackhi_epi16(inHi, zero),
-                                                   _mm_unpackhi_epi16(vout[1], zero)));
-        const __m128i inL = _mm_unpacklo_epi8(in, zero), inH = _mm_unpackhi_epi8(in, zero);
-        vout[0] = _mm_add_epi16(_mm_sub_epi16(vout[0], oldLo), inL);
-        vout[1] = _mm_add_epi16(_mm_sub_epi16(vout[1], oldHi), inH);
-        vin[0] = _mm_sub_epi16(inLo, inL);
-        vin[1] = _mm_sub_epi16(inHi, inH);
-    }
-}
-
-// Up to four lines gathered into a position-major strip (16 bytes per position), blurred
-// and scattered back. Used for rows, and for the last columns that do not fill a block.
-void blurGathered(unsigned char* first, ptrdiff_t lineStep, ptrdiff_t pixStep, int lines,
-                  size_t len, unsigned r, uint8_t* strip) {
-    std::memset(strip, 0, len * 16);
-    for (size_t i = 0; i < len; ++i)
-        for (int j = 0; j < lines; ++j)
-            std::memcpy(&strip[16 * i + 4 * j], first + j * lineStep + ptrdiff_t(i) * pixStep, 4);
-    blurPositions(strip, 16, len, r);
-    for (size_t i = 0; i < len; ++i)
-        for (int j = 0; j < lines; ++j)
-            std::memcpy(first + j * lineStep + ptrdiff_t(i) * pixStep, &strip[16 * i + 4 * j], 4);
-}
+#if defined(MORVANE_AVX2_PATH)
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+using V = simd::Avx2;
+#include "primitives/stackblur_lines.inc"
+}  // namespace avx2
+MORVANE_AVX2_END
 #endif
 
 }  // namespace
@@ -253,31 +179,40 @@ void stackBlurRows(unsigned char* img, size_t w, size_t pitch, size_t y0, size_t
                    unsigned radius) {
     if (!img || w == 0 || y1 <= y0) return;
     const unsigned r = std::min(radius, kStackBlurMaxRadius);
+    const bool avx2 = vectorPath() == VectorPath::Avx2;
     WorkBuffer<uint8_t> strip;
-    if (!strip.allocate(w * 16)) {
+    if (!strip.allocate(w * 32)) {
         stackBlurRowsPortable(img, w, pitch, y0, y1, r);
         return;
     }
-    for (size_t y = y0; y < y1; y += 4)
-        blurGathered(img + y * pitch, ptrdiff_t(pitch), 4, int(std::min<size_t>(4, y1 - y)), w, r,
-                     strip.data());
+#if defined(MORVANE_AVX2_PATH)
+    if (avx2) {
+        avx2::blurRows(img, w, pitch, y0, y1, r, strip.data());
+        return;
+    }
+#endif
+    (void)avx2;
+    sse2::blurRows(img, w, pitch, y0, y1, r, strip.data());
 }
 
 void stackBlurColumns(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
                       unsigned radius) {
     if (!img || h == 0 || x1 <= x0) return;
     const unsigned r = std::min(radius, kStackBlurMaxRadius);
-    size_t x = x0;
-    // Four adjacent columns are one 16-byte position: blurred in place.
-    for (; x + 4 <= x1; x += 4) blurPositions(img + 4 * x, ptrdiff_t(pitch), h, r);
-    if (x < x1) {
-        WorkBuffer<uint8_t> strip;
-        if (!strip.allocate(h * 16)) {
-            stackBlurColumnsPortable(img, h, pitch, x, x1, r);
-            return;
-        }
-        blurGathered(img + 4 * x, 4, ptrdiff_t(pitch), int(x1 - x), h, r, strip.data());
+    const bool avx2 = vectorPath() == VectorPath::Avx2;
+    WorkBuffer<uint8_t> strip;
+    if (!strip.allocate(h * 32)) {
+        stackBlurColumnsPortable(img, h, pitch, x0, x1, r);
+        return;
     }
+#if defined(MORVANE_AVX2_PATH)
+    if (avx2) {
+        avx2::blurColumns(img, h, pitch, x0, x1, r, strip.data());
+        return;
+    }
+#endif
+    (void)avx2;
+    sse2::blurColumns(img, h, pitch, x0, x1, r, strip.data());
 }
 #else
 void stackBlurRows(unsigned char* img, size_t w, size_t pitch, size_t y0, size_t y1,

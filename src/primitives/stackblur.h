@@ -45,8 +45,8 @@ inline constexpr const std::array<uint8_t, 256>& stackblur_shr = detail::kStackB
 void stackBlurRows(unsigned char* img, size_t w, size_t pitch, size_t y0, size_t y1,
                    unsigned radius);
 
-// The same pass down columns x0 .. x1-1 of an image h rows high; columns are processed in
-// blocks so that each step reads and writes whole cache lines.
+// The same pass down columns x0 .. x1-1 of an image h rows high; adjacent columns are
+// processed together, so each step reads and writes whole vectors of a row.
 void stackBlurColumns(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
                       unsigned radius);
 

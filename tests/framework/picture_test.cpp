@@ -19,6 +19,7 @@
 #include "framework/picture.h"
 #include "framework/picture_codec.h"
 #include "framework/utf8.h"
+#include "primitives/vector_path.h"
 
 using namespace morvane;
 
@@ -599,6 +600,68 @@ TEST(PictureResize, RampsAndEdgesExactly) {
     const int expect[8] = {0, 0, 32, 96, 159, 223, 255, 255};
     for (int x = 0; x < 8; ++x)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(wide[x * 4 + c], expect[x]) << x;
+}
+
+// The resize in plain integers, one target pixel at a time: weights in 1/2048 (the
+// fraction of the source position, rounded), each source row filtered to 1/128 of a
+// level ((a * wa + b * wb + 8) >> 4), then two filtered rows blended and rounded
+// ((top * wa + bottom * wb + 2^17) >> 18).
+Bytes integerResize(const Bytes& src, int sw, int sh, int tw, int th) {
+    struct Tap {
+        int a, b, w;
+    };
+    auto tap = [](int i, int target, int source) {
+        const double s = (i + 0.5) * (static_cast<double>(source) / target) - 0.5;
+        if (s <= 0) return Tap{0, 0, 0};
+        const int base = static_cast<int>(std::floor(s));
+        if (base >= source - 1) return Tap{source - 1, source - 1, 0};
+        return Tap{base, base + 1, static_cast<int>((s - base) * 2048 + 0.5)};
+    };
+    Bytes out(static_cast<std::size_t>(tw) * th * 4);
+    for (int y = 0; y < th; ++y) {
+        const Tap ty = tap(y, th, sh);
+        for (int x = 0; x < tw; ++x) {
+            const Tap tx = tap(x, tw, sw);
+            for (int c = 0; c < 4; ++c) {
+                auto row = [&](int yy) {
+                    const unsigned char* r = &src[static_cast<std::size_t>(yy) * sw * 4];
+                    return (r[tx.a * 4 + c] * (2048 - tx.w) + r[tx.b * 4 + c] * tx.w + 8) >> 4;
+                };
+                out[(static_cast<std::size_t>(y) * tw + x) * 4 + c] = static_cast<unsigned char>(
+                    (row(ty.a) * (2048 - ty.w) + row(ty.b) * ty.w + (1 << 17)) >> 18);
+            }
+        }
+    }
+    return out;
+}
+
+// Each vector path gives the plain integers to the bit: shrinking and enlarging, widths
+// that leave tails after the vector steps, one-pixel sources and extreme bytes.
+TEST(PictureResize, EveryVectorPathMatchesThePlainIntegers) {
+    struct Case {
+        int sw, sh, tw, th;
+    };
+    const Case cases[] = {{1920, 12, 1280, 8}, {64, 48, 193, 107}, {37, 29, 35, 31},
+                          {1, 5, 9, 3},        {5, 1, 1, 7},       {2, 3, 37, 2},
+                          {300, 2, 7, 11},     {17, 17, 16, 18}};
+    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
+        if (!vectorPathAvailable(path)) continue;
+        pinVectorPathForTests(path);
+        for (const Case c : cases) {
+            PictureHandle source, target;
+            ASSERT_NE(DISetContent(source.get(), c.sw, c.sh, 32), 0);
+            ASSERT_NE(DISetContent(target.get(), c.tw, c.th, 32), 0);
+            Bytes input = noise(static_cast<std::size_t>(c.sw) * c.sh * 4);
+            // Runs of 0 and 255 so the sums reach both ends of their range.
+            for (std::size_t i = 0; i < input.size() / 3; ++i) input[i] = (i / 24) % 2 ? 255 : 0;
+            fill(source.get(), input);
+            ASSERT_NE(DIImageResize(target.get(), source.get(), IMAGE_INTERPOLATION_BILINEAR), 0);
+            ASSERT_EQ(pixelsOf(target.get()), integerResize(input, c.sw, c.sh, c.tw, c.th))
+                << (path == VectorPath::Avx2 ? "avx2 " : "baseline ") << c.sw << "x" << c.sh
+                << " -> " << c.tw << "x" << c.th;
+        }
+    }
+    unpinVectorPathForTests();
 }
 
 TEST(PictureResize, EmptyPicturesAndOtherModesLeaveTheTarget) {

@@ -1,5 +1,5 @@
-// Integer Gaussian: the kernel's pinned weights and both separable blurs against a naive
-// two-pass reference.
+// Integer Gaussian: the kernel's pinned weights and both separable blurs, on every vector
+// path, against a naive two-pass reference.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "morvane/primitives.h"
+#include "primitives/vector_path.h"
 
 namespace {
 
@@ -54,6 +55,33 @@ Image referencePass(const Image& src, int w, int h, const std::vector<uint32_t>&
     return dst;
 }
 
+// What tmp holds after a blur, from the reference's first (transposing) pass: the
+// horizontal blur in rows as src has them, or for the green blur the w x h plane of its
+// grey values with the rest of tmp as it was.
+Image expectedTmp(const Image& firstPass, int w, int h, bool green, Image tmp) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &firstPass[(size_t(x) * h + y) * 4];
+            if (green)
+                tmp[size_t(y) * w + x] = p[1];
+            else
+                std::memcpy(&tmp[(size_t(y) * w + x) * 4], p, 4);
+        }
+    return tmp;
+}
+
+// Runs f once on each vector path the processor has (the baseline, then AVX2), pinned.
+template <class F>
+void onEveryPath(F f) {
+    using morvane::VectorPath;
+    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(path)) continue;
+        morvane::pinVectorPathForTests(path);
+        f(path == VectorPath::Avx2 ? "avx2 " : "baseline ");
+    }
+    morvane::unpinVectorPathForTests();
+}
+
 TEST(GaussianKernel, Radius12Sigma10Weights) {
     const std::vector<uint32_t> k = kernel(12, 10.0f);
     const uint32_t half[13] = {25, 28, 31, 34, 37, 40, 43, 45, 47, 49, 50, 51, 51};
@@ -90,26 +118,34 @@ TEST(GaussianBlur, UniformWhiteLosesTheKernelDeficit) {
 
 TEST(GaussianBlur, MatchesSeparableReference) {
     struct Case { int w, h, radius; float sigma; };
-    // 7x5 with a radius beyond both sides; sizes with partial row blocks and several tiles.
-    const Case cases[] = {{7, 5, 12, 10.0f}, {1, 1, 2, 1.0f}, {1, 6, 3, 2.0f},
-                          {6, 1, 3, 2.0f},   {133, 19, 5, 2.5f}, {20, 37, 1, 0.7f}};
-    for (const Case& c : cases) {
-        std::vector<uint32_t> k = kernel(c.radius, c.sigma);
-        for (bool green : {false, true}) {
-            Image src = noise(c.w, c.h, uint32_t(c.w * 17 + c.h));
-            Image tmp(src.size(), 0xAB), dst(src.size(), 0xCD);
-            if (green)
-                GuassianBlurSeperately_2D_GChannel(dst.data(), tmp.data(), src.data(), c.w, c.h,
+    // 7x5 with a radius beyond both sides; sizes with partial vector blocks and several
+    // tiles; rows longer than one strip of the vertical pass (BGRA and green), and columns
+    // longer than the 2r + 1 rows it holds.
+    const Case cases[] = {{7, 5, 12, 10.0f},  {1, 1, 2, 1.0f},     {1, 6, 3, 2.0f},
+                          {6, 1, 3, 2.0f},    {133, 19, 5, 2.5f},  {20, 37, 1, 0.7f},
+                          {301, 40, 12, 10.0f}, {1100, 3, 2, 1.0f}};
+    onEveryPath([&](const char* path) {
+        for (const Case& c : cases) {
+            std::vector<uint32_t> k = kernel(c.radius, c.sigma);
+            for (bool green : {false, true}) {
+                Image src = noise(c.w, c.h, uint32_t(c.w * 17 + c.h));
+                // 64 canary bytes past the end of tmp and dst stay as they were.
+                Image tmp(src.size() + 64, 0xAB), dst(src.size() + 64, 0xCD);
+                if (green)
+                    GuassianBlurSeperately_2D_GChannel(dst.data(), tmp.data(), src.data(), c.w,
+                                                       c.h, k.data(), c.radius);
+                else
+                    GuassianBlurSeperately_2D_BGRA(dst.data(), tmp.data(), src.data(), c.w, c.h,
                                                    k.data(), c.radius);
-            else
-                GuassianBlurSeperately_2D_BGRA(dst.data(), tmp.data(), src.data(), c.w, c.h,
-                                               k.data(), c.radius);
-            const Image wantTmp = referencePass(src, c.w, c.h, k, c.radius, green);
-            const Image wantDst = referencePass(wantTmp, c.h, c.w, k, c.radius, green);
-            EXPECT_EQ(tmp, wantTmp) << c.w << "x" << c.h << (green ? " green" : "");
-            EXPECT_EQ(dst, wantDst) << c.w << "x" << c.h << (green ? " green" : "");
+                const Image first = referencePass(src, c.w, c.h, k, c.radius, green);
+                Image wantDst = referencePass(first, c.h, c.w, k, c.radius, green);
+                wantDst.resize(dst.size(), 0xCD);
+                EXPECT_EQ(tmp, expectedTmp(first, c.w, c.h, green, Image(tmp.size(), 0xAB)))
+                    << path << c.w << "x" << c.h << (green ? " green" : "");
+                EXPECT_EQ(dst, wantDst) << path << c.w << "x" << c.h << (green ? " green" : "");
+            }
         }
-    }
+    });
 }
 
 TEST(GaussianBlur, GreenBlurIgnoresBlueAndRed) {
@@ -138,23 +174,26 @@ TEST(GaussianBlur, AnyKernelMatchesTheReference) {
     const std::vector<std::vector<uint32_t>> kernels = {
         {1, 900, 3, 100, 20}, {1024}, {300, 424, 300}, {5, 90, 800, 90, 5},
         {7, 0, 40, 900, 40, 0, 7}, {32767, 1, 32767}};
-    for (const auto& k0 : kernels) {
-        std::vector<uint32_t> k = k0;
-        const int r = int(k.size() / 2);
-        for (bool green : {false, true}) {
-            const int w = 150, h = 21;
-            Image src = noise(w, h, uint32_t(r + 40)), tmp(src.size()), dst(src.size());
-            if (green)
-                GuassianBlurSeperately_2D_GChannel(dst.data(), tmp.data(), src.data(), w, h,
+    onEveryPath([&](const char* path) {
+        for (const auto& k0 : kernels) {
+            std::vector<uint32_t> k = k0;
+            const int r = int(k.size() / 2);
+            for (bool green : {false, true}) {
+                const int w = 150, h = 21;
+                Image src = noise(w, h, uint32_t(r + 40)), tmp(src.size()), dst(src.size());
+                if (green)
+                    GuassianBlurSeperately_2D_GChannel(dst.data(), tmp.data(), src.data(), w, h,
+                                                       k.data(), r);
+                else
+                    GuassianBlurSeperately_2D_BGRA(dst.data(), tmp.data(), src.data(), w, h,
                                                    k.data(), r);
-            else
-                GuassianBlurSeperately_2D_BGRA(dst.data(), tmp.data(), src.data(), w, h, k.data(),
-                                               r);
-            const Image wantTmp = referencePass(src, w, h, k, r, green);
-            EXPECT_EQ(tmp, wantTmp) << "kernel of " << k.size() << (green ? " green" : "");
-            EXPECT_EQ(dst, referencePass(wantTmp, h, w, k, r, green));
+                const Image first = referencePass(src, w, h, k, r, green);
+                EXPECT_EQ(tmp, expectedTmp(first, w, h, green, Image(tmp.size(), 0)))
+                    << path << "kernel of " << k.size() << (green ? " green" : "");
+                EXPECT_EQ(dst, referencePass(first, h, w, k, r, green)) << path;
+            }
         }
-    }
+    });
 }
 
 TEST(GaussianBlur, HeavyWeightsWrapAndSaturateLikeTheFormula) {
@@ -162,11 +201,13 @@ TEST(GaussianBlur, HeavyWeightsWrapAndSaturateLikeTheFormula) {
     // past 2^32 wrap.
     const int w = 11, h = 3, r = 1;
     std::vector<uint32_t> k = {70000u, 3u, 0x01000000u};
-    Image src = noise(w, h, 8), tmp(src.size()), dst(src.size());
-    GuassianBlurSeperately_2D_BGRA(dst.data(), tmp.data(), src.data(), w, h, k.data(), r);
-    const Image wantTmp = referencePass(src, w, h, k, r, false);
-    EXPECT_EQ(tmp, wantTmp);
-    EXPECT_EQ(dst, referencePass(wantTmp, h, w, k, r, false));
+    onEveryPath([&](const char* path) {
+        Image src = noise(w, h, 8), tmp(src.size()), dst(src.size());
+        GuassianBlurSeperately_2D_BGRA(dst.data(), tmp.data(), src.data(), w, h, k.data(), r);
+        const Image first = referencePass(src, w, h, k, r, false);
+        EXPECT_EQ(tmp, expectedTmp(first, w, h, false, Image(tmp.size(), 0))) << path;
+        EXPECT_EQ(dst, referencePass(first, h, w, k, r, false)) << path;
+    });
 }
 
 TEST(GaussianBlur, BadArgumentsWriteNothing) {

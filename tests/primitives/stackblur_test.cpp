@@ -8,6 +8,7 @@
 
 #include "morvane/primitives.h"
 #include "primitives/stackblur.h"
+#include "primitives/vector_path.h"
 
 namespace {
 
@@ -195,6 +196,56 @@ TEST(StackBlurLines, PortablePassesMatchTheDefaultOnes) {
             EXPECT_EQ(a, b) << "w " << w << " r " << radius;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each vector path (the baseline and, where the processor has it, AVX2) against the naive
+// lines: the 16-bit radii 1 .. 15 and the 32-bit ones on either side of the switch, widths
+// that leave partial blocks of 4 and 8 lines, a row pitch with padding, and slices that
+// start and end inside the image. Padding bytes and the bytes outside the slice stay as
+// they were.
+TEST(StackBlurPaths, EveryPathMatchesTheNaiveLines) {
+    using morvane::VectorPath;
+    struct Size { int w, h; };
+    const Size sizes[] = {{1, 1}, {3, 17}, {8, 8}, {13, 9}, {29, 21}, {40, 11}};
+    std::vector<int> radii = {127, 128, 254};
+    for (int r = 0; r <= 17; ++r) radii.push_back(r);
+    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(path)) continue;
+        morvane::pinVectorPathForTests(path);
+        for (const Size s : sizes) {
+            for (int radius : radii) {
+                const size_t pitch = size_t(s.w) * 4 + 12;
+                Image img(pitch * s.h + 16);
+                uint32_t seed = uint32_t(s.w * 977 + s.h * 31 + radius);
+                for (auto& v : img) {
+                    seed = seed * 1664525u + 1013904223u;
+                    v = uint8_t(seed >> 24);
+                }
+                // Alpha mostly high, some zeros.
+                for (int y = 0; y < s.h; ++y)
+                    for (int x = 0; x < s.w; ++x) {
+                        uint8_t& a = img[y * pitch + x * 4 + 3];
+                        a = a < 30 ? 0 : uint8_t(std::max<int>(a, 180));
+                    }
+                // Rows 1 .. h-1 over the full width, then columns 1 .. w-1 over all rows.
+                const size_t y0 = s.h > 1 ? 1 : 0, x0 = s.w > 1 ? 1 : 0;
+                Image want = img;
+                for (size_t y = y0; y < size_t(s.h); ++y) referenceLine(&want[y * pitch], 4, s.w, radius);
+                for (size_t x = x0; x < size_t(s.w); ++x)
+                    referenceLine(&want[x * 4], ptrdiff_t(pitch), s.h, radius);
+                morvane::stackBlurRows(img.data(), size_t(s.w), pitch, y0, size_t(s.h), unsigned(radius));
+                morvane::stackBlurColumns(img.data(), size_t(s.h), pitch, x0, size_t(s.w),
+                                          unsigned(radius));
+                ASSERT_EQ(img, want) << (path == VectorPath::Avx2 ? "avx2 " : "baseline ") << s.w
+                                     << "x" << s.h << " r=" << radius;
+            }
+        }
+    }
+    morvane::unpinVectorPathForTests();
 }
 
 }  // namespace

@@ -1,0 +1,180 @@
+// Integer vector operations over 16 bytes (SSE2, the baseline) and 32 bytes (AVX2), under one
+// set of names, so a loop is written once and compiled for both widths.
+//
+// A loop written over a lane type V lives in a .inc file that is included twice: once with
+// V = Sse2, and once between MORVANE_AVX2_BEGIN and MORVANE_AVX2_END with V = Avx2, so that
+// the second copy is compiled for AVX2 (and only ever called where the processor has it,
+// see vector_path.h).
+//
+// The AVX2 unpacks and packs work within each 16-byte half, as two SSE2 operations side by
+// side: a loop that widens with unpacklo/unpackhi and narrows again with the packs gets
+// its bytes back in order at either width.
+#ifndef MORVANE_PRIMITIVES_SIMD_LANES_H
+#define MORVANE_PRIMITIVES_SIMD_LANES_H
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define MORVANE_AVX2_PATH 1
+#if defined(__clang__)
+#define MORVANE_AVX2_BEGIN \
+    _Pragma("clang attribute push (__attribute__((target(\"avx2\"))), apply_to = function)")
+#define MORVANE_AVX2_END _Pragma("clang attribute pop")
+#else
+#define MORVANE_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define MORVANE_AVX2_END _Pragma("GCC pop_options")
+#endif
+#endif
+
+#include <cstdint>
+
+namespace morvane {
+namespace simd {
+
+#if defined(__SSE2__)
+struct Sse2 {
+    using I = __m128i;
+    static constexpr int kBytes = 16;
+
+    static I load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void store(void* p, I v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static I zero() { return _mm_setzero_si128(); }
+    static I set1_8(int v) { return _mm_set1_epi8(static_cast<char>(v)); }
+    static I set1_16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+    static I set1_32(int v) { return _mm_set1_epi32(v); }
+    static __m128i count(int n) { return _mm_cvtsi32_si128(n); }
+
+    static I add16(I a, I b) { return _mm_add_epi16(a, b); }
+    static I sub16(I a, I b) { return _mm_sub_epi16(a, b); }
+    static I add32(I a, I b) { return _mm_add_epi32(a, b); }
+    static I sub32(I a, I b) { return _mm_sub_epi32(a, b); }
+    static I or_(I a, I b) { return _mm_or_si128(a, b); }
+    static I and_(I a, I b) { return _mm_and_si128(a, b); }
+    static I min_u8(I a, I b) { return _mm_min_epu8(a, b); }
+    static I mullo16(I a, I b) { return _mm_mullo_epi16(a, b); }
+    static I mulhi_u16(I a, I b) { return _mm_mulhi_epu16(a, b); }
+    static I madd16(I a, I b) { return _mm_madd_epi16(a, b); }
+    static I srl16(I a, __m128i n) { return _mm_srl_epi16(a, n); }
+    static I srl32(I a, __m128i n) { return _mm_srl_epi32(a, n); }
+    template <int N>
+    static I srli32(I a) { return _mm_srli_epi32(a, N); }
+
+    static I unpacklo8(I a, I b) { return _mm_unpacklo_epi8(a, b); }
+    static I unpackhi8(I a, I b) { return _mm_unpackhi_epi8(a, b); }
+    static I unpacklo16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
+    static I unpackhi16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
+    static I packs32(I a, I b) { return _mm_packs_epi32(a, b); }
+    static I packus16(I a, I b) { return _mm_packus_epi16(a, b); }
+    // packus16 of two vectors whose 16-bit values are in memory order: bytes in that order.
+    static I packus16Natural(I a, I b) { return _mm_packus_epi16(a, b); }
+
+    // Byte 3 of every 4-byte pixel copied into its bytes 0 .. 3.
+    static I spreadAlpha(I px) {
+        I a = _mm_srli_epi32(px, 24);
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+        return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    }
+
+    // (sum * mul) >> shift in 32-bit lanes, for sum < 2^24, 0 < mul <= 512 and shift >= 9,
+    // where the product may pass 32 bits: sum is split at bit 9, so neither partial
+    // product overflows (hi * mul < 2^24, lo * mul < 2^18), and
+    // (hi * mul + ((lo * mul) >> 9)) >> (shift - 9) is the 64-bit product shifted.
+    // madd with (mul, 0) multiplies the non-negative 16-bit halves exactly.
+    static I mulShift32(I sum, I mul, int shift) {
+        const I hi = _mm_madd_epi16(_mm_srli_epi32(sum, 9), mul);
+        const I lo = _mm_madd_epi16(_mm_and_si128(sum, _mm_set1_epi32(511)), mul);
+        return _mm_srl_epi32(_mm_add_epi32(hi, _mm_srli_epi32(lo, 9)), count(shift - 9));
+    }
+
+    // Four rows of four 4-byte pixels turned into four columns (its own inverse).
+    static void transpose(I* v) {
+        const I t0 = _mm_unpacklo_epi32(v[0], v[1]), t1 = _mm_unpacklo_epi32(v[2], v[3]);
+        const I t2 = _mm_unpackhi_epi32(v[0], v[1]), t3 = _mm_unpackhi_epi32(v[2], v[3]);
+        v[0] = _mm_unpacklo_epi64(t0, t1);
+        v[1] = _mm_unpackhi_epi64(t0, t1);
+        v[2] = _mm_unpacklo_epi64(t2, t3);
+        v[3] = _mm_unpackhi_epi64(t2, t3);
+    }
+};
+#endif
+
+#if defined(MORVANE_AVX2_PATH)
+MORVANE_AVX2_BEGIN
+struct Avx2 {
+    using I = __m256i;
+    static constexpr int kBytes = 32;
+
+    static I load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void store(void* p, I v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static I zero() { return _mm256_setzero_si256(); }
+    static I set1_8(int v) { return _mm256_set1_epi8(static_cast<char>(v)); }
+    static I set1_16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+    static I set1_32(int v) { return _mm256_set1_epi32(v); }
+    static __m128i count(int n) { return _mm_cvtsi32_si128(n); }
+
+    static I add16(I a, I b) { return _mm256_add_epi16(a, b); }
+    static I sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+    static I add32(I a, I b) { return _mm256_add_epi32(a, b); }
+    static I sub32(I a, I b) { return _mm256_sub_epi32(a, b); }
+    static I or_(I a, I b) { return _mm256_or_si256(a, b); }
+    static I and_(I a, I b) { return _mm256_and_si256(a, b); }
+    static I min_u8(I a, I b) { return _mm256_min_epu8(a, b); }
+    static I mullo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+    static I mulhi_u16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
+    static I madd16(I a, I b) { return _mm256_madd_epi16(a, b); }
+    static I srl16(I a, __m128i n) { return _mm256_srl_epi16(a, n); }
+    static I srl32(I a, __m128i n) { return _mm256_srl_epi32(a, n); }
+    template <int N>
+    static I srli32(I a) { return _mm256_srli_epi32(a, N); }
+
+    static I unpacklo8(I a, I b) { return _mm256_unpacklo_epi8(a, b); }
+    static I unpackhi8(I a, I b) { return _mm256_unpackhi_epi8(a, b); }
+    static I unpacklo16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
+    static I unpackhi16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
+    static I packs32(I a, I b) { return _mm256_packs_epi32(a, b); }
+    static I packus16(I a, I b) { return _mm256_packus_epi16(a, b); }
+    static I packus16Natural(I a, I b) {
+        return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+    }
+
+    static I spreadAlpha(I px) {
+        const I pick = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
+                                        3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+        return _mm256_shuffle_epi8(px, pick);
+    }
+
+    // (sum * mul) >> shift in 32-bit lanes where the product itself stays below 2^32 (the
+    // caller proves it): one multiply.
+    static I mulShift32(I sum, I mul, int shift) {
+        return _mm256_srl_epi32(_mm256_mullo_epi32(sum, mul), count(shift));
+    }
+
+    // Eight rows of eight 4-byte pixels turned into eight columns (its own inverse).
+    static void transpose(I* v) {
+        const I t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
+        const I t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
+        const I t4 = _mm256_unpacklo_epi32(v[4], v[5]), t5 = _mm256_unpackhi_epi32(v[4], v[5]);
+        const I t6 = _mm256_unpacklo_epi32(v[6], v[7]), t7 = _mm256_unpackhi_epi32(v[6], v[7]);
+        const I u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+        const I u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+        const I u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+        const I u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+        v[0] = _mm256_permute2x128_si256(u0, u4, 0x20);
+        v[1] = _mm256_permute2x128_si256(u1, u5, 0x20);
+        v[2] = _mm256_permute2x128_si256(u2, u6, 0x20);
+        v[3] = _mm256_permute2x128_si256(u3, u7, 0x20);
+        v[4] = _mm256_permute2x128_si256(u0, u4, 0x31);
+        v[5] = _mm256_permute2x128_si256(u1, u5, 0x31);
+        v[6] = _mm256_permute2x128_si256(u2, u6, 0x31);
+        v[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
+    }
+};
+MORVANE_AVX2_END
+#endif
+
+}  // namespace simd
+}  // namespace morvane
+
+#endif
