@@ -14,6 +14,7 @@
 #include "engine/colorselect/colorselect.h"
 #include "morvane/primitives.h"
 #include "primitives/hsv_inline.h"
+#include "primitives/hsv_rows.h"
 
 namespace morvane {
 namespace {
@@ -245,15 +246,8 @@ int ChangeAllColor(AME_IMAGE* img, int shift) {
     if (shift < 0 || shift > 359) return -1;
     for (int y = 0; y < img->height; ++y) {
         uint8_t* row = img->bits + static_cast<std::ptrdiff_t>(y) * img->stride;
-        for (int x = 0; x < img->width; ++x) {
-            uint32_t v;
-            std::memcpy(&v, row + 4 * x, 4);
-            tag_HSV360 c = hsv::rgbToHsv360(v);
-            // Rgb2Hsv360 gives 0..359, so the index stays below 719.
-            c.hue = g_hue_table[c.hue + shift];
-            v = hsv::hsvToRgb360(c);
-            std::memcpy(row + 4 * x, &v, 4);
-        }
+        // Rgb2Hsv360 gives 0..359: the hue plus shift wraps once at most.
+        hsv::rotateHues(row, row, img->width, shift);
     }
     return 0;
 }
