@@ -1,6 +1,6 @@
 // The fixed-point hue and HSV conversions of hsv_inline.h, several pixels at a time, written
 // once against a small set of lane operations (Sse2: 128-bit, Avx2: 256-bit vectors; one
-// pixel per 32-bit lane). Every step is integer
+// pixel per 32-bit lane, or two vectors' pixels in 16-bit lanes). Every step is integer
 // arithmetic or a float operation whose result is an exact integer, so both widths give the
 // bytes of the scalar functions.
 //
@@ -55,8 +55,9 @@ struct Sse2 {
     // minimum are those of the lanes.
     static I maxSmall(I a, I b) { return _mm_max_epi16(a, b); }
     static I minSmall(I a, I b) { return _mm_min_epi16(a, b); }
-    // m ? a : b for all-ones or all-zero lanes m.
+    // m ? a : b for all-ones or all-zero 32-bit lanes m; select16 for 16-bit lanes.
     static I select(I m, I a, I b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+    static I select16(I m, I a, I b) { return select(m, a, b); }
     // a * b for lanes within 0..32767 (one 16 x 16-bit product per lane, up to 2^30).
     static I mul16(I a, I b) { return _mm_madd_epi16(a, b); }
     // The low 32 bits of a * b (two 32 x 32 -> 64-bit products per pair of lanes).
@@ -70,6 +71,22 @@ struct Sse2 {
     static I quotient(float n, I d) {
         return _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(n), _mm_cvtepi32_ps(d)));
     }
+    // 16-bit lanes.
+    static I zero() { return _mm_setzero_si128(); }
+    static I add16(I a, I b) { return _mm_add_epi16(a, b); }
+    static I sub16(I a, I b) { return _mm_sub_epi16(a, b); }
+    static I max16(I a, I b) { return _mm_max_epi16(a, b); }
+    static I min16(I a, I b) { return _mm_min_epi16(a, b); }
+    static I eq16(I a, I b) { return _mm_cmpeq_epi16(a, b); }
+    static I gt16(I a, I b) { return _mm_cmpgt_epi16(a, b); }
+    static I set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+    template <int N>
+    static I sra16(I a) { return _mm_srai_epi16(a, N); }
+    // Two vectors of 32-bit lanes within -32768..32767 as one of 16-bit lanes; unpackLo16
+    // and unpackHi16 with the lanes' sign (or zero) undo it.
+    static I pack32(I a, I b) { return _mm_packs_epi32(a, b); }
+    static I unpackLo16(I a, I hi) { return _mm_unpacklo_epi16(a, hi); }
+    static I unpackHi16(I a, I hi) { return _mm_unpackhi_epi16(a, hi); }
 };
 
 #define MORVANE_AVX2 __attribute__((target("avx2")))
@@ -103,11 +120,26 @@ struct Avx2 {
         return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a),
                                                     _mm256_castsi256_ps(m)));
     }
+    MORVANE_AVX2 static I select16(I m, I a, I b) { return _mm256_blendv_epi8(b, a, m); }
     MORVANE_AVX2 static I mul16(I a, I b) { return _mm256_madd_epi16(a, b); }
     MORVANE_AVX2 static I mul32(I a, I b) { return _mm256_mullo_epi32(a, b); }
     MORVANE_AVX2 static I quotient(float n, I d) {
         return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(n), _mm256_cvtepi32_ps(d)));
     }
+    MORVANE_AVX2 static I zero() { return _mm256_setzero_si256(); }
+    MORVANE_AVX2 static I add16(I a, I b) { return _mm256_add_epi16(a, b); }
+    MORVANE_AVX2 static I sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+    MORVANE_AVX2 static I max16(I a, I b) { return _mm256_max_epi16(a, b); }
+    MORVANE_AVX2 static I min16(I a, I b) { return _mm256_min_epi16(a, b); }
+    MORVANE_AVX2 static I eq16(I a, I b) { return _mm256_cmpeq_epi16(a, b); }
+    MORVANE_AVX2 static I gt16(I a, I b) { return _mm256_cmpgt_epi16(a, b); }
+    MORVANE_AVX2 static I set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+    template <int N>
+    MORVANE_AVX2 static I sra16(I a) { return _mm256_srai_epi16(a, N); }
+    // Within each 128-bit half, as the Sse2 forms.
+    MORVANE_AVX2 static I pack32(I a, I b) { return _mm256_packs_epi32(a, b); }
+    MORVANE_AVX2 static I unpackLo16(I a, I hi) { return _mm256_unpacklo_epi16(a, hi); }
+    MORVANE_AVX2 static I unpackHi16(I a, I hi) { return _mm256_unpackhi_epi16(a, hi); }
 };
 #undef MORVANE_AVX2
 
@@ -150,6 +182,39 @@ inline typename V::I stepOf(typename V::I d) {
 template <class V>
 inline typename V::I recip20Of(typename V::I m) {
     return V::quotient(1048576.0f, V::maxSmall(m, V::set1(1)));
+}
+
+// HueFromRGB (hueFromBytes, 0..360) of two vectors of pixels. If r is the largest (tested
+// first): 360 - ((step (b - g)) >> 16) when g < b, else (step (g - b)) >> 16; if g is:
+// 120 + ((step (b - r)) >> 16); else 240 + ((step (r - g)) >> 16). The comparisons and
+// selects run on 16-bit lanes (pack32 puts the pixels of both vectors side by side,
+// unpackLo16 / unpackHi16 take them apart again in the same order), the quotient and the
+// product on 32-bit lanes: |step diff| <= 60 2^16, and its flooring shift is sixtyShift's.
+template <class V>
+inline void hueDegrees2(typename V::I px0, typename V::I px1, typename V::I& hue0,
+                        typename V::I& hue1) {
+    const Rgb<V> c0 = channelsOf<V>(px0), c1 = channelsOf<V>(px1);
+    const auto r = V::pack32(c0.r, c1.r), g = V::pack32(c0.g, c1.g), b = V::pack32(c0.b, c1.b);
+    const auto mx = V::max16(V::max16(r, g), b);
+    const auto d = V::max16(V::sub16(mx, V::min16(V::min16(r, g), b)), V::set16(1));
+    const auto isR = V::eq16(r, mx);
+    const auto isG = V::andNot(isR, V::eq16(g, mx));
+    const auto down = V::bitAnd(isR, V::gt16(b, g));
+    const auto absGb = V::sub16(V::bitXor(V::sub16(g, b), down), down);
+    const auto diff = V::select16(isR, absGb, V::select16(isG, V::sub16(b, r), V::sub16(r, g)));
+    const auto base = V::select16(isR, V::bitAnd(down, V::set16(360)),
+                                  V::select16(isG, V::set16(120), V::set16(240)));
+    // d = 0 was raised to 1 above: its lanes have diff 0 (as in stepOf).
+    const auto zero = V::zero();
+    const auto sign = V::template sra16<15>(diff);
+    const auto t0 = V::template sra<16>(
+        V::mul32(V::quotient(3932160.0f, V::unpackLo16(d, zero)), V::unpackLo16(diff, sign)));
+    const auto t1 = V::template sra<16>(
+        V::mul32(V::quotient(3932160.0f, V::unpackHi16(d, zero)), V::unpackHi16(diff, sign)));
+    const auto t = V::pack32(t0, t1);  // |t| <= 60
+    const auto hue = V::add16(base, V::sub16(V::bitXor(t, down), down));
+    hue0 = V::unpackLo16(hue, zero);
+    hue1 = V::unpackHi16(hue, zero);
 }
 
 // Rgb2Hsv360 of bytes (rgbToHsv360) without the alpha: hue 0..359, saturation, value.
@@ -197,6 +262,26 @@ inline typename V::I rgbOfHsv(typename V::I hue, typename V::I s, typename V::I 
     const auto r = V::select(s1, q, V::select(s4, t, V::select(V::bitOr(s2, s3), p, v)));
     const auto g = V::select(s3, q, V::select(s0, t, V::select(V::bitOr(s4, s5), p, v)));
     const auto b = V::select(s5, q, V::select(s2, t, V::select(V::bitOr(s0, s1), p, v)));
+    return V::bitOr(V::bitOr(b, V::template sll<8>(g)), V::template sll<16>(r));
+}
+
+// luma10: (306 r + 601 g + 117 b + 512) >> 10 of pixels px with channels c; B and R of
+// each pixel are the two 16-bit halves of px & 0x00FF00FF, weighed in one step.
+template <class V>
+inline typename V::I luma(typename V::I px, const Rgb<V>& c) {
+    const auto br = V::mul16(V::bitAnd(px, V::set1(0x00FF00FF)), V::set1(117 | 306 << 16));
+    const auto g = V::mul16(c.g, V::set1(601));
+    return V::template srl<10>(V::add(V::add(br, g), V::set1(512)));
+}
+
+// (k w + y (65536 - w)) >> 16 per channel for colour weights w in 0..65536, written as
+// y + (((k - y) w) >> 16): the two sums are equal, and the flooring shift of 65536 y + x is
+// y plus that of x. |k - y| <= 255 keeps (k - y) w within 2^24. B | G << 8 | R << 16.
+template <class V>
+inline typename V::I mixWithGrey(const Rgb<V>& k, typename V::I y, typename V::I w) {
+    const auto b = V::add(y, V::template sra<16>(V::mul32(V::sub(k.b, y), w)));
+    const auto g = V::add(y, V::template sra<16>(V::mul32(V::sub(k.g, y), w)));
+    const auto r = V::add(y, V::template sra<16>(V::mul32(V::sub(k.r, y), w)));
     return V::bitOr(V::bitOr(b, V::template sll<8>(g)), V::template sll<16>(r));
 }
 
