@@ -39,7 +39,7 @@ void rotatePlain(const uint8_t* in, uint8_t* out, int n, int shift) {
 
 #if defined(MORVANE_HSV_SIMD)
 template <class V>
-inline typename V::I rotateBlock(typename V::I px, typename V::I shift) {
+inline typename V::I rotateBlock(const typename V::I& px, const typename V::I& shift) {
     const simd::Rgb<V> c = simd::channelsOf<V>(px);
     const simd::Hsv<V> h = simd::hsv360<V>(c);
     auto hue = V::add(h.hue, shift);

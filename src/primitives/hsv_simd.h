@@ -20,9 +20,9 @@
 #include "morvane/primitives.h"
 #include "morvane/tonetables.h"
 
-// The helpers for Avx2 take and return 256-bit vectors without being built for AVX
-// themselves; they are only ever inlined into the AVX2 loops (flatten), so no call with
-// the other ABI is made and the warning about it does not apply.
+// The helpers below return 256-bit vectors for Avx2 without being built for AVX themselves
+// (they take them by reference); they are only ever inlined into the AVX2 loops (flatten),
+// so no call with the other ABI is made and the warning about it does not apply.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -56,7 +56,9 @@ struct Sse2 {
     static I maxSmall(I a, I b) { return _mm_max_epi16(a, b); }
     static I minSmall(I a, I b) { return _mm_min_epi16(a, b); }
     // m ? a : b for all-ones or all-zero 32-bit lanes m; select16 for 16-bit lanes.
-    static I select(I m, I a, I b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+    static I select(I m, I a, I b) {
+        return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+    }
     static I select16(I m, I a, I b) { return select(m, a, b); }
     // a * b for lanes within 0..32767 (one 16 x 16-bit product per lane, up to 2^30).
     static I mul16(I a, I b) { return _mm_madd_epi16(a, b); }
@@ -150,7 +152,7 @@ struct Rgb {
 };
 
 template <class V>
-inline Rgb<V> channelsOf(typename V::I px) {
+inline Rgb<V> channelsOf(const typename V::I& px) {
     const auto ff = V::set1(255);
     return {V::bitAnd(V::template srl<16>(px), ff), V::bitAnd(V::template srl<8>(px), ff),
             V::bitAnd(px, ff)};
@@ -173,14 +175,14 @@ inline typename V::I minOf(const Rgb<V>& c) {
 // crosses an integer. Lanes with d = 0 get the step of d = 1: every caller multiplies it
 // by a difference that is 0 for them. (The tests check every d.)
 template <class V>
-inline typename V::I stepOf(typename V::I d) {
+inline typename V::I stepOf(const typename V::I& d) {
     return V::quotient(3932160.0f, V::maxSmall(d, V::set1(1)));
 }
 
 // g_recip_power2_20[m] = trunc(2^20 / m) for m in 1..255 in the same way (q < 2^21, error
 // under q 2^-23 <= 0.125 / m); lanes with m = 0 get 2^20, only ever multiplied by d = 0.
 template <class V>
-inline typename V::I recip20Of(typename V::I m) {
+inline typename V::I recip20Of(const typename V::I& m) {
     return V::quotient(1048576.0f, V::maxSmall(m, V::set1(1)));
 }
 
@@ -191,8 +193,8 @@ inline typename V::I recip20Of(typename V::I m) {
 // unpackLo16 / unpackHi16 take them apart again in the same order), the quotient and the
 // product on 32-bit lanes: |step diff| <= 60 2^16, and its flooring shift is sixtyShift's.
 template <class V>
-inline void hueDegrees2(typename V::I px0, typename V::I px1, typename V::I& hue0,
-                        typename V::I& hue1) {
+inline void hueDegrees2(const typename V::I& px0, const typename V::I& px1,
+                        typename V::I& hue0, typename V::I& hue1) {
     const Rgb<V> c0 = channelsOf<V>(px0), c1 = channelsOf<V>(px1);
     const auto r = V::pack32(c0.r, c1.r), g = V::pack32(c0.g, c1.g), b = V::pack32(c0.b, c1.b);
     const auto mx = V::max16(V::max16(r, g), b);
@@ -242,7 +244,8 @@ inline Hsv<V> hsv360(const Rgb<V>& c) {
 // Hsv2Rgb360's colour (hsvToRgb360) for hue 0..359, saturation 0..2^20 and value 0..255:
 // B | G << 8 | R << 16, alpha byte 0.
 template <class V>
-inline typename V::I rgbOfHsv(typename V::I hue, typename V::I s, typename V::I v) {
+inline typename V::I rgbOfHsv(const typename V::I& hue, const typename V::I& s,
+                              const typename V::I& v) {
     // hue / 60 = (1093 hue) >> 16 and ((hue mod 60) 1024) / 60 = (17477 (256 rem)) >> 18
     // for every hue 0..359 (checked at compile time in hsv_rows.cpp).
     const auto sector = V::template srl<16>(V::mul16(hue, V::set1(1093)));
@@ -268,7 +271,7 @@ inline typename V::I rgbOfHsv(typename V::I hue, typename V::I s, typename V::I 
 // luma10: (306 r + 601 g + 117 b + 512) >> 10 of pixels px with channels c; B and R of
 // each pixel are the two 16-bit halves of px & 0x00FF00FF, weighed in one step.
 template <class V>
-inline typename V::I luma(typename V::I px, const Rgb<V>& c) {
+inline typename V::I luma(const typename V::I& px, const Rgb<V>& c) {
     const auto br = V::mul16(V::bitAnd(px, V::set1(0x00FF00FF)), V::set1(117 | 306 << 16));
     const auto g = V::mul16(c.g, V::set1(601));
     return V::template srl<10>(V::add(V::add(br, g), V::set1(512)));
@@ -278,7 +281,7 @@ inline typename V::I luma(typename V::I px, const Rgb<V>& c) {
 // y + (((k - y) w) >> 16): the two sums are equal, and the flooring shift of 65536 y + x is
 // y plus that of x. |k - y| <= 255 keeps (k - y) w within 2^24. B | G << 8 | R << 16.
 template <class V>
-inline typename V::I mixWithGrey(const Rgb<V>& k, typename V::I y, typename V::I w) {
+inline typename V::I mixWithGrey(const Rgb<V>& k, const typename V::I& y, const typename V::I& w) {
     const auto b = V::add(y, V::template sra<16>(V::mul32(V::sub(k.b, y), w)));
     const auto g = V::add(y, V::template sra<16>(V::mul32(V::sub(k.g, y), w)));
     const auto r = V::add(y, V::template sra<16>(V::mul32(V::sub(k.r, y), w)));

@@ -16,7 +16,9 @@ inline unsigned int pixel(int r, int g, int b, int a = 0) {
 }
 
 // p / 65536 rounded toward minus infinity.
-inline int floorShift16(int64_t p) { return static_cast<int>(p >= 0 ? p >> 16 : -((-p + 65535) >> 16)); }
+inline int floorShift16(int64_t p) {
+    return static_cast<int>(p >= 0 ? p >> 16 : -((-p + 65535) >> 16));
+}
 
 // HueFromRGB of bytes.
 inline int hue(int r, int g, int b) {

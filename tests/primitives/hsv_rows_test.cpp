@@ -47,7 +47,8 @@ TEST_P(HsvRows, EveryColourFollowsTheFormulas) {
             morvane::hsv::rotateHues(reinterpret_cast<const uint8_t*>(in.data()),
                                      reinterpret_cast<uint8_t*>(out.data()), kRow, shift);
             for (int i = 0; i < kRow; ++i)
-                ASSERT_EQ(out[i], rotated(in[i], shift)) << std::hex << in[i] << std::dec << " shift " << shift;
+                ASSERT_EQ(out[i], rotated(in[i], shift))
+                    << std::hex << in[i] << std::dec << " shift " << shift;
         }
     }
 }
