@@ -1,9 +1,8 @@
-// HSV round trip of a frame against OpenCV's full-range HSV conversion and back.
-#include <cstring>
-
+// HSV round trip of a frame against OpenCV's full-range HSV conversion and back. Ours is the
+// colour-selection frame loop (Rgb2Hsv360, then Hsv2Rgb360, per pixel) with the hue kept.
 #include <opencv2/imgproc.hpp>
 
-#include "morvane/primitives.h"
+#include "primitives/hsv_rows.h"
 #include "support/bench.h"
 
 namespace {
@@ -12,14 +11,11 @@ void roundTripOurs(benchmark::State& state) {
     const auto size = morvane::bench::frameSize();
     std::vector<uint8_t> frame = morvane::bench::makeTestFrame(size.width, size.height);
     std::vector<uint8_t> out(frame.size());
-    const size_t n = frame.size() / 4;
+    const int rowBytes = 4 * size.width;
     for (auto _ : state) {
-        for (size_t i = 0; i < n; ++i) {
-            unsigned int p;
-            std::memcpy(&p, frame.data() + 4 * i, 4);
-            const unsigned int q = Hsv2Rgb360(Rgb2Hsv360(p));
-            std::memcpy(out.data() + 4 * i, &q, 4);
-        }
+        for (int y = 0; y < size.height; ++y)
+            morvane::hsv::rotateHues(frame.data() + static_cast<size_t>(y) * rowBytes,
+                                     out.data() + static_cast<size_t>(y) * rowBytes, size.width, 0);
         benchmark::DoNotOptimize(out.data());
     }
 }

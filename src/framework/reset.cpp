@@ -14,6 +14,7 @@
 #include "engine/merges/merge_loop.h"
 #include "framework/zeroed_buffer.h"
 #include "primitives/vector_path.h"
+#include "primitives/hsv_rows.h"
 
 namespace morvane {
 
@@ -32,6 +33,7 @@ void resetProcessStateForTests() {
     unpinClusterLoopForTests();
     unpinMergeLoopForTests();
     unpinVectorPathForTests();
+    hsv::unpinRowLoopForTests();
     resetSplitClockForTests();
     zeroedAllocationFailuresForTests() = 0;
     resetCamcorderBlinkForTests();

@@ -45,24 +45,21 @@ inline int hueFromBytes(int r, int g, int b) {
     return base + ((t ^ -down) + down);
 }
 
+// Rgb2Hsv360: if r is the largest (tested first) the hue is (step (g - b)) >> 16, plus 360
+// when g < b; if g is: 120 + ((step (b - r)) >> 16); else 240 + ((step (r - g)) >> 16).
+// Grey (d = 0) takes the r branch with g - b = 0 and gives hue 0, saturation 0. Selects, not
+// branches, as in hueFromBytes.
 inline tag_HSV360 rgbToHsv360(unsigned int pixel) {
     const int b = pixel & 255, g = (pixel >> 8) & 255, r = (pixel >> 16) & 255;
     const int a = static_cast<int>(pixel >> 24);
     const int mx = max3(r, g, b);
     const int d = mx - min3(r, g, b);
-    tag_HSV360 out{0, 0, mx | (a << 8)};
-    if (d == 0) return out;
-    out.saturation = d * g_recip_power2_20[mx];
     const int64_t step = g_recip_60_power2_16[d];
-    if (r == mx) {
-        const int x = sixtyShift(step, g - b);
-        out.hue = g < b ? x + 360 : x;
-    } else if (g != mx) {
-        out.hue = sixtyShift(step, r - g) + 240;
-    } else {
-        out.hue = sixtyShift(step, b - r) + 120;
-    }
-    return out;
+    const bool isR = r == mx;
+    const bool isG = !isR && g == mx;
+    const int diff = isR ? g - b : (isG ? b - r : r - g);
+    const int base = isR ? (g < b ? 360 : 0) : (isG ? 120 : 240);
+    return tag_HSV360{base + sixtyShift(step, diff), d * g_recip_power2_20[mx], mx | (a << 8)};
 }
 
 // Low 32 bits the saturation, high 32 bits the value max(B, G, R).
@@ -70,7 +67,7 @@ inline uint64_t svFromRgb(unsigned int pixel) {
     const int b = pixel & 255, g = (pixel >> 8) & 255, r = (pixel >> 16) & 255;
     const int mx = max3(r, g, b);
     const int d = mx - min3(r, g, b);
-    const uint32_t s = d != 0 ? static_cast<uint32_t>(d * g_recip_power2_20[mx]) : 0u;
+    const uint32_t s = static_cast<uint32_t>(d * g_recip_power2_20[mx]);  // 0 for d = 0
     return static_cast<uint64_t>(s) | (static_cast<uint64_t>(mx) << 32);
 }
 
@@ -85,10 +82,8 @@ struct Pqt {
 // V (1 - S), V (1 - S f) and V (1 - S (1 - f)) in fixed point; S within 0..2^20 and f
 // within 0..1024 keep every product inside 32 bits.
 inline Pqt pqt(unsigned v, int s, int f) {
-    if (s < 0) s = 0;
-    if (s > (1 << 20)) s = 1 << 20;
-    if (f < 0) f = 0;
-    if (f > 1024) f = 1024;
+    s = std::min(std::max(s, 0), 1 << 20);
+    f = std::min(std::max(f, 0), 1024);
     const unsigned us = static_cast<unsigned>(s);
     const unsigned p = (((1u << 20) - us) * v) >> 20;
     const unsigned q = ((65536u - static_cast<unsigned>((f * s) >> 14)) * v) >> 16;
@@ -96,27 +91,30 @@ inline Pqt pqt(unsigned v, int s, int f) {
     return {p, q, t};
 }
 
-// (R, G, B) of a sector.
+// (R, G, B) of a sector: sector 0 is (v, t, p), 1 (q, v, p), 2 (p, v, t), 3 (p, q, v),
+// 4 (t, p, v), 5 and any other (v, p, q). The four values sit in one word and the sector
+// picks each channel's byte by a shift, so that no branch depends on the hue.
 inline unsigned int sectorPixel(int sector, unsigned v, const Pqt& k, unsigned a) {
-    switch (sector) {
-        case 0: return pack(v, k.t, k.p, a);
-        case 1: return pack(k.q, v, k.p, a);
-        case 2: return pack(k.p, v, k.t, a);
-        case 3: return pack(k.p, k.q, v, a);
-        case 4: return pack(k.t, k.p, v, a);
-        default: return pack(v, k.p, k.q, a);
-    }
+    // Byte positions of v, p, q, t in the word: 0, 8, 16, 24. Per sector R | G << 8 | B << 16.
+    static constexpr uint32_t kShifts[6] = {
+        0 | 24 << 8 | 8 << 16, 16 | 0 << 8 | 8 << 16,  8 | 0 << 8 | 24 << 16,
+        8 | 16 << 8 | 0 << 16, 24 | 8 << 8 | 0 << 16, 0 | 8 << 8 | 16 << 16,
+    };
+    const uint32_t word = (v & 255u) | (k.p & 255u) << 8 | (k.q & 255u) << 16 | (k.t & 255u) << 24;
+    const uint32_t sh = kShifts[static_cast<unsigned>(sector) > 5u ? 5 : sector];
+    return pack(word >> (sh & 31), word >> ((sh >> 8) & 31), word >> ((sh >> 16) & 31), a);
 }
 
+// Saturation 0 gives grey whatever the hue: p, q and t all equal v then. Otherwise a hue
+// outside 0..359 has no sector and gives black (it indexes two 360-entry tables).
 inline unsigned int hsvToRgb360(tag_HSV360 in) {
     const unsigned v = static_cast<unsigned>(in.value) & 255u;
     const unsigned a = (static_cast<unsigned>(in.value) >> 8) & 255u;
-    if (in.saturation == 0) return pack(v, v, v, a);
-    // The hue indexes two 360-entry tables: outside 0..359 it has no sector and gives black.
-    if (in.hue < 0 || in.hue > 359) return pack(0, 0, 0, a);
-    const int sector = g_hue_quotient_60[in.hue];
-    const Pqt k = pqt(v, in.saturation, g_hue_remainder_power2_10[in.hue]);
-    return sectorPixel(sector, v, k, a);
+    const bool inRange = static_cast<uint32_t>(in.hue) < 360u;
+    const int hue = inRange ? in.hue : 0;
+    const Pqt k = pqt(v, in.saturation, g_hue_remainder_power2_10[hue]);
+    const unsigned int rgb = sectorPixel(g_hue_quotient_60[hue], v, k, a);
+    return inRange || in.saturation == 0 ? rgb : pack(0, 0, 0, a);
 }
 
 }  // namespace hsv

@@ -1,17 +1,18 @@
-// Fixed-point hue and HSV helpers: the stated hues, the round trip over every colour, and
-// the tables' rules.
+// Fixed-point hue and HSV helpers: the stated hues, the round trip over every colour, the
+// exported functions against the formulas written out plainly, and the tables' rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
+#include "hsv_reference.h"
 #include "morvane/primitives.h"
 #include "morvane/tonetables.h"
 
 namespace {
 
-unsigned int pixel(int r, int g, int b, int a = 0) {
-    return unsigned(b) | (unsigned(g) << 8) | (unsigned(r) << 16) | (unsigned(a) << 24);
-}
+using hsvref::pixel;
 
 TEST(Hue, StatedValues) {
     const struct {
@@ -81,6 +82,38 @@ TEST(Hsv, GreyOutOfRangeHuesAndSectors) {
         EXPECT_EQ(pCalB[sector](200, 700000, g_hue_remainder_power2_10[hue]), want) << sector;
     }
     EXPECT_EQ(CalB0(200, 700000, 5000), CalB0(200, 700000, 1024));  // fraction limited
+}
+
+TEST(Hsv, ExportsFollowTheFormulasForEveryColour) {
+    for (unsigned c = 0; c < (1u << 24); ++c) {
+        const unsigned in = c | ((c * 37u + (c >> 11)) & 255u) << 24;
+        const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+        ASSERT_EQ(HueFromRGB(r, g, b), hsvref::hue(r, g, b)) << std::hex << c;
+        const tag_HSV360 want = hsvref::rgbToHsv(in);
+        const tag_HSV360 got = Rgb2Hsv360(in);
+        ASSERT_EQ(got.hue, want.hue) << std::hex << c;
+        ASSERT_EQ(got.saturation, want.saturation) << std::hex << c;
+        ASSERT_EQ(got.value, want.value) << std::hex << c;
+        ASSERT_EQ(Hsv2Rgb360(got), hsvref::hsvToRgb(want)) << std::hex << c;
+    }
+}
+
+TEST(Hsv, HsvToRgbFollowsTheFormulasOverItsArguments) {
+    // Hues past both ends, saturations below 0, inside and past 2^20, any value and alpha.
+    const int sats[] = {-5, 0, 1, 7, 1000, 65535, 65536, 500000, 1048575, 1 << 20, (1 << 20) + 1,
+                        1 << 22};
+    for (int hue = -3; hue <= 363; ++hue)
+        for (int s : sats)
+            for (int v = 0; v < 256; v += 3) {
+                const tag_HSV360 in{hue, s, v | ((v * 7 + 1) & 255) << 8};
+                ASSERT_EQ(Hsv2Rgb360(in), hsvref::hsvToRgb(in)) << hue << " " << s << " " << v;
+            }
+    for (int sector = 0; sector < 6; ++sector)
+        for (int f : {-1, 0, 1, 511, 1023, 1024, 1025})
+            for (int s : sats) {
+                const unsigned want = hsvref::sector(sector, 200, s, f);
+                ASSERT_EQ(pCalB[sector](200, s, f), want) << sector << " " << f << " " << s;
+            }
 }
 
 TEST(HsvTables, FollowTheirRules) {

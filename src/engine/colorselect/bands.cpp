@@ -14,6 +14,8 @@
 #include "engine/colorselect/colorselect.h"
 #include "morvane/primitives.h"
 #include "primitives/hsv_inline.h"
+#include "primitives/hsv_rows.h"
+#include "primitives/hsv_simd.h"
 
 namespace morvane {
 namespace {
@@ -114,50 +116,186 @@ inline int hueOf(uint32_t v) {
     return h < kHues ? h : kHues - 1;
 }
 
+// One pixel mixed with its grey by the weight of its hue. A kept pixel (w = 65536) comes
+// out as it went in, so every pixel is written and no branch depends on the hue.
+inline uint32_t weighPixel(uint32_t v, const Weights& t) {
+    const int luma = luma10((v >> 16) & 255, (v >> 8) & 255, v & 255);
+    return mix(v, luma, t.w[hueOf(v)], v & 0xFF000000u);
+}
+
+// The same with the hue-rotated pixel in place of the pixel's own colour: w = 0 gives the
+// grey, w = 65536 the rotated colour.
+inline uint32_t weighShiftedPixel(uint32_t v, const Weights& t, int shift) {
+    const int h = hueOf(v);
+    const int luma = luma10((v >> 16) & 255, (v >> 8) & 255, v & 255);
+    // h + shift reaches 720 for h = 360, shift = 360: wrap it once more.
+    int idx = h + shift;
+    if (idx >= 720) idx -= 360;
+    const uint64_t sv = hsv::svFromRgb(v);
+    tag_HSV360 c;
+    c.hue = g_hue_table[idx];
+    c.saturation = static_cast<int32_t>(static_cast<uint32_t>(sv));
+    c.value = static_cast<int32_t>(sv >> 32);
+    return mix(hsv::hsvToRgb360(c), luma, t.w[h], v & 0xFF000000u);
+}
+
+#if defined(MORVANE_HSV_SIMD)
+// The lane loops work on blocks of kBlock pixels in three steps: the hues of the block, then
+// their weights, one table read each (an indexed load per pixel costs less here than the
+// vector gather; the empty asm keeps the compiler from turning the loop back into one),
+// then the mix. A row's last pixels go through a zeroed block, so nothing past the row is
+// read or written.
+constexpr int kBlock = 64;
+
+inline void lookUp(const int32_t* table, const uint32_t* hues, int32_t* out) {
+#pragma GCC unroll 8
+    for (int j = 0; j < kBlock; ++j) {
+        uint32_t h = hues[j];
+        __asm__("" : "+r"(h));
+        out[j] = table[h];
+    }
+}
+
+// HueFromRGB of the block's pixels. Each branch adds an offset of 0..60 (|diff| <= d) to
+// 0, 120 or 240, or takes one from 360, so the hues index the 361 weights unclamped.
+template <class V>
+inline void huesOfBlock(const uint8_t* p, uint32_t* hues) {
+    constexpr int L = V::kLanes;
+    for (int j = 0; j < kBlock; j += 2 * L) {
+        typename V::I h0, h1;
+        hsv::simd::hueDegrees2<V>(V::load(p + 4 * j), V::load(p + 4 * (j + L)), h0, h1);
+        V::store(reinterpret_cast<uint8_t*>(hues + j), h0);
+        V::store(reinterpret_cast<uint8_t*>(hues + j + L), h1);
+    }
+}
+
+template <class V>
+inline typename V::I loadLanes(const void* p) {
+    return V::load(static_cast<const uint8_t*>(p));
+}
+
+// weighPixel over one block.
+template <class V>
+inline void weighBlock(uint8_t* p, const int32_t* w) {
+    constexpr int L = V::kLanes;
+    alignas(32) uint32_t hues[kBlock];
+    alignas(32) int32_t weights[kBlock];
+    huesOfBlock<V>(p, hues);
+    lookUp(w, hues, weights);
+    const auto alpha = V::set1(static_cast<int>(0xFF000000u));
+    for (int j = 0; j < kBlock; j += L) {
+        const auto px = V::load(p + 4 * j);
+        const hsv::simd::Rgb<V> c = hsv::simd::channelsOf<V>(px);
+        const auto mixed =
+            hsv::simd::mixWithGrey<V>(c, hsv::simd::luma<V>(px, c), loadLanes<V>(weights + j));
+        V::store(p + 4 * j, V::bitOr(mixed, V::bitAnd(px, alpha)));
+    }
+}
+
+// weighShiftedPixel over one block.
+template <class V>
+inline void weighShiftedBlock(uint8_t* p, const int32_t* w, int shift) {
+    constexpr int L = V::kLanes;
+    alignas(32) uint32_t hues[kBlock];
+    alignas(32) int32_t weights[kBlock];
+    huesOfBlock<V>(p, hues);
+    lookUp(w, hues, weights);
+    const auto alpha = V::set1(static_cast<int>(0xFF000000u));
+    const auto sh = V::set1(shift), top = V::set1(359), turn = V::set1(360);
+    for (int j = 0; j < kBlock; j += L) {
+        const auto px = V::load(p + 4 * j);
+        const hsv::simd::Rgb<V> c = hsv::simd::channelsOf<V>(px);
+        // (h + shift) mod 360 for sums up to 720, as g_hue_table after the wrap above.
+        auto hue = V::add(loadLanes<V>(hues + j), sh);
+        hue = V::sub(hue, V::bitAnd(V::gt(hue, top), turn));
+        hue = V::sub(hue, V::bitAnd(V::gt(hue, top), turn));
+        const auto mx = hsv::simd::maxOf<V>(c);
+        const auto d = V::sub(mx, hsv::simd::minOf<V>(c));
+        const auto sat = V::mul32(d, hsv::simd::recip20Of<V>(mx));
+        const auto k = hsv::simd::channelsOf<V>(hsv::simd::rgbOfHsv<V>(hue, sat, mx));
+        const auto mixed =
+            hsv::simd::mixWithGrey<V>(k, hsv::simd::luma<V>(px, c), loadLanes<V>(weights + j));
+        V::store(p + 4 * j, V::bitOr(mixed, V::bitAnd(px, alpha)));
+    }
+}
+
+template <class Block>
+inline void blockRows(AME_IMAGE* img, const Block& block) {
+    const int whole = img->width / kBlock * kBlock;
+    for (int y = 0; y < img->height; ++y) {
+        uint8_t* row = img->bits + static_cast<std::ptrdiff_t>(y) * img->stride;
+        for (int x = 0; x < whole; x += kBlock) block(row + 4 * static_cast<std::ptrdiff_t>(x));
+        if (whole < img->width) {
+            uint8_t tail[4 * kBlock] = {};
+            const size_t bytes = 4 * static_cast<size_t>(img->width - whole);
+            std::memcpy(tail, row + 4 * static_cast<size_t>(whole), bytes);
+            block(tail);
+            std::memcpy(row + 4 * static_cast<size_t>(whole), tail, bytes);
+        }
+    }
+}
+
+template <class V>
+inline void weighLanes(AME_IMAGE* img, const int32_t* w) {
+    blockRows(img, [w](uint8_t* p) { weighBlock<V>(p, w); });
+}
+
+template <class V>
+inline void weighShiftedLanes(AME_IMAGE* img, const int32_t* w, int shift) {
+    blockRows(img, [w, shift](uint8_t* p) { weighShiftedBlock<V>(p, w, shift); });
+}
+
+__attribute__((flatten)) void weighSse2(AME_IMAGE* img, const int32_t* w) {
+    weighLanes<hsv::simd::Sse2>(img, w);
+}
+__attribute__((target("avx2"), flatten)) void weighAvx2(AME_IMAGE* img, const int32_t* w) {
+    weighLanes<hsv::simd::Avx2>(img, w);
+}
+__attribute__((flatten)) void weighShiftedSse2(AME_IMAGE* img, const int32_t* w, int shift) {
+    weighShiftedLanes<hsv::simd::Sse2>(img, w, shift);
+}
+__attribute__((target("avx2"), flatten)) void weighShiftedAvx2(AME_IMAGE* img, const int32_t* w,
+                                                               int shift) {
+    weighShiftedLanes<hsv::simd::Avx2>(img, w, shift);
+}
+#endif
+
 // Each pixel mixed with its grey by the weight of its hue.
 void applyWeights(AME_IMAGE* img, const Weights& t) {
     if (!t.anyChange) return;
+    switch (hsv::activeRowLoop()) {
+#if defined(MORVANE_HSV_SIMD)
+        case hsv::RowLoop::Avx2: weighAvx2(img, t.w); return;
+        case hsv::RowLoop::Sse2: weighSse2(img, t.w); return;
+#endif
+        default: break;
+    }
     for (int y = 0; y < img->height; ++y) {
         uint8_t* row = img->bits + static_cast<std::ptrdiff_t>(y) * img->stride;
         for (int x = 0; x < img->width; ++x) {
             uint32_t v;
             std::memcpy(&v, row + 4 * x, 4);
-            const int32_t w = t.w[hueOf(v)];
-            if (w == kFull) continue;
-            const int luma = luma10((v >> 16) & 255, (v >> 8) & 255, v & 255);
-            v = mix(v, luma, w, v & 0xFF000000u);
+            v = weighPixel(v, t);
             std::memcpy(row + 4 * x, &v, 4);
         }
     }
 }
 
-// The same with the hue-rotated pixel in place of the pixel's own colour.
 void applyWeightsShifted(AME_IMAGE* img, const Weights& t, int shift) {
+    switch (hsv::activeRowLoop()) {
+#if defined(MORVANE_HSV_SIMD)
+        case hsv::RowLoop::Avx2: weighShiftedAvx2(img, t.w, shift); return;
+        case hsv::RowLoop::Sse2: weighShiftedSse2(img, t.w, shift); return;
+#endif
+        default: break;
+    }
     for (int y = 0; y < img->height; ++y) {
         uint8_t* row = img->bits + static_cast<std::ptrdiff_t>(y) * img->stride;
         for (int x = 0; x < img->width; ++x) {
             uint32_t v;
             std::memcpy(&v, row + 4 * x, 4);
-            const int h = hueOf(v);
-            const int32_t w = t.w[h];
-            const uint32_t alpha = v & 0xFF000000u;
-            const int luma = luma10((v >> 16) & 255, (v >> 8) & 255, v & 255);
-            uint32_t out;
-            if (w == 0) {
-                out = alpha | static_cast<uint32_t>(luma) * 0x010101u;
-            } else {
-                // h + shift reaches 720 for h = 360, shift = 360: wrap it once more.
-                int idx = h + shift;
-                if (idx >= 720) idx -= 360;
-                const uint64_t sv = hsv::svFromRgb(v);
-                tag_HSV360 c;
-                c.hue = g_hue_table[idx];
-                c.saturation = static_cast<int32_t>(static_cast<uint32_t>(sv));
-                c.value = static_cast<int32_t>(sv >> 32) | static_cast<int32_t>(v >> 24) << 8;
-                const uint32_t s = hsv::hsvToRgb360(c);
-                out = w == kFull ? (s & 0x00FFFFFFu) | alpha : mix(s, luma, w, alpha);
-            }
-            std::memcpy(row + 4 * x, &out, 4);
+            v = weighShiftedPixel(v, t, shift);
+            std::memcpy(row + 4 * x, &v, 4);
         }
     }
 }
@@ -245,15 +383,8 @@ int ChangeAllColor(AME_IMAGE* img, int shift) {
     if (shift < 0 || shift > 359) return -1;
     for (int y = 0; y < img->height; ++y) {
         uint8_t* row = img->bits + static_cast<std::ptrdiff_t>(y) * img->stride;
-        for (int x = 0; x < img->width; ++x) {
-            uint32_t v;
-            std::memcpy(&v, row + 4 * x, 4);
-            tag_HSV360 c = hsv::rgbToHsv360(v);
-            // Rgb2Hsv360 gives 0..359, so the index stays below 719.
-            c.hue = g_hue_table[c.hue + shift];
-            v = hsv::hsvToRgb360(c);
-            std::memcpy(row + 4 * x, &v, 4);
-        }
+        // Rgb2Hsv360 gives 0..359: the hue plus shift wraps once at most.
+        hsv::rotateHues(row, row, img->width, shift);
     }
     return 0;
 }
