@@ -6,7 +6,9 @@
 // Each effect renders the built-in picture (effect/<id>) and a frame of pseudo-random noise
 // (effect_noise/<id>), the worst case for data-dependent code; a dozen effects of different
 // kinds also render the picture at several frame sizes (size/<id>/<W>x<H>).
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <set>
 #include <string>
@@ -86,10 +88,39 @@ _tagEffectParams defaultParams(CBaseFilterProc& fx, int id) {
     return block;
 }
 
+
+enum class Input { Picture, Noise };
+
+// A frame buffer starting on a page boundary, as the frames of a host's frame pool do.
+// Where a buffer starts changes how fast a pass runs: a large heap block starts 16 bytes
+// past a page boundary, so the vector loads of a pass straddle cache lines (a tone table
+// ran 1.5x slower so). The rows fix the start rather than take what the heap gives.
+class PageFrame {
+public:
+    explicit PageFrame(size_t bytes) : bytes_(bytes) {
+        // aligned_alloc takes a size that is a multiple of the alignment.
+        const size_t rounded = (bytes + kPage - 1) / kPage * kPage;
+        data_ = static_cast<uint8_t*>(std::aligned_alloc(kPage, rounded));
+        if (data_ == nullptr) throw std::bad_alloc();
+    }
+    ~PageFrame() { std::free(data_); }
+    PageFrame(const PageFrame&) = delete;
+    PageFrame& operator=(const PageFrame&) = delete;
+    uint8_t* data() { return data_; }
+    size_t size() const { return bytes_; }
+
+private:
+    static constexpr size_t kPage = 4096;
+    size_t bytes_;
+    uint8_t* data_;
+};
+
 void frameCopy(benchmark::State& state) {
     const FrameSize size = frameSize();
-    const std::vector<uint8_t>& src = pictureFrame(size.width, size.height);
-    std::vector<uint8_t> dst(src.size());
+    const std::vector<uint8_t>& frame = pictureFrame(size.width, size.height);
+    PageFrame src(frame.size()), dst(frame.size());
+    std::memcpy(src.data(), frame.data(), frame.size());
+    std::memset(dst.data(), 0, frame.size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(dst.data());
         std::memcpy(dst.data(), src.data(), src.size());
@@ -99,24 +130,22 @@ void frameCopy(benchmark::State& state) {
                             static_cast<int64_t>(src.size()));
 }
 
-enum class Input { Picture, Noise };
-
 // One effect object with its frames, driven frame after frame.
 struct LiveEffect {
     std::string row;
     int id = 0;
     std::unique_ptr<CBaseFilterProc> fx;
     _tagEffectParams params;
-    std::vector<uint8_t> src, dst;
+    std::unique_ptr<PageFrame> src, dst;
     long frame = 0;
 
     void render() {
         if (MorvaneIsTimeRelatedEffect(id)) {
             static_cast<CTimeRelateFilter*>(fx.get())
-                ->DoEffectEx(src.data(), dst.data(), &params, frame % kTransitionFrames,
+                ->DoEffectEx(src->data(), dst->data(), &params, frame % kTransitionFrames,
                              kTransitionFrames, 0.0);
         } else {
-            fx->DoEffect(src.data(), dst.data(), &params);
+            fx->DoEffect(src->data(), dst->data(), &params);
         }
         ++frame;
     }
@@ -140,9 +169,13 @@ LiveEffect* liveEffect(const std::string& row, int id, FrameSize size, Input inp
     live->fx->SetFrameRate(25.0);
     live->params = defaultParams(*live->fx, id);
     // A copy of the shared frame: the effect gets a buffer of its own, as from a host.
-    live->src = input == Input::Picture ? pictureFrame(size.width, size.height)
-                                        : noiseFrame(size.width, size.height);
-    live->dst.resize(live->src.size());
+    const std::vector<uint8_t>& frame = input == Input::Picture
+                                            ? pictureFrame(size.width, size.height)
+                                            : noiseFrame(size.width, size.height);
+    live->src = std::make_unique<PageFrame>(frame.size());
+    live->dst = std::make_unique<PageFrame>(frame.size());
+    std::memcpy(live->src->data(), frame.data(), frame.size());
+    std::memset(live->dst->data(), 0, frame.size());
     for (int i = 0; i < kWarmUpFrames; ++i) live->render();
     g_live = std::move(live);
     return g_live.get();

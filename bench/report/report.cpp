@@ -1,17 +1,20 @@
 // morvane_bench_report: reads the JSON that morvane_bench writes (--benchmark_out) and
-// prints one table: the catalogue effects with their time per frame and their ratio to a
-// plain frame copy, then the primitives beside their OpenCV counterparts. It also writes
-// the table as Markdown and the effect times as an SVG bar chart on a log scale.
+// prints one table: the catalogue effects with their time per frame on the built-in
+// picture, its ratio to a plain frame copy, their time on noise and the noise/picture
+// ratio, with summary lines; the effects timed at several frame sizes, in ms and ns per
+// pixel; then the primitives beside their OpenCV counterparts. It also writes the tables as
+// Markdown, the effect times as an SVG bar chart on a log scale, and the ns per pixel
+// against frame size as an SVG line chart.
 //
-//   morvane_bench_report RESULT.json [--markdown FILE] [--svg FILE]
+//   morvane_bench_report RESULT.json [--markdown FILE] [--svg FILE] [--size-svg FILE]
 //
 // Rows are recognised by benchmark name (see bench/support/bench.h): "frame/memcpy",
-// "effect/<id>" (label: the display name), and pairs whose names differ only in a component
-// "ours" (or "morvane") against "opencv" (or "cv"), such as "prim/lut/ours" and
-// "prim/lut/opencv", or a suffix of that word ("BM_LutOurs", "BM_Lut_OpenCV"). Everything
-// else is listed on its own. With repetitions the median is used, else the median of the
-// runs. Exits with 1 when the frame copy is missing or any benchmark reported an error,
-// after writing everything.
+// "effect/<id>" and "effect_noise/<id>" (label: the display name), "size/<id>/<W>x<H>",
+// and pairs whose names differ only in a component "ours" (or "morvane") against "opencv"
+// (or "cv"), such as "prim/lut/ours" and "prim/lut/opencv", or a suffix of that word
+// ("BM_LutOurs", "BM_Lut_OpenCV"). Everything else is listed on its own. With repetitions
+// the median is used, else the median of the runs. Exits with 1 when the frame copy is
+// missing or any benchmark reported an error, after writing everything.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -621,9 +624,10 @@ std::vector<std::string> summaryLines(const Report& r) {
     return lines;
 }
 
-// Nanoseconds per pixel of a frame, with three significant figures or so.
+// Nanoseconds per pixel of a frame.
 double nsPerPixel(const Measure* m, const FrameDims& d) { return m->ms() * 1e6 / d.pixels(); }
 
+// Nanoseconds with three significant figures or so.
 std::string nsText(double v) {
     if (!std::isfinite(v)) return "-";
     return fixed(v, v >= 100 ? 0 : v >= 10 ? 1 : v >= 1 ? 2 : 3);
@@ -1022,6 +1026,9 @@ std::string baseName(const std::string& path) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: %s RESULT.json [--markdown FILE] [--svg FILE] [--size-svg FILE]\n";
+
 int main(int argc, char** argv) {
     std::string input, markdownPath, svgPath, sizeSvgPath;
     for (int i = 1; i < argc; ++i) {
@@ -1031,12 +1038,12 @@ int main(int argc, char** argv) {
         } else if (input.empty() && !a.empty() && a[0] != '-') {
             input = a;
         } else {
-            std::fprintf(stderr, "usage: %s RESULT.json [--markdown FILE] [--svg FILE] [--size-svg FILE]\n", argv[0]);
+            std::fprintf(stderr, kUsage, argv[0]);
             return 2;
         }
     }
     if (input.empty()) {
-        std::fprintf(stderr, "usage: %s RESULT.json [--markdown FILE] [--svg FILE] [--size-svg FILE]\n", argv[0]);
+        std::fprintf(stderr, kUsage, argv[0]);
         return 2;
     }
     std::ifstream f(input, std::ios::binary);
