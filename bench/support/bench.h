@@ -6,7 +6,10 @@
 //
 // Naming, which scripts/bench reads to build its table:
 //   frame/memcpy               a plain copy of one frame, the yardstick of the effect rows
-//   effect/<id>                one catalogue effect, labelled with its display name
+//   effect/<id>                one catalogue effect on the built-in picture, labelled with
+//                              its display name
+//   effect_noise/<id>          the same effect on a frame of pseudo-random noise
+//   size/<id>/<W>x<H>          the same effect on the built-in picture at another frame size
 //   prim/<name>/ours[/<args>]  a routine of this library ...
 //   prim/<name>/opencv[/<args>] ... and the OpenCV routine doing the same job on the same
 //                              input; the two become one row "<name>[/<args>]" with the
@@ -32,6 +35,18 @@ struct FrameSize {
 };
 FrameSize frameSize();
 
+// Frame sizes of the size rows (--morvane_size_rows=WxH,WxH,...; by default 640x360,
+// 1280x720, 1920x1080 and 3840x2160).
+std::vector<FrameSize> sizeRowSizes();
+
+// The built-in picture (tools/gen/default_picture.cpp) drawn at width x height: BGRA, full
+// alpha, the natural picture the effect rows render. Drawn once per size and kept.
+const std::vector<uint8_t>& pictureFrame(int width, int height);
+
+// A BGRA frame of pseudo-random colour bytes with full alpha, the same for every call of a
+// size: the worst case for data-dependent branches. Drawn once per size and kept.
+const std::vector<uint8_t>& noiseFrame(int width, int height);
+
 // A deterministic BGRA test frame: smooth gradients with fine detail and full alpha, so
 // effects and primitives see neither a flat nor a purely random picture.
 std::vector<uint8_t> makeTestFrame(int width, int height, uint32_t seed = 1);
@@ -42,6 +57,8 @@ cv::Mat makeTestImage(int width, int height, int type, uint32_t seed = 1);
 
 // Registers the frame copy and every effect the factory creates (catalogue_bench.cpp).
 void registerCatalogueBenchmarks();
+// Releases the effect object the catalogue rows keep between calls of one row.
+void releaseCatalogueEffect();
 
 }  // namespace bench
 }  // namespace morvane

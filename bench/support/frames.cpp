@@ -1,6 +1,10 @@
 // Deterministic test pictures for the benchmarks.
+#include <map>
+#include <utility>
+
 #include <opencv2/core.hpp>
 
+#include "default_picture.h"
 #include "support/bench.h"
 
 namespace morvane {
@@ -18,7 +22,34 @@ uint32_t hash(uint32_t x) {
     return x;
 }
 
+// Frames already drawn, by size: drawing the picture at 1920x1080 takes longer than many
+// of the frames it feeds, and every effect row asks for it.
+using FrameCache = std::map<std::pair<int, int>, std::vector<uint8_t>>;
+
 }  // namespace
+
+const std::vector<uint8_t>& pictureFrame(int width, int height) {
+    static FrameCache cache;
+    auto it = cache.find({width, height});
+    if (it == cache.end())
+        it = cache.emplace(std::make_pair(width, height), drawDefaultPicture(width, height)).first;
+    return it->second;
+}
+
+const std::vector<uint8_t>& noiseFrame(int width, int height) {
+    static FrameCache cache;
+    auto it = cache.find({width, height});
+    if (it != cache.end()) return it->second;
+    std::vector<uint8_t> frame(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < frame.size() / 4; ++i) {
+        const uint32_t v = hash(static_cast<uint32_t>(i) * 0x9e3779b9U + 0x5bd1e995U);
+        frame[i * 4 + 0] = static_cast<uint8_t>(v);
+        frame[i * 4 + 1] = static_cast<uint8_t>(v >> 8);
+        frame[i * 4 + 2] = static_cast<uint8_t>(v >> 16);
+        frame[i * 4 + 3] = 255;
+    }
+    return cache.emplace(std::make_pair(width, height), std::move(frame)).first->second;
+}
 
 std::vector<uint8_t> makeTestFrame(int width, int height, uint32_t seed) {
     std::vector<uint8_t> frame(static_cast<size_t>(width) * height * 4);

@@ -2,6 +2,9 @@
 // Google Benchmark with its usual flags.
 //
 //   --morvane_size=WxH       frame size of the catalogue rows (default 1920x1080)
+//   --morvane_size_rows=WxH,WxH,...
+//                            frame sizes of the size rows (default 640x360,1280x720,
+//                            1920x1080,3840x2160)
 //   --morvane_pictures=DIR   picture folder handed to SetMergeImagePath; by default
 //                            the build's picture set (build/<cfg>/pictures/Merge/)
 #include <cstdio>
@@ -23,6 +26,7 @@ namespace bench {
 namespace {
 
 FrameSize g_frameSize;
+std::vector<FrameSize> g_sizeRowSizes = {{640, 360}, {1280, 720}, {1920, 1080}, {3840, 2160}};
 
 // Fills value with the text after prefix when arg starts with it.
 bool takeOption(const char* arg, const char* prefix, std::string& value) {
@@ -51,9 +55,30 @@ bool parseSize(const std::string& text, FrameSize& size) {
     return true;
 }
 
+// A comma-separated list of WxH sizes, at least one.
+bool parseSizeList(const std::string& text, std::vector<FrameSize>& sizes) {
+    std::vector<FrameSize> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        FrameSize size;
+        if (!parseSize(text.substr(start, comma - start), size)) return false;
+        out.push_back(size);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    sizes = out;
+    return true;
+}
+
+std::string sizeText(FrameSize size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
 }  // namespace
 
 FrameSize frameSize() { return g_frameSize; }
+std::vector<FrameSize> sizeRowSizes() { return g_sizeRowSizes; }
 
 }  // namespace bench
 }  // namespace morvane
@@ -68,6 +93,13 @@ int main(int argc, char** argv) {
         if (takeOption(argv[i], "--morvane_size=", value)) {
             if (!parseSize(value, g_frameSize)) {
                 std::fprintf(stderr, "morvane_bench: bad size '%s' (expected WxH)\n",
+                             value.c_str());
+                return 2;
+            }
+        } else if (takeOption(argv[i], "--morvane_size_rows=", value)) {
+            if (!parseSizeList(value, g_sizeRowSizes)) {
+                std::fprintf(stderr,
+                             "morvane_bench: bad size list '%s' (expected WxH,WxH,...)\n",
                              value.c_str());
                 return 2;
             }
@@ -89,14 +121,13 @@ int main(int argc, char** argv) {
     cv::setNumThreads(1);
 
     registerCatalogueBenchmarks();
-    benchmark::AddCustomContext(
-        "morvane_frame_size",
-        std::to_string(g_frameSize.width) + "x" + std::to_string(g_frameSize.height));
+    benchmark::AddCustomContext("morvane_frame_size", sizeText(g_frameSize));
     benchmark::AddCustomContext("morvane_build_type", MORVANE_BUILD_TYPE);
     benchmark::AddCustomContext("opencv_threads", std::to_string(cv::getNumThreads()));
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    releaseCatalogueEffect();
     benchmark::Shutdown();
     return 0;
 }
