@@ -12,6 +12,7 @@
 #include "engine/core.h"
 #include "engine/filters/animated.h"
 #include "framework/zeroed_buffer.h"
+#include "looks/box_rows.h"
 
 namespace morvane {
 
@@ -28,6 +29,7 @@ void resetProcessStateForTests() {
     resetIsingRandomForTests();
     unpinCanvasSeedForTests();
     unpinClusterLoopForTests();
+    looks::unpinBoxLoopForTests();
     resetSplitClockForTests();
     zeroedAllocationFailuresForTests() = 0;
     resetCamcorderBlinkForTests();

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "framework/params.h"
+#include "looks/box_rows.h"
 #include "looks/toolkit.h"
 
 using morvane::toInt;
@@ -166,6 +167,7 @@ int ImageMeanBlurStandard(AME_IMAGE* img, int radius) {
     if (radius < 0) return kBadArgument;
     if (radius == 0) return kOk;
     const int r = limitRadius(img, radius);
+    if (boxRowsApply(img, r)) return boxBlurRows(img, r);
     Block<uint8_t> copy(frameBytes(img));
     if (copy.p == nullptr) return kNoMemory;
     std::memcpy(copy.p, img->bits, frameBytes(img));
