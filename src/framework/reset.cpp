@@ -12,7 +12,7 @@
 #include "engine/core.h"
 #include "engine/filters/animated.h"
 #include "framework/zeroed_buffer.h"
-#include "looks/box_rows.h"
+#include "looks/vector_loop.h"
 
 namespace morvane {
 
@@ -29,7 +29,7 @@ void resetProcessStateForTests() {
     resetIsingRandomForTests();
     unpinCanvasSeedForTests();
     unpinClusterLoopForTests();
-    looks::unpinBoxLoopForTests();
+    looks::unpinVectorLoopForTests();
     resetSplitClockForTests();
     zeroedAllocationFailuresForTests() = 0;
     resetCamcorderBlinkForTests();

@@ -18,6 +18,7 @@
 #endif
 
 #include "looks/toolkit.h"
+#include "looks/vector_loop.h"
 
 namespace morvane {
 namespace looks {
@@ -39,26 +40,6 @@ WindowDivider windowDivider(int n) {
 }
 
 namespace {
-
-// Pinned loop for tests; unpinned, the best the processor has.
-bool g_loopPinned = false;
-BoxLoop g_pinnedLoop = BoxLoop::Sse2;
-
-#if defined(MORVANE_BOX_AVX2)
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
-#endif
-
-bool useAvx2() {
-#if defined(MORVANE_BOX_AVX2)
-    if (g_loopPinned && g_pinnedLoop != BoxLoop::Avx2) return false;
-    return haveAvx2();
-#else
-    return false;
-#endif
-}
 
 // The running sum of a row of w pixels: prefix[0..3] = 0 and prefix[4 (j + 1) + c] the
 // sum of byte c of pixels 0 .. j, modulo 2^16.
@@ -279,7 +260,7 @@ const Kernels kAvx2{prefixAvx2, interiorAvx2, stepAvx2, divideStepAvx2};
 
 const Kernels& kernels() {
 #if defined(MORVANE_BOX_AVX2)
-    if (useAvx2()) return kAvx2;
+    if (useAvx2Loop()) return kAvx2;
 #endif
     return kSse2;
 }
@@ -462,22 +443,6 @@ int intervalBlurRows(AME_IMAGE* img, int r) {
     if ((h & 1) == 0) copyRgb(b.ringRow(h - 1), row(img, h - 1), b.rowBytes_);
     return kOk;
 }
-
-bool boxLoopAvailable(BoxLoop loop) {
-    if (loop == BoxLoop::Sse2) return true;
-#if defined(MORVANE_BOX_AVX2)
-    return haveAvx2();
-#else
-    return false;
-#endif
-}
-
-void pinBoxLoopForTests(BoxLoop loop) {
-    g_loopPinned = true;
-    g_pinnedLoop = loop;
-}
-
-void unpinBoxLoopForTests() { g_loopPinned = false; }
 
 }  // namespace looks
 }  // namespace morvane

@@ -2,7 +2,7 @@
 // sums come from a running (prefix) sum, the vertical ones from column sums kept for a
 // whole row and moved one row at a time, and every average is a multiply by an exact
 // reciprocal. The frame is blurred in place through a ring of horizontally blurred rows,
-// so no copy of the frame is made.
+// so no copy of the frame is made. The vector loops are SSE2 or AVX2 (looks/vector_loop.h).
 #ifndef MORVANE_LOOKS_BOX_ROWS_H
 #define MORVANE_LOOKS_BOX_ROWS_H
 
@@ -39,15 +39,6 @@ int boxBlurRows(AME_IMAGE* img, int r);
 // the odd ones below w - 1 the mean of their two neighbours; then vertical box averages
 // on the even rows, the odd rows below h - 1 the mean of the rows above and below.
 int intervalBlurRows(AME_IMAGE* img, int r);
-
-// The vector loops in use: SSE2 (the baseline) or AVX2 (chosen at run time where the
-// processor has it). Both give the same bytes.
-enum class BoxLoop { Sse2, Avx2 };
-bool boxLoopAvailable(BoxLoop loop);
-// Tests only: every blur uses loop (SSE2 where loop is not available); unpinning, part of
-// the reset of process state, restores the best loop.
-void pinBoxLoopForTests(BoxLoop loop);
-void unpinBoxLoopForTests();
 
 }  // namespace looks
 }  // namespace morvane
