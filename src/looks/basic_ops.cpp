@@ -10,6 +10,7 @@
 
 #include "framework/params.h"
 #include "looks/box_rows.h"
+#include "looks/gauss_rows.h"
 #include "looks/toolkit.h"
 
 using morvane::toInt;
@@ -204,6 +205,7 @@ int GaussBlurBGRA(AME_IMAGE* img, int radius) {
     const int32_t* centre = kernel.p + reach;
     // A radius so large that even the centre weight truncates to 0 would divide by zero.
     if (centre[0] == 0) return kBadArgument;
+    if (gaussRowsApply(centre, reach)) return gaussBlurRows(img, centre, reach);
     Block<uint8_t> copy(frameBytes(img));
     if (copy.p == nullptr) return kNoMemory;
     const size_t stride = static_cast<size_t>(img->stride);
