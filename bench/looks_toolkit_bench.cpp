@@ -77,14 +77,20 @@ void claheOurs(benchmark::State& state) {
     }
 }
 
+// The same job as ClaheGrayImage: from a fresh copy of the BGRA frame, its grey plane,
+// equalised over 8 x 8 tiles with clip limit 4, written back to B, G and R (alpha kept).
 void claheOpenCv(benchmark::State& state) {
     const auto size = morvane::bench::frameSize();
-    const cv::Mat grey = morvane::bench::makeTestImage(size.width, size.height, CV_8UC1);
+    const cv::Mat source = morvane::bench::makeTestImage(size.width, size.height, CV_8UC4);
     cv::Ptr<cv::CLAHE> clahe = cv::createCLAHE(4.0, cv::Size(8, 8));
-    cv::Mat out;
+    cv::Mat work = source.clone(), grey, out;
+    const int toBgr[] = {0, 0, 0, 1, 0, 2};
     for (auto _ : state) {
+        source.copyTo(work);
+        cv::cvtColor(work, grey, cv::COLOR_BGRA2GRAY);
         clahe->apply(grey, out);
-        benchmark::DoNotOptimize(out.data);
+        cv::mixChannels(&out, 1, &work, 1, toBgr, 3);
+        benchmark::DoNotOptimize(work.data);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "framework/zeroed_buffer.h"
 #include "primitives/vector_path.h"
 #include "primitives/hsv_rows.h"
+#include "looks/vector_loop.h"
 
 namespace morvane {
 
@@ -34,6 +35,7 @@ void resetProcessStateForTests() {
     unpinMergeLoopForTests();
     unpinVectorPathForTests();
     hsv::unpinRowLoopForTests();
+    looks::unpinVectorLoopForTests();
     resetSplitClockForTests();
     zeroedAllocationFailuresForTests() = 0;
     resetCamcorderBlinkForTests();

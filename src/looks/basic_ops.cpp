@@ -9,6 +9,8 @@
 #include <new>
 
 #include "framework/params.h"
+#include "looks/box_rows.h"
+#include "looks/gauss_rows.h"
 #include "looks/toolkit.h"
 
 using morvane::toInt;
@@ -166,6 +168,7 @@ int ImageMeanBlurStandard(AME_IMAGE* img, int radius) {
     if (radius < 0) return kBadArgument;
     if (radius == 0) return kOk;
     const int r = limitRadius(img, radius);
+    if (boxRowsApply(img, r)) return boxBlurRows(img, r);
     Block<uint8_t> copy(frameBytes(img));
     if (copy.p == nullptr) return kNoMemory;
     std::memcpy(copy.p, img->bits, frameBytes(img));
@@ -202,6 +205,7 @@ int GaussBlurBGRA(AME_IMAGE* img, int radius) {
     const int32_t* centre = kernel.p + reach;
     // A radius so large that even the centre weight truncates to 0 would divide by zero.
     if (centre[0] == 0) return kBadArgument;
+    if (gaussRowsApply(centre, reach)) return gaussBlurRows(img, centre, reach);
     Block<uint8_t> copy(frameBytes(img));
     if (copy.p == nullptr) return kNoMemory;
     const size_t stride = static_cast<size_t>(img->stride);

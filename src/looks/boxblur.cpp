@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "looks/box_rows.h"
 #include "looks/toolkit.h"
 
 namespace {
@@ -124,6 +125,7 @@ int ImageAverageBlurWithInterval(AME_IMAGE* img, int radius) {
     // A radius past the frame's larger side gives the same windows as that side.
     const int side = img->width > img->height ? img->width : img->height;
     const int r = radius > side ? side : radius;
+    if (boxRowsApply(img, r)) return intervalBlurRows(img, r);
     const size_t bytes = frameBytes(img);
     const size_t rowBytes = static_cast<size_t>(img->width) * 4;
     // 32-bit column sums hold whenever a whole window of 255s fits.

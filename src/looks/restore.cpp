@@ -10,6 +10,7 @@
 #include <new>
 
 #include "looks/toolkit.h"
+#include "looks/vector_loop.h"
 
 namespace morvane {
 namespace looks {
@@ -68,28 +69,117 @@ int estimateAtmospheric(AME_IMAGE* img, AME_PIXEL* out) {
     return kOk;
 }
 
-// Done as a row minimum then a column minimum, which gives the same result as the square.
+// The 11 x 11 minimum, done as a row minimum then a column minimum (the same result as the
+// square). A window clamped to the plane has the minimum of the window over a plane padded
+// with 255s, which is what the passes below take.
+namespace {
+
+inline uint8_t minByte(uint8_t a, uint8_t b) { return a < b ? a : b; }
+
+// d = min(d, s) and d = min(a, b) over n bytes.
+__attribute__((always_inline)) inline void minInto(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
+    for (int i = 0; i < n; ++i) d[i] = minByte(d[i], s[i]);
+}
+__attribute__((always_inline)) inline void minOf(uint8_t* __restrict d, const uint8_t* __restrict a,
+                                                 const uint8_t* __restrict b, int n) {
+    for (int i = 0; i < n; ++i) d[i] = minByte(a[i], b[i]);
+}
+
+// d[x] = the minimum of s over [x - 5, x + 5] clamped to the row. The inner columns take
+// it by doubling, in place in s (whose bytes are not needed afterwards): s[i] = min of
+// s[i .. i + 1], then of s[i .. i + 3], and d[x] the minimum of the runs of four at x - 5,
+// x - 1 and x + 2. Each step reads ahead of what it writes, so it vectorises.
+__attribute__((always_inline)) inline void rowMinimum11(uint8_t* __restrict s, uint8_t* __restrict d, int w) {
+    auto clamped = [s, w](int x) {
+        const int lo = x - 5 > 0 ? x - 5 : 0, hi = x + 5 < w - 1 ? x + 5 : w - 1;
+        uint8_t m = s[lo];
+        for (int i = lo + 1; i <= hi; ++i) m = minByte(m, s[i]);
+        return m;
+    };
+    const int head = w < 5 ? w : 5;
+    for (int x = 0; x < head; ++x) d[x] = clamped(x);
+    for (int x = w - 5 > 5 ? w - 5 : 5; x < w; ++x) d[x] = clamped(x);
+    if (w <= 10) return;
+    for (int i = 0; i + 1 < w; ++i) s[i] = minByte(s[i], s[i + 1]);
+    for (int i = 0; i + 3 < w; ++i) s[i] = minByte(s[i], s[i + 2]);
+    for (int x = 5; x < w - 5; ++x) d[x] = minByte(minByte(s[x - 5], s[x - 1]), s[x + 2]);
+}
+
+// The column minimum over rows [y - 5, y + 5] by van Herk / Gil-Werman: rows padded with
+// 255s are cut into blocks of 11, B_j = [11 j - 5, 11 j + 5]. The window of row y starts at
+// p = y - 5 and ends at p + 10, in the block after p's (or in p's own when p starts it), so
+// its minimum is min(H[p], G[p + 10]) with G[k] the minimum from the start of k's block to
+// k and H[p] the minimum from p to the end of p's block: three row minima per row. plane
+// row y holds G[y + 5] and then the result; tmp rows (the row minima) become H in place,
+// each taken into its output row as soon as it is made. The row minima of a block are
+// made just before its G, while its rows are in cache; plane rows are overwritten only
+// after their row minima are made.
+__attribute__((always_inline)) inline void minimumFilter11Body(uint8_t* plane, uint8_t* tmp, int w, int h) {
+    const size_t n = static_cast<size_t>(w);
+    auto rows = [&](int j) {
+        const int s = 11 * j - 5 > 0 ? 11 * j - 5 : 0, e = 11 * j + 5 < h - 1 ? 11 * j + 5 : h - 1;
+        for (int y = s; y <= e; ++y) rowMinimum11(plane + y * n, tmp + y * n, w);
+    };
+    auto P = [plane, n](int y) { return plane + static_cast<size_t>(y) * n; };
+    auto T = [tmp, n](int k) { return tmp + static_cast<size_t>(k) * n; };
+    // G of block j into the plane rows k - 5 within the plane.
+    auto gBlock = [&](int j) {
+        const int s = 11 * j - 5;
+        for (int k = s; k <= s + 10; ++k) {
+            const int y = k - 5;
+            if (y < 0) continue;
+            if (y >= h) break;
+            if (k == s) {
+                if (k < h)
+                    std::memcpy(P(y), T(k), n);
+                else
+                    std::memset(P(y), 255, n);
+            } else if (y == 0) {  // G[5] of block 0: rows 0 .. 5, the rest being padding
+                std::memcpy(P(0), T(0), n);
+                for (int i = 1; i <= 5 && i < h; ++i) minInto(P(0), T(i), w);
+            } else if (k < h) {
+                minOf(P(y), P(y - 1), T(k), w);
+            } else {
+                std::memcpy(P(y), P(y - 1), n);
+            }
+        }
+    };
+    // H of block j in place, each H[p] into output row p + 5; rows p < 0 have H[0].
+    auto hBlock = [&](int j) {
+        const int s = 11 * j - 5 > 0 ? 11 * j - 5 : 0, e = 11 * j + 5 < h - 1 ? 11 * j + 5 : h - 1;
+        for (int p = e; p >= s; --p) {
+            if (p < e) minInto(T(p), T(p + 1), w);
+            if (p + 5 < h) minInto(P(p + 5), T(p), w);
+        }
+        if (j == 0)
+            for (int y = 0; y < 5 && y < h; ++y) minInto(P(y), T(0), w);
+    };
+    rows(0);
+    gBlock(0);
+    for (int j = 0; 11 * j < h; ++j) {
+        // G of the next block reads rows of tmp past this block, which hBlock leaves alone.
+        rows(j + 1);
+        gBlock(j + 1);
+        hBlock(j);
+    }
+}
+
+void minimumFilter11Sse2(uint8_t* plane, uint8_t* tmp, int w, int h) { minimumFilter11Body(plane, tmp, w, h); }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MORVANE_MINIMUM_AVX2 1
+__attribute__((target("avx2"))) void minimumFilter11Avx2(uint8_t* plane, uint8_t* tmp, int w, int h) {
+    minimumFilter11Body(plane, tmp, w, h);
+}
+#endif
+
+}  // namespace
+
 void minimumFilter11(uint8_t* plane, uint8_t* tmp, int w, int h) {
-    constexpr int r = 5;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* s = plane + static_cast<size_t>(y) * w;
-        uint8_t* d = tmp + static_cast<size_t>(y) * w;
-        std::memcpy(d, s, static_cast<size_t>(w));
-        for (int k = 1; k <= r && k < w; ++k) {
-            for (int x = 0; x + k < w; ++x) d[x] = s[x + k] < d[x] ? s[x + k] : d[x];
-            for (int x = k; x < w; ++x) d[x] = s[x - k] < d[x] ? s[x - k] : d[x];
-        }
-    }
-    for (int y = 0; y < h; ++y) {
-        const int lo = y - r > 0 ? y - r : 0;
-        const int hi = y + r < h - 1 ? y + r : h - 1;
-        uint8_t* d = plane + static_cast<size_t>(y) * w;
-        std::memcpy(d, tmp + static_cast<size_t>(lo) * w, static_cast<size_t>(w));
-        for (int yy = lo + 1; yy <= hi; ++yy) {
-            const uint8_t* s = tmp + static_cast<size_t>(yy) * w;
-            for (int x = 0; x < w; ++x) d[x] = s[x] < d[x] ? s[x] : d[x];
-        }
-    }
+#if defined(MORVANE_MINIMUM_AVX2)
+    if (useAvx2Loop()) return minimumFilter11Avx2(plane, tmp, w, h);
+#endif
+    minimumFilter11Sse2(plane, tmp, w, h);
 }
 
 }  // namespace looks

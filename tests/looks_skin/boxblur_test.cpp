@@ -1,5 +1,7 @@
 // The two box blurs against a plain reference of their windows, on odd sizes and padded
-// rows, with the spot cases that show the left-out last column and the interpolation.
+// rows, with the spot cases that show the left-out last column and the interpolation; the
+// row passes' exact window divider over its whole range, and both vector loops on frames
+// wide enough for their blocks and tails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 #include <vector>
 
 #include "engine/frame.h"
+#include "looks/box_rows.h"
+#include "looks/vector_loop.h"
 #include "morvane/looks.h"
 
 namespace {
@@ -97,6 +101,46 @@ TEST(BoxBlurs, MatchTheirWindowsOnOddSizesAndPaddedRows) {
                 expectSamePixels(f, want, b.name);
                 EXPECT_TRUE(f.outsideIntact());
             }
+}
+
+TEST(BoxBlurs, WindowDividerExactOverEveryWindowSum) {
+    using morvane::looks::kMaxWindow16;
+    for (int n = 2; n <= kMaxWindow16; ++n) {
+        const morvane::looks::WindowDivider d = morvane::looks::windowDivider(n);
+        for (uint32_t s = 0; s <= 255u * uint32_t(n); ++s)
+            ASSERT_EQ(morvane::looks::divideWindow(d, s), int(s / uint32_t(n))) << s << " / " << n;
+    }
+}
+
+TEST(BoxBlurs, BothVectorLoopsMatchTheirWindowsOnWideFrames) {
+    using morvane::looks::VectorLoop;
+    const struct {
+        const char* name;
+        Blur blur;
+        Reference ref;
+    } blurs[] = {{"full", ImageAverageBlur, referenceFull},
+                 {"interval", ImageAverageBlurWithInterval, referenceInterval}};
+    // Widths and heights round the vector blocks (4 and 8 pixels) and their tails; radii
+    // up to the largest window of the row passes (185) and one past it.
+    const int sizes[][2] = {{67, 37}, {8, 9}, {18, 130}, {201, 6}, {190, 187}};
+    const int radii[] = {1, 3, 7, 31, 92, 93};
+    for (VectorLoop loop : {VectorLoop::Sse2, VectorLoop::Avx2}) {
+        if (!morvane::looks::vectorLoopAvailable(loop)) continue;
+        morvane::looks::pinVectorLoopForTests(loop);
+        for (const auto& b : blurs)
+            for (const auto& s : sizes)
+                for (int r : radii) {
+                    Frame f(s[0], s[1], 20);
+                    f.fillPattern(uint32_t(s[0] * 7 + s[1]) + uint32_t(r));
+                    const Frame want = b.ref(f, r);
+                    ASSERT_EQ(b.blur(f.image(), r), 0);
+                    SCOPED_TRACE(testing::Message() << b.name << " loop " << int(loop) << " " << s[0] << "x"
+                                                    << s[1] << " r=" << r);
+                    expectSamePixels(f, want, b.name);
+                    EXPECT_TRUE(f.outsideIntact());
+                }
+    }
+    morvane::looks::unpinVectorLoopForTests();
 }
 
 TEST(BoxBlurs, SpotCasesOfOneRow) {

@@ -1,6 +1,7 @@
 // The looks' toolkit: its tables, colour conversions and image operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include "engine/frame.h"
 #include "looks/toolkit.h"
+#include "looks/vector_loop.h"
 
 namespace {
 
@@ -228,6 +230,58 @@ TEST(LookOps, GaussBlurAgainstItsFullKernel) {
     EXPECT_EQ(GaussBlurBGRA(f.image(), 100000000), -3);
     EXPECT_EQ(f.bytes(), same.bytes());
     EXPECT_EQ(HighPassByGauss(f.image(), 0), 0);
+}
+
+// GaussBlurBGRA as written: its kernel, then a vertical and a horizontal pass of clamped,
+// renormalised windows, each sum divided and rounded down.
+Frame gaussReference(const Frame& in, int r) {
+    const int w = in.width(), h = in.height();
+    const int reach = std::min(r, std::max(w, h) - 1);
+    std::vector<int64_t> k(2 * size_t(reach) + 1);
+    const float sigma = float(r) / 3.0f, norm = 1.0f / (sigma * 2.5066283f);
+    for (int d = -reach; d <= reach; ++d)
+        k[size_t(d + reach)] = int64_t(float(std::exp(double(-float(int64_t(d) * d) / (2.0f * sigma * sigma)))) * norm * 65536.0f);
+    auto pass = [&](const Frame& src, bool vertical) {
+        Frame out = src;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int i = vertical ? y : x, n = vertical ? h : w;
+                int64_t s[3] = {0, 0, 0}, ws = 0;
+                for (int j = std::max(i - reach, 0); j <= std::min(i + reach, n - 1); ++j) {
+                    const Px p = vertical ? src.at(x, j) : src.at(j, y);
+                    const int64_t kw = k[size_t(j - i + reach)];
+                    s[0] += kw * p.b, s[1] += kw * p.g, s[2] += kw * p.r, ws += kw;
+                }
+                out.set(x, y, {uint8_t(s[0] / ws), uint8_t(s[1] / ws), uint8_t(s[2] / ws), src.at(x, y).a});
+            }
+        return out;
+    };
+    return pass(pass(in, true), false);
+}
+
+TEST(LookOps, GaussBlurRowPassesMatchTheKernelWithBothLoops) {
+    using morvane::looks::VectorLoop;
+    // Radii 1 and 2 have centre weights past 16 bits; 64 is the widest kernel done in bands
+    // of rows, 65 and 100 are done over the whole frame; frames narrower than the kernel,
+    // heights round the bands of 32 rows and widths round the vector blocks.
+    const struct {
+        int w, h;
+        std::vector<int> radii;
+    } cases[] = {{67, 37, {1, 2, 3, 10, 11}}, {300, 70, {10, 64, 65, 100}}, {5, 90, {3, 10}}, {257, 33, {7}},
+                 {1, 1, {4}}, {2, 3, {1, 5}}};
+    for (VectorLoop loop : {VectorLoop::Sse2, VectorLoop::Avx2}) {
+        if (!morvane::looks::vectorLoopAvailable(loop)) continue;
+        morvane::looks::pinVectorLoopForTests(loop);
+        for (const auto& c : cases)
+            for (int r : c.radii) {
+                Frame f(c.w, c.h, 20);
+                f.fillPattern(uint32_t(c.w * 5 + r));
+                const Frame want = gaussReference(f, r);
+                ASSERT_EQ(GaussBlurBGRA(f.image(), r), 0);
+                EXPECT_EQ(f.bytes(), want.bytes()) << "loop " << int(loop) << " " << c.w << "x" << c.h << " r" << r;
+            }
+    }
+    morvane::looks::unpinVectorLoopForTests();
 }
 
 TEST(LookOps, TableCurves) {
