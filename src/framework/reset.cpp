@@ -11,6 +11,7 @@
 #include "effects/time/DelayGrab.h"
 #include "engine/core.h"
 #include "engine/filters/animated.h"
+#include "framework/vector_path.h"
 #include "framework/zeroed_buffer.h"
 
 namespace morvane {
@@ -28,6 +29,7 @@ void resetProcessStateForTests() {
     resetIsingRandomForTests();
     unpinCanvasSeedForTests();
     unpinClusterLoopForTests();
+    unpinVectorPathForTests();
     resetSplitClockForTests();
     zeroedAllocationFailuresForTests() = 0;
     resetCamcorderBlinkForTests();
