@@ -296,13 +296,7 @@ MORVANE_AVX2 inline __m256i broadcast16(const uint8_t* p) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-// Bytes 0..15 and 16..31 as 16-bit lanes in order, and back (values 0..255).
-MORVANE_AVX2 inline __m256i widenLow(__m256i v) {
-    return _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
-}
-MORVANE_AVX2 inline __m256i widenHigh(__m256i v) {
-    return _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
-}
+// Two registers of 16-bit lanes 0..255 for bytes 0..15 and 16..31 back into 32 bytes.
 MORVANE_AVX2 inline __m256i narrow(__m256i lo, __m256i hi) {
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
 }
@@ -374,18 +368,6 @@ MORVANE_AVX2 inline __m256i soft16x(__m256i g, __m256i b, __m256i upperF) {
     return _mm256_add_epi16(g, _mm256_mulhi_epi16(f, b2));
 }
 
-MORVANE_AVX2 inline __m256i quotient16x(__m256i v, __m256i m) {
-    const __m256i z = _mm256_setzero_si256();
-    const __m256i a = _mm256_slli_epi16(v, 8);
-    const __m256i lo =
-        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(a, z)),
-                                          _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(m, z))));
-    const __m256i hi =
-        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(a, z)),
-                                          _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(m, z))));
-    return _mm256_packs_epi32(lo, hi);
-}
-
 MORVANE_AVX2 inline void block3x3x(const uint8_t* up, const uint8_t* mid, const uint8_t* down,
                                    int x, __m256i& mx, __m256i& mn) {
     __m256i hi[3], lo[3];
@@ -409,6 +391,22 @@ MORVANE_AVX2 inline __m256i max3x3x(const uint8_t* up, const uint8_t* mid, const
     return m;
 }
 
+// min(256 v / m, 255) of 16 lanes v (0..255) and m (1..255) in 16-bit lanes, in two
+// registers of 32-bit lanes: those of 16-bit lanes 0-3 | 8-11, then 4-7 | 12-15.
+MORVANE_AVX2 inline void quotient32x(__m256i v, __m256i m, __m256i& lo, __m256i& hi) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i a = _mm256_slli_epi16(v, 8);
+    const __m256i c255 = _mm256_set1_epi32(255);
+    lo = _mm256_min_epu32(
+        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(a, z)),
+                                          _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(m, z)))),
+        c255);
+    hi = _mm256_min_epu32(
+        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(a, z)),
+                                          _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(m, z)))),
+        c255);
+}
+
 MORVANE_AVX2 bool classicAvx2(const uint8_t* up, const uint8_t* mid, const uint8_t* down,
                               const uint8_t* pic, uint8_t* out, int w) {
     if (w - 2 < 32) return false;
@@ -416,40 +414,39 @@ MORVANE_AVX2 bool classicAvx2(const uint8_t* up, const uint8_t* mid, const uint8
     const __m256i low = _mm256_set1_epi32(0xFF);
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     // Byte 0 of each dword into bytes 0..2, byte 3 cleared (the alpha comes from the frame).
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, -1, 1, 1, 1, -1, 2, 2, 2, -1, 3, 3, 3, -1, 0,
-                                            0, 0, -1, 1, 1, 1, -1, 2, 2, 2, -1, 3, 3, 3, -1);
-    // The lane order of the 16-bit work: the picture's blue bytes come out of two levels of
-    // packs with pixels 0-3 and 8-11 in the lower half of the first register, 4-7 and 12-15
-    // in its upper half, 16-19 and 24-27, 20-23 and 28-31 in the second. The same order
-    // for the frame's bytes: dwords 0, 2, 4, 6 | 1, 3, 5, 7 of 32 bytes, widened within
-    // lanes. Packing the results gives that byte order back.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1,
+                                            0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
+    // The lane order of the work: the picture's blue bytes come out of the packs with
+    // pixels 0-3 and 8-11 in the lower half of the first register, 4-7 and 12-15 in its upper
+    // half, and 16-19 and 24-27, 20-23 and 28-31 in the second. The frame's bytes take the
+    // same order when their dwords are permuted to pixels 0-3, 8-11, 16-19, 24-27 | 4-7,
+    // 12-15, 20-23, 28-31 and widened within lanes; widened once more, within lanes again,
+    // the 32-bit quotients are pixels 0-7, 8-15, 16-23 and 24-31 in order.
     const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
     forBlocks(1, w - 1, 32, [&](int x) MORVANE_AVX2 {
         const __m256i m = _mm256_permutevar8x32_epi32(max3x3x(up, mid, down, x), order);
-        const __m256i g8 = _mm256_permutevar8x32_epi32(load32(mid + x), order);
+        // Where the maximum is 0, the grey 0 is taken as 255: its soft light is then at
+        // least 240, and over the maximum taken as 1 it gives the dodge 255, as m = 0 does.
+        const __m256i g8 = _mm256_or_si256(_mm256_permutevar8x32_epi32(load32(mid + x), order),
+                                           _mm256_cmpeq_epi8(m, z));
+        const __m256i m1 = _mm256_max_epu8(m, _mm256_set1_epi8(1));
         const uint8_t* p = pic + 4 * x;
         const __m256i b0 = _mm256_packs_epi32(_mm256_and_si256(load32(p), low),
                                               _mm256_and_si256(load32(p + 32), low));
         const __m256i b1 = _mm256_packs_epi32(_mm256_and_si256(load32(p + 64), low),
                                               _mm256_and_si256(load32(p + 96), low));
-        // 16 r - g in signed bytes (-15..64); as the high byte of a 16-bit lane it is 256 (16 r -
-        // g).
+        // 16 r - g in signed bytes (-15..64); as the high byte of a 16-bit lane it is
+        // 256 (16 r - g).
         const __m256i slope = _mm256_sub_epi8(_mm256_slli_epi16(isqrt8x(g8), 4), g8);
-        const __m256i m1 = _mm256_max_epu8(m, _mm256_set1_epi8(1));
-        const __m256i q0 =
-            quotient16x(soft16x(_mm256_unpacklo_epi8(g8, z), b0, _mm256_unpacklo_epi8(z, slope)),
-                        _mm256_unpacklo_epi8(m1, z));
-        const __m256i q1 =
-            quotient16x(soft16x(_mm256_unpackhi_epi8(g8, z), b1, _mm256_unpackhi_epi8(z, slope)),
-                        _mm256_unpackhi_epi8(m1, z));
-        // Dwords of pixels 0-3, 8-11, 16-19, 24-27 | 4-7, 12-15, 20-23, 28-31.
-        const __m256i o = _mm256_or_si256(_mm256_packus_epi16(q0, q1), _mm256_cmpeq_epi8(m, z));
+        __m256i q[4];
+        quotient32x(soft16x(_mm256_unpacklo_epi8(g8, z), b0, _mm256_unpacklo_epi8(z, slope)),
+                    _mm256_unpacklo_epi8(m1, z), q[0], q[1]);
+        quotient32x(soft16x(_mm256_unpackhi_epi8(g8, z), b1, _mm256_unpackhi_epi8(z, slope)),
+                    _mm256_unpackhi_epi8(m1, z), q[2], q[3]);
         uint8_t* f = out + 4 * x;
-        for (int k = 0; k < 4; ++k) {
-            const __m256i pick = _mm256_setr_epi32(k, k, k, k, k + 4, k + 4, k + 4, k + 4);
-            const __m256i bgr = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(o, pick), spread);
-            store32(f + 32 * k, _mm256_blendv_epi8(bgr, load32(f + 32 * k), alpha));
-        }
+        for (int k = 0; k < 4; ++k)
+            store32(f + 32 * k, _mm256_blendv_epi8(_mm256_shuffle_epi8(q[k], spread),
+                                                   load32(f + 32 * k), alpha));
     });
     return true;
 }
