@@ -11,7 +11,7 @@
 //   integers below 2^24 truncates to the integer quotient: an exact quotient is exact, and
 //   any other lies at least 1/m >= 1/255 from an integer, more than its rounding error
 //   (at most 2^-16 below 256). Where v >= m the quotient is at least 256, and the
-//   saturating packs turn it into 255.
+//   saturating packs (or a minimum with 255) turn it into 255.
 #include "looks/sketch_rows.h"
 
 #include <algorithm>
