@@ -8,6 +8,7 @@
 #include <new>
 
 #include "framework/random.h"
+#include "looks/lab_int.h"
 #include "looks/toolkit.h"
 
 namespace morvane {
@@ -110,6 +111,30 @@ int CeEnhanceAllInHsv(AME_IMAGE* img, float exponent) {
     int32_t t[256];
     enhanceAutoCurve(exponent, t);
     return enhanceInHsv(img, t, 1.28f);
+}
+
+// CeAiBaoColor's colour (alpha 0) for every pair of XYZ indices. The look rebuilds a pixel
+// from its L and a alone (a stands in for b), and those come from X and Y, so one table
+// built on first use replaces a Lab round trip per pixel.
+struct AiBaoTable {
+    uint32_t bgr[kLabYCount * kLabXCount];
+    AiBaoTable() {
+        int32_t t[101];
+        aiBaoLightnessCurve(t);
+        for (int Y = 0; Y < kLabYCount; ++Y) {
+            const int l = labL(Y);
+            const int L = l < 0 ? 0 : (l > 100 ? 100 : l);
+            for (int X = 0; X < kLabXCount; ++X) {
+                const int a = labA(X, Y);
+                bgr[Y * kLabXCount + X] = Lab2Rgb_INT(t[L], a, a, 0);
+            }
+        }
+    }
+};
+
+const AiBaoTable& aiBaoTable() {
+    static const AiBaoTable table;
+    return table;
 }
 
 int EnhanceImageByLevelAndSatAllInHsv(AME_IMAGE* img, float gamma, float factor, float percent) {
@@ -235,15 +260,12 @@ int CeRainbowColor2(AME_IMAGE* img) {
 
 int CeAiBaoColor(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
-    int32_t t[101];
-    aiBaoLightnessCurve(t);
+    const uint32_t* table = aiBaoTable().bgr;
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
         for (int x = 0; x < img->width; ++x, p += 4) {
-            const tag_LAB_INT lab = Rgb2Lab_INT(p[2], p[1], p[0]);
-            const int L = lab.L < 0 ? 0 : (lab.L > 100 ? 100 : lab.L);
-            // The rebuilt colour takes a in place of b.
-            storePixel(p, Lab2Rgb_INT(t[L], lab.a, lab.a, p[3]));
+            const int X = labX(p[2], p[1], p[0]), Y = labY(p[2], p[1], p[0]);
+            storePixel(p, table[Y * kLabXCount + X] | (static_cast<unsigned>(p[3]) << 24));
         }
     }
     return 0;

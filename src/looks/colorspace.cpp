@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/params.h"
+#include "looks/lab_int.h"
 #include "looks/toolkit.h"
 
 using morvane::toInt;
@@ -112,15 +113,14 @@ unsigned int Hsv2Rgb_FLOAT(int hue, unsigned int value, unsigned int alpha, floa
 }
 
 tag_LAB_INT Rgb2Lab_INT(unsigned int R, unsigned int G, unsigned int B) {
+    using namespace morvane::looks;
     const int r = static_cast<int>(R & 255), g = static_cast<int>(G & 255),
               b = static_cast<int>(B & 255);
-    const int X = (432490 * r + 374950 * g + 189190 * b) >> 20;
-    const int Y = (223000 * r + 749900 * g + 75620 * b) >> 20;
-    const int Z = (20270 * r + 124980 * g + 996390 * b) >> 20;
+    const int X = labX(r, g, b), Y = labY(r, g, b), Z = labZ(r, g, b);
     tag_LAB_INT lab;
-    lab.L = g_table_xyz_L[Y];
-    lab.a = static_cast<int32_t>(floorShift(int64_t(g_table_xyz_FX20[X] - g_table_xyz_FY20[Y]) * 500, 20));
-    lab.b = static_cast<int32_t>(floorShift(int64_t(g_table_xyz_FY20[Y] - g_table_xyz_FZ20[Z]) * 200, 20));
+    lab.L = labL(Y);
+    lab.a = labA(X, Y);
+    lab.b = labB(Y, Z);
     return lab;
 }
 

@@ -129,6 +129,32 @@ TEST(ColorLooks, AiBaoCurveAndPixels) {
     EXPECT_GT(green.b, green.r);
 }
 
+// The look reads its colours from a table over the XYZ indices: every pixel must still be
+// the Lab round trip of its own colour. Every red and green level, blue varied across them,
+// a wide stride and the canary.
+TEST(ColorLooks, AiBaoEqualsTheLabRoundTripOfEveryPixel) {
+    int32_t t[101];
+    morvane::looks::aiBaoLightnessCurve(t);
+    for (const int blueStep : {0, 1, 7, 255}) {
+        Frame f(256, 256, 36);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                f.set(x, y, {uint8_t((x * blueStep + y * 3) & 255), uint8_t(y), uint8_t(x), uint8_t(x ^ y)});
+        const Frame in = f;
+        ASSERT_EQ(CeAiBaoColor(f.image()), 0);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const Px p = in.at(x, y);
+                const tag_LAB_INT lab = Rgb2Lab_INT(p.r, p.g, p.b);
+                const int L = lab.L < 0 ? 0 : (lab.L > 100 ? 100 : lab.L);
+                const unsigned v = Lab2Rgb_INT(t[L], lab.a, lab.a, p.a);
+                ASSERT_EQ(f.at(x, y), (Px{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), p.a}))
+                    << x << "," << y << " blue step " << blueStep;
+            }
+        EXPECT_TRUE(f.outsideIntact());
+    }
+}
+
 TEST(ColorLooks, ColdBeautyAveragesAiBaoWithTheInput) {
     Frame f(17, 9), look(17, 9);
     f.fillPattern(4);
