@@ -8,6 +8,7 @@
 #include <new>
 
 #include "framework/random.h"
+#include "looks/hsv_float_rows.h"
 #include "looks/lab_int.h"
 #include "looks/toolkit.h"
 
@@ -235,12 +236,7 @@ int CeRainbowColor(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     for (int y = 0; y < img->height; ++y) {
         const int hue = static_cast<int>((int64_t(y) * 360) / img->height);
-        uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const tag_HSV_FLOAT hsv = Rgb2Hsv_FLOAT(p[2], p[1], p[0], p[3]);
-            storePixel(p, Hsv2Rgb_FLOAT(hue, static_cast<unsigned>(hsv.value) & 255u,
-                                        static_cast<unsigned>(hsv.value) >> 8, hsv.saturation));
-        }
+        fixedHueRow(row(img, y), img->width, hue, RowSaturation::OwnSaturation);
     }
     return 0;
 }
@@ -249,11 +245,7 @@ int CeRainbowColor2(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     for (int y = 0; y < img->height; ++y) {
         const int hue = static_cast<int>((int64_t(img->height - y) * 60) / img->height) + 30;
-        uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int v = p[0] > p[1] ? (p[0] > p[2] ? p[0] : p[2]) : (p[1] > p[2] ? p[1] : p[2]);
-            storePixel(p, Hsv2Rgb_FLOAT(hue, static_cast<unsigned>(v), p[3], 1.0f));
-        }
+        fixedHueRow(row(img, y), img->width, hue, RowSaturation::FullSaturation);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "framework/random.h"
 #include "framework/reset.h"
 #include "looks/bw_color.h"
+#include "looks/hsv_float_rows.h"
 #include "morvane/looks.h"
 
 namespace {
@@ -100,6 +101,46 @@ TEST(ColorLooks, Rainbow2ColoursGreyByRow) {
                         {0, 128, 128, 5}, {0, 106, 128, 5}, {0, 85, 128, 5}};
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(f.at(x, y), rows[y]) << x << "," << y;
+}
+
+// The rainbow looks' row kernel against the per-pixel conversions: every hue the looks
+// use (and the sector ends), rows of every odd and even length up to two vectors with a
+// canary after them, and once every (largest, smallest) channel pair.
+TEST(ColorLooks, FixedHueRowsEqualThePerPixelConversions) {
+    using morvane::looks::RowSaturation;
+    std::vector<uint8_t> pairs;
+    for (int mx = 0; mx < 256; ++mx)
+        for (int mn = 0; mn <= mx; ++mn) {
+            const uint8_t mid = uint8_t((mx + mn) / 2);
+            const uint8_t px[4] = {uint8_t(mn), mid, uint8_t(mx), uint8_t(mx ^ mn)};
+            pairs.insert(pairs.end(), px, px + 4);
+            if (mx % 3 == 0) {  // the largest in another channel too
+                const uint8_t other[4] = {uint8_t(mx), uint8_t(mn), mid, uint8_t(mn)};
+                pairs.insert(pairs.end(), other, other + 4);
+            }
+        }
+    const int n = static_cast<int>(pairs.size() / 4);
+    for (const RowSaturation sat : {RowSaturation::OwnSaturation, RowSaturation::FullSaturation}) {
+        for (int hue = -60; hue < 420; ++hue) {
+            const bool edge = hue % 60 == 0 || hue % 60 == 59 || hue % 60 == 1;
+            if (edge || hue % 17 == 0) {
+                std::vector<uint8_t> fast = pairs, plain = pairs;
+                morvane::looks::fixedHueRow(fast.data(), n, hue, sat);
+                morvane::looks::fixedHueRowPlain(plain.data(), n, hue, sat);
+                ASSERT_EQ(fast, plain) << "hue " << hue;
+            }
+            if (hue < 0 || hue >= 360) continue;
+            for (int len = 0; len <= 9; ++len) {
+                std::vector<uint8_t> fast(4 * len + 8, 0xA5), plain;
+                for (int i = 0; i < 4 * len; ++i) fast[i] = pairs[(i * 37 + hue * 101) % pairs.size()];
+                plain = fast;
+                morvane::looks::fixedHueRow(fast.data(), len, hue, sat);
+                morvane::looks::fixedHueRowPlain(plain.data(), len, hue, sat);
+                ASSERT_EQ(fast, plain) << "hue " << hue << " length " << len;
+                for (int i = 4 * len; i < 4 * len + 8; ++i) ASSERT_EQ(fast[i], 0xA5);
+            }
+        }
+    }
 }
 
 TEST(ColorLooks, AiBaoCurveAndPixels) {
