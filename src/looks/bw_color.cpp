@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 
-#include "framework/random.h"
 #include "looks/hsv_float_rows.h"
 #include "looks/lab_int.h"
 #include "looks/toolkit.h"
@@ -199,20 +198,6 @@ int BwOldWhite(AME_IMAGE* img) {
     ImageAdjustAuto(img, 10, &low, &high);
     ImageGammaCorrect(img, 0.42f);
     return 0;
-}
-
-int BwOldNoise(AME_IMAGE* img) {
-    if (!usable(img)) return kNoFrame;
-    // One draw per pixel in raster order; the blue byte serves as the grey input.
-    morvane::RandomRun draws(static_cast<uint64_t>(img->width) * static_cast<uint64_t>(img->height));
-    for (int y = 0; y < img->height; ++y) {
-        uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int v = ((draws.next() & 255) * 71 + p[0] * 185) >> 8;
-            p[0] = p[1] = p[2] = static_cast<uint8_t>(v);
-        }
-    }
-    return ImageMeanBlurAdd(img, 1);
 }
 
 int BwOrdinary(AME_IMAGE* img) {

@@ -64,6 +64,34 @@ TEST(BwLooks, OldNoiseFollowsTheGeneratorAndBlueByte) {
     }
 }
 
+// The same on patterned frames of many shapes (band edges, frames one pixel wide or high,
+// wide strides): the look equals the draws mixed in by hand and ImageMeanBlurAdd, and the
+// shared sequence goes on where those draws left it.
+TEST(BwLooks, OldNoiseEqualsDrawsThenMeanBlurAtEveryShape) {
+    const int shapes[][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 1}, {1, 3}, {3, 3},  {7, 9},
+                             {8, 8}, {9, 8}, {8, 9}, {16, 17}, {17, 16}, {33, 25}, {64, 3}, {5, 40}};
+    for (const auto& s : shapes) {
+        const int w = s[0], h = s[1];
+        Frame f(w, h, 20), ref(w, h, 20);
+        f.fillPattern(w * 31 + h);
+        ref.fillPattern(w * 31 + h);
+        morvane::seedRandom(99);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Px p = ref.at(x, y);
+                const uint8_t v = uint8_t(((morvane::nextRandom() & 255) * 71 + p.b * 185) >> 8);
+                ref.set(x, y, {v, v, v, p.a});
+            }
+        ASSERT_EQ(ImageMeanBlurAdd(ref.image(), 1), 0);
+        const int after = morvane::nextRandom();
+        morvane::seedRandom(99);
+        ASSERT_EQ(BwOldNoise(f.image()), 0);
+        EXPECT_EQ(f.bytes(), ref.bytes()) << w << "x" << h;
+        EXPECT_EQ(morvane::nextRandom(), after) << w << "x" << h;
+        EXPECT_TRUE(f.outsideIntact()) << w << "x" << h;
+    }
+}
+
 TEST(ColorLooks, SaturationPresets) {
     const int r = 200, g = 50, b = 10, y = y10(r, g, b);
     Frame f(1, 1);
