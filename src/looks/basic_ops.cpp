@@ -20,12 +20,15 @@ namespace morvane {
 namespace looks {
 
 void applyTable(AME_IMAGE* img, const uint8_t* table) {
+    // A pixel at a time as one 32-bit word: one load and one store instead of three each.
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
         for (int x = 0; x < img->width; ++x, p += 4) {
-            p[0] = table[p[0]];
-            p[1] = table[p[1]];
-            p[2] = table[p[2]];
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            v = (v & 0xFF000000u) | table[v & 255u] | (uint32_t{table[(v >> 8) & 255u]} << 8) |
+                (uint32_t{table[(v >> 16) & 255u]} << 16);
+            std::memcpy(p, &v, 4);
         }
     }
 }

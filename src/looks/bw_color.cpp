@@ -7,6 +7,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "looks/hsv_float_rows.h"
 #include "looks/lab_int.h"
 #include "looks/toolkit.h"
@@ -64,9 +68,23 @@ namespace {
 
 // Adds db, dg, dr to B, G and R of every pixel, clamped.
 void lift(AME_IMAGE* img, int db, int dg, int dr) {
+#if defined(__SSE2__)
+    // clamp(p + d) is a saturating add of d's positive part and subtract of its negative
+    // part, each saturated at 255 (beyond that both give the same end value).
+    auto part = [](int d) { return d < 0 ? 0 : (d > 255 ? 255 : d); };
+    const __m128i up = _mm_set1_epi32(part(db) | part(dg) << 8 | part(dr) << 16);
+    const __m128i down = _mm_set1_epi32(part(-db) | part(-dg) << 8 | part(-dr) << 16);
+#endif
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= img->width; x += 4, p += 16) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_subs_epu8(_mm_adds_epu8(px, up), down));
+        }
+#endif
+        for (; x < img->width; ++x, p += 4) {
             p[0] = static_cast<uint8_t>(clampByte(p[0] + db));
             p[1] = static_cast<uint8_t>(clampByte(p[1] + dg));
             p[2] = static_cast<uint8_t>(clampByte(p[2] + dr));

@@ -33,6 +33,31 @@ TEST(BwLooks, OldYellowTintsBlackAndKeepsWhite) {
     EXPECT_TRUE(f.outsideIntact());
 }
 
+// The tinted looks on a patterned frame wider than the lanes: grey, the contrast curve,
+// then each channel lifted and clamped.
+TEST(BwLooks, TintedLooksLiftEveryPixel) {
+    using Look = int (*)(AME_IMAGE*);
+    const struct {
+        Look look;
+        int db, dg, dr;
+    } tints[] = {{BwOldYellow, 0, 35, 41}, {BwOldCyan, 8, 10, 0}};
+    for (const auto& t : tints) {
+        Frame f(23, 5, 16), ref(23, 5, 16);
+        f.fillPattern(21);
+        ref.fillPattern(21);
+        ASSERT_EQ(ImageAllTogray(ref.image()), 0);
+        ASSERT_EQ(EnImageContrastSin(ref.image(), 5), 0);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 23; ++x) {
+                const Px p = ref.at(x, y);
+                auto up = [](int v, int d) { return uint8_t(v + d > 255 ? 255 : v + d); };
+                ref.set(x, y, {up(p.b, t.db), up(p.g, t.dg), up(p.r, t.dr), p.a});
+            }
+        ASSERT_EQ(t.look(f.image()), 0);
+        EXPECT_EQ(f.bytes(), ref.bytes()) << t.dr;
+    }
+}
+
 // The noise look draws one number per pixel in raster order, mixes it with the blue byte
 // and smears the result with a radius-1 mean blur.
 TEST(BwLooks, OldNoiseFollowsTheGeneratorAndBlueByte) {

@@ -407,6 +407,23 @@ TEST(LookOps, VignetteAndLocalEqualisation) {
     EXPECT_EQ(HistEqualLHE(flat.image(), -1), -3);
 }
 
+// Every red and green level with blue varied, in rows of 255 pixels (a ragged end for the
+// four-pixel lanes) with a wide stride: each pixel's grey is its luma, alpha kept.
+TEST(LookOps, GreyOfEveryPixelIsItsLuma) {
+    Frame f(255, 256, 20);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 255; ++x) f.set(x, y, {uint8_t(x * 7 + y), uint8_t(y), uint8_t(x), uint8_t(x + y)});
+    const Frame in = f;
+    ASSERT_EQ(ImageAllTogray(f.image()), 0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 255; ++x) {
+            const Px p = in.at(x, y);
+            const uint8_t g = uint8_t((306 * p.r + 601 * p.g + 117 * p.b + 512) >> 10);
+            ASSERT_EQ(f.at(x, y), (Px{g, g, g, p.a})) << x << "," << y;
+        }
+    EXPECT_TRUE(f.outsideIntact());
+}
+
 TEST(LookOps, GreyAndNullFrames) {
     Frame f(2, 1);
     f.set(0, 0, {255, 255, 255, 3});
