@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "effects/overlay/BackGroundEffect.h"
 #include "framework/params.h"
+#include "framework/picture.h"
 #include "morvane/plugin.h"
 
 namespace morvane {
@@ -47,6 +49,10 @@ public:
     int cropBottom() const { return m_bottom; }
     const int* sideBlock() const { return m_block; }
 
+protected:
+    // The pattern's working memory, kept with the fill.
+    PatternWork* patternWork() { return &m_work; }
+
 private:
     bool render(const unsigned char* src, unsigned char* dst);
 
@@ -61,6 +67,10 @@ private:
     uint32_t m_color = 0xFFFFFFFFu;
     ParamDesc m_rows[4];
     bool m_blur, m_twoImages;
+    // The working pictures (the crop, the enlarged backdrop, the unblurred enlarged crop),
+    // kept from frame to frame and made again only when their size changes.
+    PictureHandle m_crop, m_backdrop, m_sharp;
+    PatternWork m_work;
 };
 
 }  // namespace morvane
