@@ -4,12 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "framework/picture.h"
 #include "morvane/primitives.h"
+#include "primitives/simd_lanes.h"
+#include "primitives/vector_path.h"
 
 namespace morvane {
 namespace {
@@ -49,17 +47,53 @@ void addLuminance(unsigned char* p, size_t n, int lum) {
     }
 }
 
-// The source over the tinted backdrop, n pixels: each colour byte
-// ((255 - a) x ((tint x b) >> 8) + s x a) >> 8 and the alpha ((255 - a) x b >> 8) + a, with
-// a the source's alpha. The alpha is the same form with a tint of 256 and an s of 256:
-// ((255 - a) x b + a x 256) >> 8.
-void composite(const unsigned char* src, const unsigned char* back, unsigned char* dst, size_t n, const int tint[3]) {
+}  // namespace
+
+#if defined(MORVANE_AVX2_PATH)
+MORVANE_AVX2_BEGIN
+// The vector loop of compositeOverBackdrop, eight pixels at a time; returns how many pixels
+// it did.
+static size_t compositeAvx2(const unsigned char* src, const unsigned char* back, unsigned char* dst, size_t n,
+                            const int tint[3]) {
+    const __m256i zero = _mm256_setzero_si256();
+    const short t0 = static_cast<short>(tint[0]), t1 = static_cast<short>(tint[1]), t2 = static_cast<short>(tint[2]);
+    const __m256i t = _mm256_setr_epi16(t0, t1, t2, 256, t0, t1, t2, 256, t0, t1, t2, 256, t0, t1, t2, 256);
+    const __m256i colours = _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
+    const __m256i alpha256 = _mm256_setr_epi16(0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256);
+    const __m256i full = _mm256_set1_epi16(255);
+    auto two = [&](__m256i s16, __m256i b16) {
+        const __m256i tb = _mm256_srli_epi16(_mm256_mullo_epi16(b16, t), 8);
+        const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+        const __m256i weight = _mm256_sub_epi16(full, a);
+        const __m256i sv = _mm256_or_si256(_mm256_and_si256(s16, colours), alpha256);
+        const __m256i p0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(tb, sv), _mm256_unpacklo_epi16(weight, a));
+        const __m256i p1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(tb, sv), _mm256_unpackhi_epi16(weight, a));
+        return _mm256_packs_epi32(_mm256_srli_epi32(p0, 8), _mm256_srli_epi32(p1, 8));
+    };
     size_t i = 0;
+    // The unpacks and packs work within each 16-byte half, so the bytes come back in order.
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(back + 4 * i));
+        const __m256i lo = two(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(b, zero));
+        const __m256i hi = two(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(b, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+MORVANE_AVX2_END
+#endif
+
+void compositeOverBackdrop(const unsigned char* src, const unsigned char* back, unsigned char* dst, size_t n,
+                           const int tint[3]) {
+    size_t i = 0;
+#if defined(MORVANE_AVX2_PATH)
+    if (vectorPath() == VectorPath::Avx2) i = compositeAvx2(src, back, dst, n, tint);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i t = _mm_setr_epi16(static_cast<short>(tint[0]), static_cast<short>(tint[1]), static_cast<short>(tint[2]),
-                                     256, static_cast<short>(tint[0]), static_cast<short>(tint[1]),
-                                     static_cast<short>(tint[2]), 256);
+    const short t0 = static_cast<short>(tint[0]), t1 = static_cast<short>(tint[1]), t2 = static_cast<short>(tint[2]);
+    const __m128i t = _mm_setr_epi16(t0, t1, t2, 256, t0, t1, t2, 256);
     const __m128i colours = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
     const __m128i alpha256 = _mm_setr_epi16(0, 0, 0, 256, 0, 0, 0, 256);
     const __m128i full = _mm_set1_epi16(255);
@@ -91,8 +125,6 @@ void composite(const unsigned char* src, const unsigned char* back, unsigned cha
         d[3] = static_cast<unsigned char>((((255 - a) * b[3]) >> 8) + a);
     }
 }
-
-}  // namespace
 
 BGFCommon::BGFCommon(int width, int height, const std::wstring& levelName, float level,
                      int luminance, bool blur, bool twoImages)
@@ -229,7 +261,7 @@ bool BGFCommon::render(const unsigned char* src, unsigned char* dst) {
     Proc(backdrop, nullptr, m_size, 0, m_level);
     if (m_twoImages) Proc(backdrop, nullptr, DIGetBits(m_sharp.get()), nullptr, m_size, 0, m_level);
     const int tint[3] = {m_B, m_G, m_R};
-    composite(src, backdrop, dst, static_cast<size_t>(W) * static_cast<size_t>(H), tint);
+    compositeOverBackdrop(src, backdrop, dst, static_cast<size_t>(W) * static_cast<size_t>(H), tint);
     return true;
 }
 

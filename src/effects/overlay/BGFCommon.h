@@ -5,6 +5,7 @@
 #ifndef MORVANE_EFFECTS_OVERLAY_BGFCOMMON_H
 #define MORVANE_EFFECTS_OVERLAY_BGFCOMMON_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,13 @@
 #include "morvane/plugin.h"
 
 namespace morvane {
+
+// The source over the tinted backdrop, n pixels: each colour byte
+// ((255 - a) x ((tint x b) >> 8) + s x a) >> 8 and the alpha ((255 - a) x b >> 8) + a, with a
+// the source's alpha and tint in B, G, R order. The alpha is the same form with a tint of
+// 256 and an s of 256, ((255 - a) x b + a x 256) >> 8, so every byte is one multiply-add.
+void compositeOverBackdrop(const unsigned char* src, const unsigned char* backdrop, unsigned char* dst, size_t n,
+                           const int tint[3]);
 
 class BGFCommon : public CBaseFilterProc {
 public:

@@ -690,15 +690,37 @@ static void ripple(unsigned char* buf, int w, int h, float level, bool horizonta
         }
         return;
     }
-    if (!copyInto(wk, buf, w, h)) return;
-    const uint8_t* copy = wk.copy.data();
+    // Columns move only within themselves: strips of kStrip columns, each copied whole
+    // (rows of kStrip pixels) and written back shifted. A strip's copy stays in the cache.
+    constexpr int kStrip = 16;
+    if (!ensure(wk.rowA, static_cast<size_t>(h) * kStrip)) return;
+    uint32_t* strip = wk.rowA.data();
     const size_t rowBytes = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = px(buf, w, 0, y);
-        for (int x = 0; x < w; ++x) {
-            const int sy = reflect(y + static_cast<int64_t>(shift[static_cast<size_t>(x)]));
-            store32(row + 4 * x, (load32(row + 4 * x) & kAlpha) |
-                                     colourOf(copy + static_cast<size_t>(sy) * rowBytes + 4 * static_cast<size_t>(x)));
+    for (int x0 = 0; x0 < w; x0 += kStrip) {
+        const int nx = w - x0 < kStrip ? w - x0 : kStrip;
+        const int* s = shift.data() + x0;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(strip + static_cast<size_t>(y) * kStrip, buf + static_cast<size_t>(y) * rowBytes + 4 * static_cast<size_t>(x0),
+                        static_cast<size_t>(nx) * 4);
+        // Rows whose every shifted position is inside need no reflection.
+        int64_t low = 0, high = 0;
+        for (int i = 0; i < nx; ++i) {
+            low = s[i] < low ? s[i] : low;
+            high = s[i] > high ? s[i] : high;
+        }
+        const int64_t y0 = -low, y1 = static_cast<int64_t>(h) - high;  // rows y0 .. y1 - 1
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = buf + static_cast<size_t>(y) * rowBytes + 4 * static_cast<size_t>(x0);
+            if (y >= y0 && y < y1) {
+                const uint32_t* from = strip + static_cast<size_t>(y) * kStrip;
+                for (int i = 0; i < nx; ++i)
+                    store32(row + 4 * i, (load32(row + 4 * i) & kAlpha) | (from[static_cast<int64_t>(s[i]) * kStrip + i] & ~kAlpha));
+                continue;
+            }
+            for (int i = 0; i < nx; ++i) {
+                const int sy = reflect(y + static_cast<int64_t>(s[i]));
+                store32(row + 4 * i, (load32(row + 4 * i) & kAlpha) | (strip[static_cast<size_t>(sy) * kStrip + static_cast<size_t>(i)] & ~kAlpha));
+            }
         }
     }
 }

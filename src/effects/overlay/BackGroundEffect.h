@@ -12,8 +12,8 @@ namespace morvane {
 
 // Working memory a background fill keeps from frame to frame, so that once the frame size
 // and the parameters hold still its pattern allocates nothing: the copy of the buffer that a
-// pattern reads while it overwrites the buffer, a row of scratch pixels, and the rings,
-// which depend only on the frame size and the centre. A pattern called without one uses a
+// pattern reads while it overwrites the buffer, rows of scratch pixels, and the rings, which
+// depend only on the frame size and the centre. A pattern called without one uses a
 // temporary one.
 struct PatternWork {
     std::vector<uint8_t> copy;
