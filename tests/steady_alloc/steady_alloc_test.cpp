@@ -160,10 +160,6 @@ const std::set<int> kStillAllocating = {
     // Sketch B, Neon B and Neon C (engine warps 1038, 1039, 1040): the 64 KB table of
     // post(value, centre) of each pair of bytes is allocated and filled again every frame.
     187, 188, 189,
-    // The background fills: the crop, the enlarged backdrop and the pattern's copy are new
-    // pictures every frame.
-    1374, 1375, 1376, 1377, 1378, 1379, 1380, 1381, 1382, 1383, 1384, 1385, 1386, 1387, 1388,
-    1389, 1390,
 };
 
 std::vector<int> factoryIds() {
