@@ -8,12 +8,10 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "framework/params.h"
 #include "morvane/primitives.h"
+#include "primitives/simd_lanes.h"
+#include "primitives/vector_path.h"
 
 namespace morvane {
 namespace {
@@ -438,6 +436,22 @@ void BackGroundEffect::blackNet(unsigned char* buf, int w, int h, float level) {
     }
 }
 
+#if defined(MORVANE_AVX2_PATH)
+MORVANE_AVX2_BEGIN
+// Eight pixels of a perspective row from the copy, read at first + i x stride (in pixels),
+// B, G and R only.
+static void perspectEightAvx2(uint8_t* row, const uint8_t* copy, int64_t first, int64_t stride) {
+    const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)),
+                                           _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                              _mm256_set1_epi32(static_cast<int>(stride))));
+    const __m256i from = _mm256_i32gather_epi32(reinterpret_cast<const int*>(copy), index, 4);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
+    __m256i* p = reinterpret_cast<__m256i*>(row);
+    _mm256_storeu_si256(p, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(p), alpha), _mm256_andnot_si256(alpha, from)));
+}
+MORVANE_AVX2_END
+#endif
+
 void BackGroundEffect::perspect(unsigned char* buf, int w, int h, float level, PatternWork* work) {
     if (!usable(buf, w, h)) return;
     PatternWork own;
@@ -445,6 +459,9 @@ void BackGroundEffect::perspect(unsigned char* buf, int w, int h, float level, P
     if (!copyInto(wk, buf, w, h)) return;
     const uint8_t* copy = wk.copy.data();
     const size_t rowBytes = static_cast<size_t>(w) * 4;
+#if defined(MORVANE_AVX2_PATH)
+    const bool avx2 = vectorPath() == VectorPath::Avx2;
+#endif
     for (int y = 0; y < h; ++y) {
         // Pixel (x, y) shows (2 (x + y) mod w, 2 |y - x| mod h), both followed step by step
         // along the row: sx moves on by 2 (mod w), sy back by 2 (mod h) while x < y, then on.
@@ -452,6 +469,23 @@ void BackGroundEffect::perspect(unsigned char* buf, int w, int h, float level, P
         int64_t sy = (2 * static_cast<int64_t>(y)) % h;
         uint8_t* row = px(buf, w, 0, y);
         for (int x = 0; x < w; ++x) {
+#if defined(MORVANE_AVX2_PATH)
+            // Eight at once where neither coordinate wraps within them and all eight steps
+            // go the same way: the source moves by a fixed stride.
+            if (avx2 && x + 8 <= w && sx + 14 < w) {
+                const bool back = x + 7 < y, on = x >= y;
+                if ((back && sy >= 14) || (on && sy + 14 < h)) {
+                    perspectEightAvx2(row + 4 * x, copy, sy * w + sx, back ? 2 - 2 * static_cast<int64_t>(w) : 2 + 2 * static_cast<int64_t>(w));
+                    sx += 16;
+                    while (sx >= w) sx -= w;
+                    sy += back ? -16 : 16;
+                    while (sy < 0) sy += h;
+                    while (sy >= h) sy -= h;
+                    x += 7;
+                    continue;
+                }
+            }
+#endif
             store32(row + 4 * x, (load32(row + 4 * x) & kAlpha) |
                                      (load32(copy + static_cast<size_t>(sy) * rowBytes + 4 * static_cast<size_t>(sx)) & ~kAlpha));
             sx += 2;
