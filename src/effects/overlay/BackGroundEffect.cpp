@@ -99,12 +99,6 @@ inline uint8_t* px(unsigned char* buf, int w, int x, int y) {
     return buf + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
 }
 
-inline void copyColour(uint8_t* dst, const uint8_t* src) {
-    dst[0] = src[0];
-    dst[1] = src[1];
-    dst[2] = src[2];
-}
-
 inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 bool usable(const unsigned char* buf, int w, int h) { return buf != nullptr && w > 0 && h > 0; }
