@@ -10,7 +10,7 @@
 #include "effects/overlay/BGFClasses.h"
 #include "framework/factory.h"
 #include "framework/reset.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void compositeReference(const uint8_t* src, const uint8_t* back, uint8_t* dst, s
 }
 
 TEST(BackgroundFillsKeptState, CompositeEqualsTheFormulaOnEachPath) {
-    std::vector<morvane::VectorPath> paths = {morvane::VectorPath::Baseline};
+    std::vector<morvane::VectorPath> paths = {morvane::VectorPath::Sse2};
     if (morvane::vectorPathAvailable(morvane::VectorPath::Avx2)) paths.push_back(morvane::VectorPath::Avx2);
     const int tints[][3] = {{255, 255, 255}, {0, 0, 0}, {255, 0, 128}, {1, 254, 77}};
     // Alpha at its ends and between; every byte value in the colours.

@@ -13,7 +13,7 @@
 #include "effects/overlay/BackGroundEffect.h"
 #include "framework/reset.h"
 #include "overlay_patterns/patterns_reference.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ const std::vector<Pattern>& patterns() {
 }
 
 std::vector<morvane::VectorPath> paths() {
-    std::vector<morvane::VectorPath> p = {morvane::VectorPath::Baseline};
+    std::vector<morvane::VectorPath> p = {morvane::VectorPath::Sse2};
     if (morvane::vectorPathAvailable(morvane::VectorPath::Avx2)) p.push_back(morvane::VectorPath::Avx2);
     return p;
 }

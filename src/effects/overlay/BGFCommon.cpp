@@ -7,7 +7,7 @@
 #include "framework/picture.h"
 #include "morvane/primitives.h"
 #include "primitives/simd_lanes.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace {
