@@ -12,6 +12,8 @@
 
 #include "engine/core.h"
 #include "engine/merges/merges.h"
+#include "framework/lanes16.h"
+#include "framework/vector_path.h"
 #include "looks/skin.h"
 #include "looks/tint_lift.h"
 #include "looks/tone_curves.h"
@@ -28,6 +30,25 @@ namespace looks {
 namespace {
 
 using namespace morvane::looks;
+
+#if defined(__SSE2__)
+#define MORVANE_LANES morvane::Sse2Lanes
+#define MORVANE_LANES_NS sse2
+#define MORVANE_LANES_TARGET
+#include "looks/gloaming_lanes.inc"
+#undef MORVANE_LANES
+#undef MORVANE_LANES_NS
+#undef MORVANE_LANES_TARGET
+#endif
+#if defined(MORVANE_AVX2_PATH)
+#define MORVANE_LANES morvane::Avx2Lanes
+#define MORVANE_LANES_NS avx2
+#define MORVANE_LANES_TARGET MORVANE_LANES_AVX2
+#include "looks/gloaming_lanes.inc"
+#undef MORVANE_LANES
+#undef MORVANE_LANES_NS
+#undef MORVANE_LANES_TARGET
+#endif
 
 // Entry status of a frame: -4 for no record, 0 with nothing to do for a frame without rows
 // or columns, -3 for a record the engine would refuse; run is set when the pixels may be
@@ -139,6 +160,47 @@ void adjustGloaming(AME_PIXEL* out, const AME_PIXEL* in, const GloamingRule& rul
     out->B = static_cast<uint8_t>(g_TuneMap_GloamingB[B]);
 }
 
+// The gloaming curves as words to or together: B, G and R of a pixel at their byte places.
+struct GloamingWords {
+    uint32_t b[256], g[256], r[256];
+};
+
+const GloamingWords& gloamingWords() {
+    static const GloamingWords words = [] {
+        GloamingWords w{};
+        for (int v = 0; v < 256; ++v) {
+            w.b[v] = static_cast<uint8_t>(g_TuneMap_GloamingB[v]);
+            w.g[v] = static_cast<uint32_t>(static_cast<uint8_t>(g_TuneMap_GloamingG[v])) << 8;
+            w.r[v] = static_cast<uint32_t>(static_cast<uint8_t>(g_TuneMap_GloamingR[v])) << 16;
+        }
+        return w;
+    }();
+    return words;
+}
+
+// The gloaming filter on a row of n pixels: the widest lanes the path allows, then the
+// curves on the pixels they adjusted, a whole pixel at a time, and the plain adjuster for
+// the pixels left over.
+void gloamingRow(uint8_t* p, int n, morvane::VectorPath path, const GloamingWords& curves) {
+    int x = 0;
+#if defined(MORVANE_AVX2_PATH)
+    if (path == morvane::VectorPath::Avx2) x = avx2::gloamingLanes(p, n);
+#endif
+#if defined(__SSE2__)
+    if (path != morvane::VectorPath::Plain) x += sse2::gloamingLanes(p + 4 * x, n - x);
+#endif
+    for (int i = 0; i < x; ++i) {
+        uint32_t px;
+        std::memcpy(&px, p + 4 * i, 4);
+        px = (px & 0xFF000000u) | curves.b[px & 255] | curves.g[(px >> 8) & 255] | curves.r[(px >> 16) & 255];
+        std::memcpy(p + 4 * i, &px, 4);
+    }
+    for (; x < n; ++x) {
+        AME_PIXEL* px = reinterpret_cast<AME_PIXEL*>(p + 4 * x);
+        adjustGloaming(px, px, kJigsawGloaming);
+    }
+}
+
 inline int lumaByte(const uint8_t* p) { return skinLuma(p[2], p[1], p[0]); }
 
 struct PosterBand {
@@ -235,10 +297,9 @@ int DoFilterGloaming(AME_IMAGE* img, AME_INST* /*inst*/) {
     bool run = false;
     const int status = frameStatus(img, &run);
     if (!run) return status;
-    eachPixel(img, [](uint8_t* p) {
-        AME_PIXEL* px = reinterpret_cast<AME_PIXEL*>(p);
-        adjustGloaming(px, px, kJigsawGloaming);
-    });
+    const morvane::VectorPath path = morvane::vectorPath();
+    const GloamingWords& curves = gloamingWords();
+    for (int y = 0; y < img->height; ++y) gloamingRow(row(img, y), img->width, path, curves);
     return AME_OK;
 }
 

@@ -12,6 +12,7 @@
 #include "morvane/engine.h"
 #include "morvane/looks.h"
 #include "morvane/tonetables.h"
+#include "support/vector_paths.h"
 
 namespace {
 
@@ -112,6 +113,12 @@ TEST(ToneCurves, GloamingFilterAppliesTheAdjusterToEveryPixel) {
             ASSERT_EQ(f.at(x, y), ref.at(x, y)) << x << "," << y;
         }
     EXPECT_TRUE(f.outsideIntact());
+}
+
+// The vector lanes against the plain adjuster on every colour: each class with and without
+// its ties, and every clamp before the curves.
+TEST(ToneCurves, GloamingFilterVectorPathsEqualThePlainLoopOnEveryColour) {
+    testsupport::expectEveryColourOnEveryPath([](AME_IMAGE* f) { return DoFilterGloaming(f, nullptr); });
 }
 
 // Grey pixels: Y equals the grey level.
