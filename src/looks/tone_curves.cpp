@@ -15,6 +15,7 @@
 #include "framework/lanes16.h"
 #include "framework/vector_path.h"
 #include "looks/skin.h"
+#include "primitives/word_tables.h"
 #include "looks/tint_lift.h"
 #include "looks/tone_curves.h"
 #include "looks/toolkit.h"
@@ -160,19 +161,11 @@ void adjustGloaming(AME_PIXEL* out, const AME_PIXEL* in, const GloamingRule& rul
     out->B = static_cast<uint8_t>(g_TuneMap_GloamingB[B]);
 }
 
-// The gloaming curves as words to or together: B, G and R of a pixel at their byte places.
-struct GloamingWords {
-    uint32_t b[256], g[256], r[256];
-};
-
-const GloamingWords& gloamingWords() {
-    static const GloamingWords words = [] {
-        GloamingWords w{};
-        for (int v = 0; v < 256; ++v) {
-            w.b[v] = static_cast<uint8_t>(g_TuneMap_GloamingB[v]);
-            w.g[v] = static_cast<uint32_t>(static_cast<uint8_t>(g_TuneMap_GloamingG[v])) << 8;
-            w.r[v] = static_cast<uint32_t>(static_cast<uint8_t>(g_TuneMap_GloamingR[v])) << 16;
-        }
+// The gloaming curves as words, built once.
+const morvane::WordTables& gloamingWords() {
+    static const morvane::WordTables words = [] {
+        morvane::WordTables w{};
+        w.fill(g_TuneMap_GloamingB, g_TuneMap_GloamingG, g_TuneMap_GloamingR);
         return w;
     }();
     return words;
@@ -181,7 +174,7 @@ const GloamingWords& gloamingWords() {
 // The gloaming filter on a row of n pixels: the widest lanes the path allows, then the
 // curves on the pixels they adjusted, a whole pixel at a time, and the plain adjuster for
 // the pixels left over.
-void gloamingRow(uint8_t* p, int n, morvane::VectorPath path, const GloamingWords& curves) {
+void gloamingRow(uint8_t* p, int n, morvane::VectorPath path, const morvane::WordTables& curves) {
     int x = 0;
 #if defined(MORVANE_AVX2_PATH)
     if (path == morvane::VectorPath::Avx2) x = avx2::gloamingLanes(p, n);
@@ -189,12 +182,7 @@ void gloamingRow(uint8_t* p, int n, morvane::VectorPath path, const GloamingWord
 #if defined(__SSE2__)
     if (path != morvane::VectorPath::Plain) x += sse2::gloamingLanes(p + 4 * x, n - x);
 #endif
-    for (int i = 0; i < x; ++i) {
-        uint32_t px;
-        std::memcpy(&px, p + 4 * i, 4);
-        px = (px & 0xFF000000u) | curves.b[px & 255] | curves.g[(px >> 8) & 255] | curves.r[(px >> 16) & 255];
-        std::memcpy(p + 4 * i, &px, 4);
-    }
+    morvane::applyWordTables(p, x, curves);
     for (; x < n; ++x) {
         AME_PIXEL* px = reinterpret_cast<AME_PIXEL*>(p + 4 * x);
         adjustGloaming(px, px, kJigsawGloaming);
@@ -298,7 +286,7 @@ int DoFilterGloaming(AME_IMAGE* img, AME_INST* /*inst*/) {
     const int status = frameStatus(img, &run);
     if (!run) return status;
     const morvane::VectorPath path = morvane::vectorPath();
-    const GloamingWords& curves = gloamingWords();
+    const morvane::WordTables& curves = gloamingWords();
     for (int y = 0; y < img->height; ++y) gloamingRow(row(img, y), img->width, path, curves);
     return AME_OK;
 }
