@@ -295,11 +295,16 @@ int DoFilterFreshNew(AME_IMAGE* img, AME_INST* /*inst*/) {
     bool run = false;
     const int status = frameStatus(img, &run);
     if (!run) return status;
-    eachPixel(img, [](uint8_t* p) {
-        p[0] = FreshNewCurveB[lift(p[0], 81)];
-        p[1] = FreshNewCurveG[lift(p[1], 25)];
-        p[2] = FreshNewCurveR[lift(p[2], 31)];
-    });
+    // The lift and the curve of each channel as one table, applied a whole pixel at a time.
+    uint8_t tb[256], tg[256], tr[256];
+    for (int v = 0; v < 256; ++v) {
+        tb[v] = FreshNewCurveB[lift(v, 81)];
+        tg[v] = FreshNewCurveG[lift(v, 25)];
+        tr[v] = FreshNewCurveR[lift(v, 31)];
+    }
+    morvane::WordTables words;
+    words.fill(tb, tg, tr);
+    for (int y = 0; y < img->height; ++y) morvane::applyWordTables(row(img, y), img->width, words);
     return AME_OK;
 }
 
