@@ -167,6 +167,24 @@ TEST(ToneCurves, FreshReadsItsCurvesAtTheLiftedEnds) {
     EXPECT_EQ(f.at(1, 0), (Px{223, 248, 252, 6}));
 }
 
+// Every byte of every channel: c - ((c k) >> 7) + k, then the channel's curve.
+TEST(ToneCurves, FreshLiftsThenCurvesEveryByte) {
+    Frame f(256, 3, 8);
+    for (int v = 0; v < 256; ++v)
+        for (int y = 0; y < 3; ++y) f.set(v, y, {lo(v), lo(255 - v), lo(v ^ 0x5A), lo(v + y)});
+    const Frame src = f;
+    ASSERT_EQ(DoFilterFreshNew(f.image(), nullptr), 0);
+    auto lift = [](int c, int k) { return c - ((c * k) >> 7) + k; };
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const Px s = src.at(x, y);
+            const Px want{lk::FreshNewCurveB[lift(s.b, 81)], lk::FreshNewCurveG[lift(s.g, 25)],
+                          lk::FreshNewCurveR[lift(s.r, 31)], s.a};
+            ASSERT_EQ(f.at(x, y), want) << x << "," << y;
+        }
+    EXPECT_TRUE(f.outsideIntact());
+}
+
 TEST(ToneCurves, DelightSaturatesAroundTheLumaThenCurves) {
     auto expectOut = [](int t, const uint8_t* curve, int less) { return curve[t < less ? 0 : t - less]; };
     for (int v : {0, 5, 128, 200, 255}) {
