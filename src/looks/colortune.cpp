@@ -232,9 +232,7 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
     const int64_t ringBytes = int64_t(ringRows) * int64_t(rowBytes);
     if (pixels + 1024 > INT_MAX) return AME_E_MEMORY;
     auto* mem = static_cast<uint8_t*>(GetInstMem(inst, int(ringBytes + 1024), AME_CHANGE_TABLES));
-    // The band's source rows, kept for the stretch while the frame's rows are written.
-    auto* sources = static_cast<uint8_t*>(GetInstImg(inst, int(std::size_t(band) * rowBytes)));
-    if (mem == nullptr || sources == nullptr) return AME_E_MEMORY;
+    if (mem == nullptr) return AME_E_MEMORY;
     auto* scratch = static_cast<uint8_t*>(GetInstTemp(inst, int(paddedBytes + band * rowBytes)));
     if (scratch == nullptr) return AME_E_MEMORY;
 
@@ -280,19 +278,19 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
     for (int y0 = 0; y0 < h; y0 += band) {
         const int rows = std::min(band, h - y0);
         for (; ready < std::min(h, y0 + rows + kRadius); ++ready) across(ready);
+        // The ring rows of rows y0 - 12 .. y0 + rows + 11, edge rows repeated.
+        const uint8_t* reach[kBand + 2 * kRadius];
+        for (int k = 0; k < rows + 2 * kRadius; ++k) reach[k] = ringRow(std::clamp(y0 + k - kRadius, 0, h - 1));
         for (std::size_t s = 0; s < rowBytes; s += stripBytes) {
             const std::size_t n = std::min(stripBytes, rowBytes - s);
             for (int r = 0; r < rows; ++r) {
-                for (int j = 0; j <= 2 * kRadius; ++j)
-                    taps[j] = ringRow(std::clamp(y0 + r + j - kRadius, 0, h - 1)) + s;
+                for (int j = 0; j <= 2 * kRadius; ++j) taps[j] = reach[r + j] + s;
                 blur.convolve(taps, blurred + r * rowBytes + s, n, path);
             }
         }
         for (int r = 0; r < rows; ++r) {
             uint8_t* out = row(img, y0 + r);
-            uint8_t* src = sources + std::size_t(r) * rowBytes;
-            std::memcpy(src, out, rowBytes);
-            oldPhotoRow(src, blurred + r * rowBytes, blendEachRow ? row(ovl, y0 + r) : nullptr, out, w,
+            oldPhotoRow(out, blurred + r * rowBytes, blendEachRow ? row(ovl, y0 + r) : nullptr, out, w,
                         path);
         }
     }
