@@ -217,12 +217,6 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
     constexpr int kRadius = 12;
     const int w = img->width, h = img->height;
     const int64_t pixels = pixelBytes(img);
-    // The rows blurred across, then the kernel (25 weights) in the spare 1024 bytes.
-    const int64_t memBytes = pixels + 1024;
-    if (memBytes > INT_MAX) return AME_E_MEMORY;
-    auto* mem = static_cast<uint8_t*>(GetInstMem(inst, int(memBytes), AME_CHANGE_TABLES));
-    auto* copy = static_cast<uint8_t*>(GetInstImg(inst, img->dataSize));
-    if (mem == nullptr || copy == nullptr) return AME_E_MEMORY;
     // One source row with kRadius copies of its edge pixels on either side, then a band of
     // up to kBand blurred rows (fewer where the rows are so long that the band would pass
     // the int range of a buffer request).
@@ -231,63 +225,73 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
     const std::size_t paddedBytes = rowBytes + 8 * kRadius;
     const int band = int(std::max<std::size_t>(
         1, std::min<std::size_t>(kBand, (std::size_t(INT_MAX) - paddedBytes) / rowBytes)));
+    // The rows blurred across live in a ring of the band's rows and the kRadius rows either
+    // side that its vertical pass reads (never more rows than the frame has), then the
+    // kernel (25 weights) in the spare 1024 bytes.
+    const int ringRows = std::min(h, band + 2 * kRadius);
+    const int64_t ringBytes = int64_t(ringRows) * int64_t(rowBytes);
+    if (pixels + 1024 > INT_MAX) return AME_E_MEMORY;
+    auto* mem = static_cast<uint8_t*>(GetInstMem(inst, int(ringBytes + 1024), AME_CHANGE_TABLES));
+    if (mem == nullptr) return AME_E_MEMORY;
     auto* scratch = static_cast<uint8_t*>(GetInstTemp(inst, int(paddedBytes + band * rowBytes)));
     if (scratch == nullptr) return AME_E_MEMORY;
 
-    float* slots = reinterpret_cast<float*>(mem + pixels);
+    float* slots = reinterpret_cast<float*>(mem + ringBytes);
     GenerateGuassianKernel_1D(slots, kRadius, 10.0f);
     uint32_t kernel[2 * kRadius + 1];
     std::memcpy(kernel, slots, sizeof kernel);
     RowConvolver blur;
     blur.setKernel(kernel, kRadius);
     const VectorPath path = vectorPath();
+    auto ringRow = [&](int y) { return mem + std::size_t(y % ringRows) * rowBytes; };
 
-    // The horizontal pass of row y: the source row is kept in the copy, padded, and
-    // convolved into row y of mem.
+    // The horizontal pass of row y: the frame row, still unchanged, padded and convolved
+    // into its ring row.
     uint8_t* padded = scratch;
     uint8_t* blurred = scratch + paddedBytes;
     const uint8_t* taps[2 * kRadius + 1];
     auto across = [&](int y) {
-        uint8_t* src = copy + y * rowBytes;
-        std::memcpy(src, row(img, y), rowBytes);
+        const uint8_t* src = row(img, y);
         for (int i = 0; i < kRadius; ++i) {
             std::memcpy(padded + 4 * i, src, 4);
             std::memcpy(padded + 4 * (kRadius + w + i), src + rowBytes - 4, 4);
         }
         std::memcpy(padded + 4 * kRadius, src, rowBytes);
         for (int j = 0; j <= 2 * kRadius; ++j) taps[j] = padded + 4 * j;
-        blur.convolve(taps, mem + y * rowBytes, rowBytes, path);
+        blur.convolve(taps, ringRow(y), rowBytes, path);
     };
 
-    // Band by band: the vertical pass of row y reads rows y - 12 .. y + 12 of mem (edge rows
-    // repeated), so the rows up to 12 below the band are blurred across first; they read
-    // rows of the frame that are still unchanged. The vertical pass runs in strips of
-    // columns, all rows of the band per strip, so that the rows it reads stay in the
-    // nearest cache. Then each colour byte becomes the mean of the blur and the stretched
-    // luma of the unblurred pixel, and the picture is blended over the row. A picture that
-    // shares memory with the frame is blended after all rows, as the frame's own rows must
-    // not be changed before they are read.
+    // Band by band: the vertical pass of row y reads rows y - 12 .. y + 12 (edge rows
+    // repeated), so the rows up to 12 below the band are blurred across first, into ring
+    // rows whose rows lie more than 12 above the band; they read rows of the frame that are
+    // still unchanged. The vertical pass runs in strips of columns, all rows of the band per
+    // strip, so that the rows it reads stay in the nearest cache. Then each colour byte
+    // becomes the mean of the blur and the stretched luma of the unblurred pixel, and the
+    // picture is blended over the row. A picture that shares memory with the frame is
+    // blended after all rows, as the frame's own rows must not be changed before they are
+    // read.
     constexpr std::size_t kStrip = 1024;
     const std::size_t strips = (rowBytes + kStrip - 1) / kStrip;
     const std::size_t stripBytes = ((rowBytes + strips - 1) / strips + 31) & ~std::size_t(31);
     const bool blendEachRow = !sharesMemory(img, ovl);
-    int ready = 0;  // rows of mem blurred across
+    int ready = 0;  // rows blurred across
     for (int y0 = 0; y0 < h; y0 += band) {
         const int rows = std::min(band, h - y0);
         for (; ready < std::min(h, y0 + rows + kRadius); ++ready) across(ready);
+        // The ring rows of rows y0 - 12 .. y0 + rows + 11, edge rows repeated.
+        const uint8_t* reach[kBand + 2 * kRadius];
+        for (int k = 0; k < rows + 2 * kRadius; ++k) reach[k] = ringRow(std::clamp(y0 + k - kRadius, 0, h - 1));
         for (std::size_t s = 0; s < rowBytes; s += stripBytes) {
             const std::size_t n = std::min(stripBytes, rowBytes - s);
             for (int r = 0; r < rows; ++r) {
-                for (int j = 0; j <= 2 * kRadius; ++j)
-                    taps[j] = mem + s +
-                              std::size_t(std::clamp(y0 + r + j - kRadius, 0, h - 1)) * rowBytes;
+                for (int j = 0; j <= 2 * kRadius; ++j) taps[j] = reach[r + j] + s;
                 blur.convolve(taps, blurred + r * rowBytes + s, n, path);
             }
         }
         for (int r = 0; r < rows; ++r) {
             uint8_t* out = row(img, y0 + r);
-            oldPhotoRow(copy + (y0 + r) * rowBytes, blurred + r * rowBytes,
-                        blendEachRow ? row(ovl, y0 + r) : nullptr, out, w, path);
+            oldPhotoRow(out, blurred + r * rowBytes, blendEachRow ? row(ovl, y0 + r) : nullptr, out, w,
+                        path);
         }
     }
     if (!blendEachRow)

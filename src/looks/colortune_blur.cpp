@@ -162,12 +162,13 @@ inline __m128i blend4(__m128i b, __m128i o) {
                         _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-bool oldPhotoSse2(const uint8_t* src, const uint8_t* blur, const uint8_t* over, uint8_t* out,
-                  int w) {
-    if (w < 8) return false;
+// Whole blocks of 8 pixels from pixel x; returns the first pixel not done. Blocks do not
+// overlap, so out may be src itself.
+int oldPhotoSse2(const uint8_t* src, const uint8_t* blur, const uint8_t* over, uint8_t* out,
+                 int x, int w) {
     const __m128i z = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    forBlocks(std::size_t(w), 8, [&](std::size_t x) {
+    for (; x + 8 <= w; x += 8) {
         const uint8_t* p = src + 4 * x;
         const __m128i l = _mm_packs_epi32(luma4(load(p)), luma4(load(p + 16)));
         const __m128i t =
@@ -185,8 +186,8 @@ bool oldPhotoSse2(const uint8_t* src, const uint8_t* blur, const uint8_t* over, 
         }
         store(out + 4 * x, m0);
         store(out + 4 * x + 16, m1);
-    });
-    return true;
+    }
+    return x;
 }
 #endif  // __SSE2__
 
@@ -292,13 +293,15 @@ MORVANE_AVX2 inline __m256i blend8(__m256i b, __m256i o) {
                            _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-MORVANE_AVX2 bool oldPhotoAvx2(const uint8_t* src, const uint8_t* blur, const uint8_t* over,
-                               uint8_t* out, int w) {
-    if (w < 8) return false;
+// Whole blocks of 8 pixels; returns the pixels done. Blocks do not overlap, so out may be
+// src itself.
+MORVANE_AVX2 int oldPhotoAvx2(const uint8_t* src, const uint8_t* blur, const uint8_t* over,
+                              uint8_t* out, int w) {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1,
                                             0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
-    forBlocks(std::size_t(w), 8, [&](std::size_t x) MORVANE_AVX2 {
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
         const __m256i px = load32(src + 4 * x);
         const __m256i br = _mm256_and_si256(px, _mm256_set1_epi32(0x00FF00FF));
         const __m256i g = _mm256_and_si256(_mm256_srli_epi32(px, 8), _mm256_set1_epi32(0xFF));
@@ -318,8 +321,8 @@ MORVANE_AVX2 bool oldPhotoAvx2(const uint8_t* src, const uint8_t* blur, const ui
             _mm256_avg_epu8(b, s3), _mm256_and_si256(_mm256_xor_si256(b, s3), _mm256_set1_epi8(1)));
         const __m256i m = _mm256_or_si256(mean, alpha);
         store32(out + 4 * x, over != nullptr ? blend8(m, load32(over + 4 * x)) : m);
-    });
-    return true;
+    }
+    return x;
 }
 #endif  // MORVANE_AVX2_PATH
 
@@ -396,14 +399,14 @@ void RowConvolver::convolve(const uint8_t* const* src, uint8_t* out, std::size_t
 
 void oldPhotoRow(const uint8_t* src, const uint8_t* blur, const uint8_t* over, uint8_t* out, int w,
                  VectorPath path) {
-    bool done = false;
+    int x = 0;
 #if defined(MORVANE_AVX2_PATH)
-    if (path == VectorPath::Avx2) done = oldPhotoAvx2(src, blur, over, out, w);
+    if (path == VectorPath::Avx2) x = oldPhotoAvx2(src, blur, over, out, w);
 #endif
 #if defined(__SSE2__)
-    if (!done && path != VectorPath::Plain) done = oldPhotoSse2(src, blur, over, out, w);
+    if (path != VectorPath::Plain) x = oldPhotoSse2(src, blur, over, out, x, w);
 #endif
-    if (!done) oldPhotoPlain(src, blur, over, out, 0, w);
+    oldPhotoPlain(src, blur, over, out, x, w);
 }
 
 }  // namespace colortune

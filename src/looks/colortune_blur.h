@@ -51,7 +51,8 @@ private:
 // the luma stretch of the source pixel, ((clamp(Y, 50, 200) - 50) * 255) / 150 for the
 // rounded luma Y = (76 R + 150 G + 29 B + 255) >> 8, and A becomes 255. Unless over is null
 // the picture row is then blended over it: (o a + v (255 - a)) >> 8 with a the picture
-// pixel's alpha, A 255 again. out may not share memory with the other rows.
+// pixel's alpha, A 255 again. out may be src itself (each pixel is read before it is
+// written) but shares no memory with blur or over.
 void oldPhotoRow(const uint8_t* src, const uint8_t* blur, const uint8_t* over, uint8_t* out, int w,
                  VectorPath path);
 

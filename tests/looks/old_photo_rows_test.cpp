@@ -103,7 +103,7 @@ TEST(OldPhotoRows, BlurPassMatchesTheSumOfEveryKernelOnEveryPath) {
 }
 
 // Grey pixels v, v, v have the luma v, so a row of all 256 greys takes every stretch
-// (both clamps included); the picture takes every alpha.
+// (both clamps included); the picture takes every alpha. The output row may be the source.
 TEST(OldPhotoRows, StretchAndBlendMatchThePlainFormulasOnEveryPath) {
     for (const int w : {1, 7, 8, 9, 31, 256, 1001}) {
         Random r{uint32_t(w)};
@@ -136,6 +136,12 @@ TEST(OldPhotoRows, StretchAndBlendMatchThePlainFormulasOnEveryPath) {
                 oldPhotoRow(src.data(), blur.data(), blend ? over.data() : nullptr, out.data(), w,
                             path);
                 ASSERT_EQ(out, want) << name(path) << " width " << w << (blend ? " blended" : "");
+                // In place, as the look runs it: the row is its own source.
+                std::vector<uint8_t> same = src;
+                same.resize(src.size() + kCanary, 0x5A);
+                oldPhotoRow(same.data(), blur.data(), blend ? over.data() : nullptr, same.data(), w,
+                            path);
+                ASSERT_EQ(same, want) << name(path) << " in place, width " << w << (blend ? " blended" : "");
             }
         }
     }
