@@ -11,12 +11,6 @@
 namespace morvane {
 namespace {
 
-const ParamDesc kParams[] = {
-    {L"X", MORVANE_PARAM_INT, 0, 50, 100},
-    {L"Y", MORVANE_PARAM_INT, 0, 50, 100},
-    {L"Radius", MORVANE_PARAM_INT, 1, 100, 100},
-};
-
 int limitTo(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
 // Pixels handled per block: source indexes are computed for a block first (a loop the
@@ -79,29 +73,24 @@ void lensSpan(const Lens& lens, const unsigned char* src, unsigned char* dst, in
 
 }  // namespace
 
-void CFishEye::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        const double current[] = {static_cast<double>(X), static_cast<double>(Y),
-                                  static_cast<double>(Radius)};
-        writeParamInfo(info, index, kParams, current);
-    });
+// The centre is limited to the frame size in pixels, not to 100 percent. Each frame's
+// values are kept and reported back as the defaults.
+const ParamTable<CFishEye>& CFishEye::parameters() {
+    static const ParamTable<CFishEye> table = {
+        {{L"X", MORVANE_PARAM_INT, 0, 50, 100},
+         [](CFishEye& c, double v) { c.X = limitTo(toInt(v), c.m_nWidth); },
+         [](const CFishEye& c) { return double(c.X); }},
+        {{L"Y", MORVANE_PARAM_INT, 0, 50, 100},
+         [](CFishEye& c, double v) { c.Y = limitTo(toInt(v), c.m_nHeight); },
+         [](const CFishEye& c) { return double(c.Y); }},
+        param<&CFishEye::Radius>(L"Radius", MORVANE_PARAM_INT, 1, 100, 100, Reports::Current),
+    };
+    return table;
 }
 
-void CFishEye::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || m_nWidth < 1 || m_nHeight < 1) return;
-    if (!hostCall([&] { render(src, dst, params); }))
-        copyFrameBytes(src, dst, frameByteCount(m_nWidth, m_nHeight));
-}
-
-void CFishEye::render(const unsigned char* src, unsigned char* dst,
-                      const _tagEffectParams* params) {
+void CFishEye::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth;
     const int h = m_nHeight;
-    // The centre is limited to the frame size in pixels, not to 100 percent.
-    X = limitTo(paramInt(params, 0), w);
-    Y = limitTo(paramInt(params, 1), h);
-    Radius = paramInt(params, 2);
-
     if (Radius == 0) {
         // Every distance ratio is infinite (or 0 / 0): nothing lies inside the lens.
         copyFrameBytes(src, dst, frameByteCount(w, h));

@@ -6,22 +6,19 @@
 #ifndef MORVANE_EFFECTS_GEOMETRY_FISHEYE_H
 #define MORVANE_EFFECTS_GEOMETRY_FISHEYE_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CFishEye : public CBaseFilterProc {
+class CFishEye final : public Effect<CFishEye> {
 public:
-    CFishEye(int width, int height) : CBaseFilterProc(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CFishEye(int width, int height) : Effect(width, height, {0, WithoutBlock::Zeros}) {}
+    static const ParamTable<CFishEye>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     int X = 50;
     int Y = 50;
     int Radius = 100;
-
-private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
 };
 
 }  // namespace morvane
