@@ -6,6 +6,7 @@
 
 #include "effects/geometry/Flash.h"
 #include "effects/geometry/LensCorrection.h"
+#include "framework/vector_path.h"
 #include "lens_support.h"
 
 namespace {
@@ -83,6 +84,52 @@ TEST(Flash, FarCentresAndHugeRadiiStayDefined) {
     const auto dst = renderOnce<CFlash>(9, 5, src, block(9, {50, 50, 1e12}));
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 9; ++x) EXPECT_EQ(pixelAt(dst, 9, x, y), 0xC8FFFFFFu);
+}
+
+// A frame of pseudo-random bytes, so that every byte of the clamped sums is exercised.
+std::vector<unsigned char> noiseFrame(int w, int h, uint32_t seed) {
+    std::vector<unsigned char> f(4 * static_cast<std::size_t>(w) * h);
+    for (auto& b : f) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(seed >> 24);
+    }
+    return f;
+}
+
+// The frame rendered on one vector path into a buffer with canary bytes past its end.
+std::vector<unsigned char> renderOn(morvane::VectorPath path, int w, int h,
+                                    const std::vector<unsigned char>& src, _tagEffectParams p) {
+    morvane::pinVectorPathForTests(path);
+    CFlash fx(w, h);
+    std::vector<unsigned char> in = src, dst(src.size() + 64, 0xC3);
+    fx.DoEffect(in.data(), dst.data(), &p);
+    morvane::unpinVectorPathForTests();
+    for (std::size_t i = src.size(); i < dst.size(); ++i)
+        EXPECT_EQ(dst[i], 0xC3) << "canary " << i - src.size() << " at " << w << "x" << h;
+    return dst;
+}
+
+// The vector loops against the pixel-at-a-time one: odd widths (remainders of every
+// length), distances large enough that their float conversion rounds, a centre off the
+// frame, a negative radius (shifts beyond 255) and one larger than the frame.
+TEST(Flash, VectorPathsMatchThePlainPath) {
+    const int sizes[][2] = {{1, 1}, {3, 2}, {7, 5}, {17, 9}, {33, 4}, {67, 37}, {1, 17}, {9001, 2}};
+    const double settings[][3] = {{50, 50, 80}, {0, 0, 100}, {13, 71, 30}, {-40, 120, 60},
+                                  {50, 50, -20}, {100, 0, 1e6}, {1e9, 50, 80}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        const auto src = noiseFrame(w, h, static_cast<uint32_t>(w * 31 + h));
+        for (const auto& s : settings) {
+            const _tagEffectParams p = block(9, {s[0], s[1], s[2]});
+            const auto plain = renderOn(morvane::VectorPath::Plain, w, h, src, p);
+            for (const auto path : {morvane::VectorPath::Sse2, morvane::VectorPath::Avx2}) {
+                if (!morvane::vectorPathAvailable(path)) continue;
+                EXPECT_EQ(renderOn(path, w, h, src, p), plain)
+                    << w << "x" << h << " at " << s[0] << "," << s[1] << " radius " << s[2]
+                    << " path " << static_cast<int>(path);
+            }
+        }
+    }
 }
 
 TEST(Flash, ReportsThePresetsWhateverTheFrames) {
