@@ -6,7 +6,9 @@
 
 #include "effects/geometry/Flash.h"
 #include "effects/geometry/LensCorrection.h"
+#include "framework/reset.h"
 #include "framework/vector_path.h"
+#include "framework/zeroed_buffer.h"
 #include "lens_support.h"
 
 namespace {
@@ -201,6 +203,53 @@ TEST(LensCorrection, ExtremeValuesGiveFramePixelsOrBlack) {
                 EXPECT_TRUE(v == kOpaqueBlack || isFramePixel(v, 11, 7)) << std::hex << v;
             }
     }
+}
+
+// The object keeps the map of its last settings: a frame with other settings (each term in
+// turn, a zero of the other sign, a NaN) renders what a fresh object renders, and so does a
+// frame with settings met before, on a new picture. In place too, where each pixel reads
+// the frame as the pixels before it left it.
+TEST(LensCorrection, KeptMapFollowsEveryChangeOfSettings) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double settings[][4] = {{50, 50, 50, 50},  {50, 50, 50, 50}, {40, 50, 50, 50},
+                                  {40, 65, 50, 50},  {40, 65, -30, 50}, {40, 65, -30, 80},
+                                  {40, 65, -30, -0.0}, {40, 65, -30, 0}, {nan, 65, -30, 0},
+                                  {50, 50, 50, 50}};
+    for (const auto& size : {std::make_pair(33, 17), std::make_pair(640, 3)}) {
+        const int w = size.first, h = size.second;
+        CLensCorrection kept(w, h), keptInPlace(w, h);
+        uint32_t seed = 5;
+        for (const auto& s : settings) {
+            _tagEffectParams p = block(19, {s[0], s[1], s[2], s[3]});
+            const auto src = noiseFrame(w, h, ++seed);
+            std::vector<unsigned char> in = src, dst(src.size(), 0x5A);
+            kept.DoEffect(in.data(), dst.data(), &p);
+            EXPECT_EQ(dst, renderOnce<CLensCorrection>(w, h, src, p))
+                << w << "x" << h << " " << s[0] << " " << s[1] << " " << s[2] << " " << s[3];
+
+            std::vector<unsigned char> io = src, fresh = src;
+            keptInPlace.DoEffect(io.data(), io.data(), &p);
+            CLensCorrection once(w, h);
+            once.DoEffect(fresh.data(), fresh.data(), &p);
+            EXPECT_EQ(io, fresh) << "in place, " << w << "x" << h;
+        }
+    }
+}
+
+// Without memory for the map, every frame is rendered from the formula.
+TEST(LensCorrection, RendersWithoutItsMap) {
+    const int w = 21, h = 13;
+    _tagEffectParams p = block(19, {50, 50, 50, 50});
+    const auto src = noiseFrame(w, h, 3);
+    const auto expected = renderOnce<CLensCorrection>(w, h, src, p);
+    CLensCorrection fx(w, h);
+    for (int frame = 0; frame < 3; ++frame) {
+        morvane::zeroedAllocationFailuresForTests() = 1;
+        std::vector<unsigned char> in = src, dst(src.size(), 0x5A);
+        fx.DoEffect(in.data(), dst.data(), &p);
+        EXPECT_EQ(dst, expected) << frame;
+    }
+    morvane::resetProcessStateForTests();
 }
 
 TEST(LensCorrection, ReportsThePresetsInPercent) {
