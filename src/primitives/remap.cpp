@@ -146,10 +146,11 @@ __attribute__((target("avx2"))) int blendPairsAvx2(const unsigned char* src, int
             }
             continue;
         }
+        // The side-by-side samples of both pixels, as a0 b0 a1 b1.
         auto pairs = [](const unsigned char* a, const unsigned char* b) {
-            const __m128d lo = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
-            const __m128i both = _mm_castpd_si128(_mm_loadh_pd(lo, reinterpret_cast<const double*>(b)));
-            return _mm_shuffle_epi32(both, _MM_SHUFFLE(3, 1, 2, 0));  // a0 b0 a1 b1
+            const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+            const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+            return _mm_shuffle_epi32(_mm_unpacklo_epi64(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
         };
         const __m128i upper = pairs(src + oa, src + ob);
         const __m128i lower = pairs(src + oa + stepY[k], src + ob + stepY[k + 1]);
@@ -157,15 +158,19 @@ __attribute__((target("avx2"))) int blendPairsAvx2(const unsigned char* src, int
         const __m256 f10 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(upper, 8)));
         const __m256 f01 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(lower));
         const __m256 f11 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(lower, 8)));
+        // The two pixels' weights, each across its half.
         const __m256 a = _mm256_permutevar8x32_ps(
-            _mm256_castps128_ps256(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(fx + k)))),
+            _mm256_castps128_ps256(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fx + k)))),
             spread);
         const __m256 b = _mm256_permutevar8x32_ps(
-            _mm256_castps128_ps256(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(fy + k)))),
+            _mm256_castps128_ps256(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fy + k)))),
             spread);
         const __m256 top = _mm256_add_ps(f00, _mm256_mul_ps(_mm256_sub_ps(f10, f00), a));
         const __m256 bottom = _mm256_add_ps(f01, _mm256_mul_ps(_mm256_sub_ps(f11, f01), a));
-        __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), b)));
+        __m256i r = _mm256_cvttps_epi32(
+            _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), b)));
         r = _mm256_packs_epi32(r, r);
         r = _mm256_packus_epi16(r, r);
         r = _mm256_permutevar8x32_epi32(r, gather);
