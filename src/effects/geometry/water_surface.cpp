@@ -303,8 +303,10 @@ __attribute__((always_inline)) inline void rowSources64(const int32_t* h, int64_
     }
 }
 
-// Pixels whose sources are worked out at a time, on the stack.
+// Pixels whose sources are worked out at a time, on the stack, and how far ahead of the walk
+// their source pixels are fetched.
 constexpr int64_t kChunk = 1024;
+constexpr int64_t kAhead = 512;
 
 inline void fillPixels(unsigned char* dst, const uint32_t* pixels, int64_t from, int64_t to) {
     if (to > from) std::memcpy(dst + 4 * from, pixels + from, 4 * static_cast<std::size_t>(to - from));
@@ -348,6 +350,10 @@ __attribute__((always_inline)) inline void pairWalk(const int32_t* h, int64_t w,
             while (i < stop) {
                 if (i + 8 <= end && (row[i] | row[i + 1] | row[i + 2] | row[i + 3] | row[i + 4] |
                                      row[i + 5] | row[i + 6] | row[i + 7]) >= 0) {
+                    // The sources run across several rows, which the processor's own
+                    // prefetching does not follow: the one this far ahead is asked for now.
+                    if (i + kAhead < base + n && row[i + kAhead] >= 0)
+                        __builtin_prefetch(pixels + row[i + kAhead]);
                     for (int j = 0; j < 8; ++j) copyPixel(out, i + j, pixels, row[i + j]);
                     i += 8;
                     continue;
