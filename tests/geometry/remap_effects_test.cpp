@@ -12,6 +12,7 @@
 #include "effects/geometry/DefishFilter.h"
 #include "effects/geometry/OrnerFilter.h"
 #include "framework/vector_path.h"
+#include "framework/zeroed_buffer.h"
 #include "morvane/geometry.h"
 
 namespace {
@@ -346,6 +347,38 @@ TEST(Defish, EveryWrittenPairHasBothBilinearNeighbours) {
     for (float dx : {0.0f, 3.0f, -2.5f}) {
         fishmap(w, h, w, h, 2, 20.0f, 1.0f, 2.0f, 2.0f, dx, 1.5f, map.data());
         EXPECT_GT(check("fishmap"), w * h / 2);
+    }
+}
+
+// The maps share each source radius between a pixel and its mirror images about the centre;
+// without memory for that, every pixel works its radius out. Both give the same floats, for
+// both directions, every type and scaling, on odd and even sizes (where some pixels have no
+// mirror).
+TEST(Defish, SharedRadiiGiveTheMapOfThePixelLoop) {
+    const int sizes[][2] = {{1, 1}, {2, 3}, {31, 20}, {64, 48}, {65, 49}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        for (int direction : {0, 1}) {
+            for (int type = 0; type < 4; ++type) {
+                for (int scaling = 0; scaling < 4; ++scaling) {
+                    std::vector<float> shared(2 * w * h, 7.0f), alone(2 * w * h, 7.0f);
+                    defish_param p = CDefishFilter(w, h).param();
+                    p.direction = direction;
+                    p.type = type;
+                    p.scaling = scaling;
+                    p.manualScale = 1.3f;
+                    p.map = shared.data();
+                    make_map(p);
+                    morvane::zeroedAllocationFailuresForTests() = 2;
+                    p.map = alone.data();
+                    make_map(p);
+                    morvane::zeroedAllocationFailuresForTests() = 0;
+                    ASSERT_EQ(std::memcmp(shared.data(), alone.data(), shared.size() * sizeof(float)), 0)
+                        << w << "x" << h << " direction " << direction << " type " << type
+                        << " scaling " << scaling;
+                }
+            }
+        }
     }
 }
 
