@@ -43,7 +43,7 @@ struct Disc {
     float fr;
 };
 
-// One pixel, written as the effect is specified: the vector loops give these bytes.
+// One pixel in the plain form; the vector loops give these bytes.
 inline void flashPixel(const unsigned char* in, unsigned char* out, int64_t d2, const Disc& c) {
     if (d2 >= c.r2) {
         std::memcpy(out, &kBlack, 4);
