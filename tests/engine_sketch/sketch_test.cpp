@@ -12,6 +12,7 @@
 #include "engine/filters/sketch.h"
 #include "engine/frame.h"
 #include "morvane/tonetables.h"
+#include "primitives/vector_path.h"
 
 namespace {
 
@@ -168,6 +169,41 @@ TEST_F(EngineSketch, NeighbourhoodFiltersMatchLiteralReferences) {
             EXPECT_NE(got.bytes(), f.bytes()) << c.id;
             EXPECT_TRUE(got.outsideIntact());
         }
+}
+
+// The row loops run in baseline and AVX2 lanes: both give the literal results, on widths
+// on either side of the vector widths (and their row remainders) and on frames whose
+// pixels reach every byte value.
+TEST_F(EngineSketch, BothVectorPathsMatchLiteralReferences) {
+    struct Case {
+        int id;
+        Frame (*reference)(const Frame&);
+    } cases[] = {{83, shadowReference}, {84, washReference}, {85, comicReference},
+                 {66, pencilReference}};
+    const std::pair<int, int> sizes[] = {{3, 3}, {4, 5}, {11, 4}, {18, 6}, {35, 5}, {67, 9}, {100, 60}};
+    for (morvane::VectorPath path : {morvane::VectorPath::Baseline, morvane::VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(path)) continue;
+        morvane::pinVectorPathForTests(path);
+        for (const Case& c : cases)
+            for (auto size : sizes) {
+                if (c.id == 66 && size.first < 12) continue;  // the pencil's box needs room
+                for (uint32_t seed : {1u, 2u}) {
+                    Frame f(size.first, size.second, 4 * static_cast<int>(seed) + 1);
+                    f.fillPattern(seed * 100 + static_cast<uint32_t>(size.first));
+                    if (seed == 2) {  // flat areas and hard edges beside the noise
+                        for (int y = 0; y < size.second; ++y)
+                            for (int x = 0; x < size.first / 2; ++x)
+                                f.set(x, y, (x / 3 + y) % 2 ? Px{255, 255, 255, 9} : Px{0, 0, 0, 9});
+                    }
+                    const Frame got = run(c.id, f);
+                    ASSERT_EQ(got.bytes(), c.reference(f).bytes())
+                        << c.id << " " << size.first << "x" << size.second << " path "
+                        << static_cast<int>(path) << " seed " << seed;
+                    EXPECT_TRUE(got.outsideIntact());
+                }
+            }
+    }
+    morvane::unpinVectorPathForTests();
 }
 
 TEST_F(EngineSketch, UniformPicturesAndSecondFrames) {
