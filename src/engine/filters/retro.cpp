@@ -393,26 +393,41 @@ int DoFilterOldMovie(AME_IMAGE* img, AME_INST* inst) {
     const int* bg = g_FuncMap_Levels_0_255_1_50_240;
     const int* red = g_FuncMap_Levels_0_255_1_120_250;
     const int w = img->width;
+    // The outputs of a pixel depend on its (R + B) / 2 and on the flicker offset it takes:
+    // B = G and R for each offset slot t and value a, as one table per frame (the offsets
+    // are drawn per frame), low byte B, high byte R.
+    uint16_t* look = inst != nullptr
+                         ? static_cast<uint16_t*>(GetInstMem(inst, 68 * 256 * 2, 0))
+                         : nullptr;
+    if (look != nullptr) {
+        for (int t = 0; t < 68; ++t)
+            for (int a = 0; a < 256; ++a)
+                look[t * 256 + a] = static_cast<uint16_t>(clip(bg[a & 248] + f[t]) |
+                                                          clip(red[a] + f[t]) << 8);
+    }
+    auto tone = [&](uint8_t* q, int t) {
+        uint32_t v;
+        std::memcpy(&v, q, 4);
+        const uint32_t a = (morvane::wordR(v) + morvane::wordB(v)) >> 1;
+        uint32_t e;
+        if (look != nullptr) {
+            e = look[t * 256 + a];
+        } else {
+            e = clip(bg[a & 248] + f[t]) | static_cast<uint32_t>(clip(red[a] + f[t])) << 8;
+        }
+        const uint32_t r = e >> 8;
+        v = morvane::withBGR(v, e & 255, e & 255, r);
+        std::memcpy(q, &v, 4);
+        return static_cast<int>(r);
+    };
     // Each row as soon as its dust is on; k runs on from row to row.
     return dustAndScratches(img, inst, [&](uint8_t* p, int) {
         int x = 0;
         for (; x + 4 <= w; x += 4, p += 16) {
-            int sumR = 0;
-            for (int j = 0; j < 4; ++j) {
-                uint8_t* q = p + 4 * j;
-                const int a = (q[2] + q[0]) >> 1;
-                q[0] = q[1] = clip(bg[a & 248] + f[k + j]);
-                q[2] = clip(red[a] + f[k + j]);
-                sumR += q[2];
-            }
+            const int sumR = tone(p, k) + tone(p + 4, k + 1) + tone(p + 8, k + 2) + tone(p + 12, k + 3);
             k = (k + sumR + 4) & 63;
         }
-        for (; x < w; ++x, p += 4) {
-            const int a = (p[2] + p[0]) >> 1;
-            p[0] = p[1] = clip(bg[a & 248] + f[k]);
-            p[2] = clip(red[a] + f[k]);
-            k = (k + p[2] + 1) & 63;
-        }
+        for (; x < w; ++x, p += 4) k = (k + tone(p, k) + 1) & 63;
     });
 }
 
