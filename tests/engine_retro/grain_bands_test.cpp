@@ -1,7 +1,7 @@
 // The banded grain passes: every band count gives the bytes of one serial pass, whether
 // the bands' guessed runs meet the true one at once, late or never; and the grain looks
-// that use them (1920, Siena, grey retro) against their serial formulas on frames large
-// enough to be cut into bands.
+// that use them (old movie, 1920, Siena, grey retro) against their serial formulas on frames
+// large enough to be cut into bands.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,10 +21,14 @@ using enginetest::Px;
 
 // A small chain: an odd B halves the state (runs meet), an even B steps it on by 1 or 2
 // (a permutation: runs never meet). The output overwrites B, so a second rendering needs
-// the saved byte.
+// the saved byte. Each row is readied (G turned by the row's number) just before its
+// first rendering.
 struct ToyStep {
     using State = uint32_t;
     static constexpr int kChains = 4;
+    void prepare(uint8_t* row, int y) const {
+        row[1] = static_cast<uint8_t>(row[1] + y + 1);
+    }
     static uint32_t next(uint32_t b, int x, uint32_t k) {
         return (b & 1) ? (k >> 1) : ((k + 1 + (x & 1)) & 15);
     }
@@ -40,13 +44,15 @@ struct ToyStep {
 };
 
 void toySerial(Frame& f, uint32_t k) {
-    for (int y = 0; y < f.height(); ++y)
+    for (int y = 0; y < f.height(); ++y) {
+        f.pixelPtr(0, y)[1] = static_cast<uint8_t>(f.pixelPtr(0, y)[1] + y + 1);
         for (int x = 0; x < f.width(); ++x) {
             uint8_t* p = f.pixelPtr(x, y);
             const uint32_t b = p[0];
             p[0] = static_cast<uint8_t>(b ^ (k * 17));
             k = ToyStep::next(b, x, k);
         }
+    }
 }
 
 enum class Fill { Noise, Even, Odd, EvenTop, EvenBands };
@@ -144,9 +150,44 @@ void serialGreyRetro(Frame& f, uint32_t k, uint32_t s) {
         }
 }
 
+void serialOldMovie(Frame& f, int k, const int* fl) {
+    auto clip = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+    const int w = f.width();
+    for (int y = 0; y < f.height(); ++y) {
+        int x = 0;
+        for (; x + 4 <= w; x += 4) {
+            int sumR = 0;
+            for (int j = 0; j < 4; ++j) {
+                uint8_t* q = f.pixelPtr(x + j, y);
+                const int a = (q[2] + q[0]) >> 1;
+                q[0] = q[1] = clip(g_FuncMap_Levels_0_255_1_50_240[a & 248] + fl[k + j]);
+                q[2] = clip(g_FuncMap_Levels_0_255_1_120_250[a] + fl[k + j]);
+                sumR += q[2];
+            }
+            k = (k + sumR + 4) & 63;
+        }
+        for (; x < w; ++x) {
+            uint8_t* p = f.pixelPtr(x, y);
+            const int a = (p[2] + p[0]) >> 1;
+            p[0] = p[1] = clip(g_FuncMap_Levels_0_255_1_50_240[a & 248] + fl[k]);
+            p[2] = clip(g_FuncMap_Levels_0_255_1_120_250[a] + fl[k]);
+            k = (k + p[2] + 1) & 63;
+        }
+    }
+}
+
 // What the look does to f under the generator seeded with seed, by the serial formulas.
 void expected(int id, Frame& f, uint32_t seed) {
     morvane::seedRandom(seed);
+    if (id == 44) {
+        const int k = morvane::nextRandom() & 63;
+        int fl[68];
+        for (int& v : fl) v = (morvane::nextRandom() & 31) - 16;
+        const int dust = morvane::nextRandom() % 30, scratches = morvane::nextRandom() % 5;
+        ASSERT_EQ(DoAndNoise(f.image(), dust, scratches), 0);
+        serialOldMovie(f, k, fl);
+        return;
+    }
     if (id == 54) {
         const uint32_t k = uint32_t(morvane::nextRandom() & 0xFFFF);
         const uint32_t s = uint32_t(morvane::nextRandom());
@@ -183,7 +224,7 @@ void paint(Frame& f, Picture kind) {
 
 TEST(GrainLooks, BandedFramesMatchTheSerialFormulas) {
     // 642 x 411: four bands of rows, with padded rows.
-    for (int id : {46, 48, 54})
+    for (int id : {44, 46, 48, 54})
         for (Picture kind : {Picture::Noise, Picture::Smooth, Picture::Flat})
             for (uint32_t seed : {3u, 40u}) {
                 morvane::resetEngineTablesForTests();
@@ -202,7 +243,7 @@ TEST(GrainLooks, BandedFramesMatchTheSerialFormulas) {
 TEST(GrainLooks, OneInstanceOverFramesOfChangingSize) {
     // The work memory grows with the frame and is reused; each frame is as from a fresh
     // instance.
-    for (int id : {46, 48, 54}) {
+    for (int id : {44, 46, 48, 54}) {
         morvane::resetEngineTablesForTests();
         Instance kept(id);
         const struct {

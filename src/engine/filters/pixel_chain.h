@@ -19,6 +19,8 @@
 //   using State = ...;                      // the carried state (trivially copyable)
 //   static constexpr int kChains;           // most bands run at once (1..4)
 //   uint64_t code(State) const;             // equal codes: the same rendering from here on
+//   void prepare(uint8_t* row, int y) const;  // readies row y just before its first
+//                                             // rendering (once per row)
 //   State pixel(uint8_t* p, int x, State s, uint8_t& saved) const;
 //       renders pixel p (column x) met in state s, fills saved with what again() needs,
 //       returns the next state;
@@ -122,6 +124,7 @@ private:
             s[c] = lane[c].state;
         }
         for (int i = 0; i < n; ++i) {
+            for (int c = 0; c < K; ++c) step_.prepare(row[c], lane[c].row + i);
             if (Save) {
                 for (int c = 0; c < K; ++c) rowCode_[lane[c].row + i] = step_.code(s[c]);
             }

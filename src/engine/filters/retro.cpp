@@ -141,50 +141,75 @@ bool scratchOf(int r1, int r2, int w, Scratch& s) {
 // Scratches held and drawn row by row; beyond this many they are drawn one at a time.
 constexpr int kHeldScratches = 64;
 
+// The dust and scratches of one pass, drawn (and the dust scaled) up front, then stamped
+// row by row. Every scratch spans all rows, so stamping each row with all of them gives the
+// bytes of stamping them one after another over the frame.
+class DustPlan {
+public:
+    DustPlan() = default;
+    DustPlan(const DustPlan&) = delete;
+    DustPlan& operator=(const DustPlan&) = delete;
+
+    // The dust's draws, then two per scratch (at most kHeldScratches); false, with only the
+    // dust drawn, when the working pictures cannot be had.
+    bool draw(AME_IMAGE* img, int dustCount, int scratchCount, AME_INST* inst) {
+        w_ = img->width;
+        h_ = img->height;
+        // A white canvas scales to white, and ANDing with white changes nothing, so without
+        // dust the canvas is not drawn or scaled at all.
+        if (dustCount > 0) {
+            if (!dustBuffers(inst, w_, h_, buffers_) || !dustMask(dustCount, w_, h_, buffers_))
+                return false;
+            mask_ = buffers_.scaled;
+        }
+        for (int n = 0; n < scratchCount; ++n) {
+            const int r1 = nextRandom();
+            const int r2 = nextRandom();
+            if (scratchOf(r1, r2, w_, held_[count_])) ++count_;
+        }
+        return true;
+    }
+
+    // Row y's dust (the mask is upside down) and scratches.
+    void stamp(uint8_t* row, int y) const {
+        if (mask_ != nullptr)
+            andRow(row, mask_ + static_cast<size_t>(h_ - 1 - y) * static_cast<size_t>(w_) * 4, w_);
+        for (int n = 0; n < count_; ++n) scratchRow(row, held_[n]);
+    }
+
+private:
+    DustBuffers buffers_;
+    const uint8_t* mask_ = nullptr;
+    int w_ = 0, h_ = 0;
+    Scratch held_[kHeldScratches];
+    int count_ = 0;
+};
+
 // The dust pass on img; inst, when given, lends its buffers. Then after(row, y) on every
 // row, top to bottom, each row just after its dust and scratches (while it is in cache).
 template <class After>
 int dustAndScratchPass(AME_IMAGE* img, int dustCount, int scratchCount, AME_INST* inst,
                        After&& after) {
-    const int w = img->width, h = img->height;
-    // A white canvas scales to white, and ANDing with white changes nothing, so without
-    // dust the canvas is not drawn or scaled at all.
-    DustBuffers b;
-    const uint8_t* mask = nullptr;
-    if (dustCount > 0) {
-        if (!dustBuffers(inst, w, h, b) || !dustMask(dustCount, w, h, b)) return AME_E_MEMORY;
-        mask = b.scaled;
-    }
-    const size_t rowBytes = static_cast<size_t>(w) * 4;
-    // The mask is upside down.
-    auto maskRow = [&](int y) { return mask + static_cast<size_t>(h - 1 - y) * rowBytes; };
-    // The scratch draws follow the dust draws, two per scratch. Every scratch spans all
-    // rows, so drawing them first and stamping each row with all of them gives the bytes of
-    // stamping them one after another over the frame.
+    const int h = img->height;
     if (scratchCount <= kHeldScratches) {
-        Scratch held[kHeldScratches];
-        int count = 0;
-        for (int n = 0; n < scratchCount; ++n) {
-            const int r1 = nextRandom();
-            const int r2 = nextRandom();
-            if (scratchOf(r1, r2, w, held[count])) ++count;
-        }
+        DustPlan plan;
+        if (!plan.draw(img, dustCount, scratchCount, inst)) return AME_E_MEMORY;
         for (int y = 0; y < h; ++y) {
             uint8_t* row = rowOf(img, y);
-            if (mask != nullptr) andRow(row, maskRow(y), w);
-            for (int n = 0; n < count; ++n) scratchRow(row, held[n]);
+            plan.stamp(row, y);
             after(row, y);
         }
         return AME_OK;
     }
-    if (mask != nullptr) {
-        for (int y = 0; y < h; ++y) andRow(rowOf(img, y), maskRow(y), w);
-    }
+    // Many scratches: the dust over the frame, then the scratches one at a time.
+    DustPlan dust;
+    if (!dust.draw(img, dustCount, 0, inst)) return AME_E_MEMORY;
+    for (int y = 0; y < h; ++y) dust.stamp(rowOf(img, y), y);
     for (int n = 0; n < scratchCount; ++n) {
         const int r1 = nextRandom();
         const int r2 = nextRandom();
         Scratch s;
-        if (!scratchOf(r1, r2, w, s)) continue;
+        if (!scratchOf(r1, r2, img->width, s)) continue;
         for (int y = 0; y < h; ++y) scratchRow(rowOf(img, y), s);
     }
     for (int y = 0; y < h; ++y) after(rowOf(img, y), y);
@@ -204,8 +229,12 @@ int dustAndScratches(AME_IMAGE* img, AME_INST* inst, After&& after) {
     return dustAndScratchPass(img, dust, scratches, inst, after);
 }
 
-int dustAndScratches(AME_IMAGE* img, AME_INST* inst) {
-    return dustAndScratches(img, inst, [](uint8_t*, int) {});
+// The same draws, the pass planned for a grain chain to stamp row by row (see
+// PixelChain's prepare).
+bool planDustAndScratches(AME_IMAGE* img, AME_INST* inst, DustPlan& plan) {
+    const int dust = nextRandom() % 30;
+    const int scratches = nextRandom() % 5;
+    return plan.draw(img, dust, scratches, inst);
 }
 
 // Three curves as words: B in the low byte, G and R already in place.
@@ -271,7 +300,9 @@ struct Grain1920 {
     static constexpr int kChains = 4;
 
     const uint16_t* factor;  // (rand_byte[i] >> 3) + 192
+    const DustPlan* dust;
 
+    void prepare(uint8_t* row, int y) const { dust->stamp(row, y); }
     uint64_t code(State k) const { return k & 1023; }
     // saved: the grey before the grain.
     State again(uint8_t* p, uint8_t grey, int, State k) const {
@@ -299,7 +330,9 @@ struct SienaTint {
     const uint8_t* green;
     const int* red;        // the 70s red curve
     const uint8_t* grain;  // rand_byte
+    const DustPlan* dust;
 
+    void prepare(uint8_t* row, int y) const { dust->stamp(row, y); }
     uint64_t code(State k) const { return k & 1023; }
     // saved: the R byte before the tint; B and G are already final.
     State again(uint8_t* p, uint8_t r0, int, State k) const {
@@ -330,6 +363,7 @@ struct GreyRetroGrain {
 
     const uint16_t* factor;  // (rand_byte[i] >> 3) + 192
 
+    void prepare(uint8_t*, int) const {}
     uint64_t code(State st) const { return (st.k & 1023) << 10 | (st.s & 1023); }
     // saved: the grey (R + B) / 2.
     State again(uint8_t* p, uint8_t grey, int x, State st) const {
@@ -344,6 +378,49 @@ struct GreyRetroGrain {
     State pixel(uint8_t* p, int x, State st, uint8_t& grey) const {
         grey = static_cast<uint8_t>((p[2] + p[0]) >> 1);
         return again(p, grey, x, st);
+    }
+};
+
+// Old movie: B = G and R of each pixel from its (R + B) / 2 and the flicker offset of its
+// slot. Pixel j of each group of four takes slot k + j, and after the group k runs on by the
+// group's new R bytes + 4; the row's last width % 4 pixels take slot k each, k running on
+// by the new R + 1. The tables hold the new bytes per slot and value. Groups never span
+// rows, so at the start of a row the group's sum is 0.
+constexpr int kFlickerSlots = 68;
+constexpr size_t kFlickerTableBytes = 4 * kFlickerSlots * 256;
+
+struct OldMovieFlicker {
+    struct State {
+        uint32_t k, sum;
+    };
+    static constexpr int kChains = 4;
+
+    const uint32_t* look;  // [slot][a]: B = G = clip(B/G curve[a & 248] + offset), R = clip(red curve[a] + offset)
+    int grouped;         // width & ~3: the pixels in groups
+    const DustPlan* dust;
+
+    void prepare(uint8_t* row, int y) const { dust->stamp(row, y); }
+    uint64_t code(State st) const { return st.k | static_cast<uint64_t>(st.sum) << 6; }
+    // saved: (R + B) / 2 before the look.
+    State again(uint8_t* p, uint8_t a, int x, State st) const {
+        const bool inGroup = x < grouped;
+        const uint32_t t = st.k + (inGroup ? static_cast<uint32_t>(x & 3) : 0u);
+        const uint32_t e = look[t * 256 + a];
+        const uint32_t r = e >> 16;
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        v = (v & 0xFF000000u) | e;
+        std::memcpy(p, &v, 4);
+        if (!inGroup) return State{(st.k + r + 1) & 63, 0};
+        if ((x & 3) != 3) return State{st.k, st.sum + r};
+        return State{(st.k + st.sum + r + 4) & 63, 0};
+    }
+    State pixel(uint8_t* p, int x, State st, uint8_t& a) const {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        // B + (R + B) << 16 in the product's low word: bits 17.. are (R + B) / 2.
+        a = static_cast<uint8_t>((((v & 0xFF00FFu) * 0x10001u) >> 17) & 255);
+        return again(p, a, x, st);
     }
 };
 
@@ -387,48 +464,43 @@ int DoAndNoise(AME_IMAGE* img, int dustCount, int scratchCount) {
 }
 
 int DoFilterOldMovie(AME_IMAGE* img, AME_INST* inst) {
-    int k = nextRandom() & 63;
+    const uint32_t k = static_cast<uint32_t>(nextRandom() & 63);
     int f[68];
     for (int& v : f) v = (nextRandom() & 31) - 16;
+    DustPlan dust;
+    if (!planDustAndScratches(img, inst, dust)) return AME_E_MEMORY;
+    // The tables of the frame's offsets, then the chain's work memory, in the instance's
+    // work buffer (this filter keeps nothing else there); without an instance, the tables
+    // alone in memory of the call's own and a serial pass.
+    using Chain = morvane::PixelChain<OldMovieFlicker>;
+    const bool bands = inst != nullptr && Chain::bandsFor(img->width, img->height) > 1;
+    const size_t chainBytes = bands ? Chain::workBytes(img->width, img->height) : 0;
+    uint8_t* work = nullptr;
+    std::vector<uint8_t> own;
+    if (inst != nullptr && kFlickerTableBytes + chainBytes <= static_cast<size_t>(INT32_MAX)) {
+        work = static_cast<uint8_t*>(
+            GetInstMem(inst, static_cast<int>(kFlickerTableBytes + chainBytes), 0));
+    }
+    if (work == nullptr) {
+        try {
+            own.resize(kFlickerTableBytes);
+        } catch (...) {
+            return AME_E_MEMORY;
+        }
+    }
+    uint32_t* tables = reinterpret_cast<uint32_t*>(work != nullptr ? work : own.data());
     const int* bg = g_FuncMap_Levels_0_255_1_50_240;
     const int* red = g_FuncMap_Levels_0_255_1_120_250;
-    const int w = img->width;
-    // The outputs of a pixel depend on its (R + B) / 2 and on the flicker offset it takes:
-    // B = G and R for each offset slot t and value a, as one table per frame (the offsets
-    // are drawn per frame), low byte B, high byte R.
-    uint16_t* look = inst != nullptr
-                         ? static_cast<uint16_t*>(GetInstMem(inst, 68 * 256 * 2, 0))
-                         : nullptr;
-    if (look != nullptr) {
-        for (int t = 0; t < 68; ++t)
-            for (int a = 0; a < 256; ++a)
-                look[t * 256 + a] = static_cast<uint16_t>(clip(bg[a & 248] + f[t]) |
-                                                          clip(red[a] + f[t]) << 8);
-    }
-    auto tone = [&](uint8_t* q, int t) {
-        uint32_t v;
-        std::memcpy(&v, q, 4);
-        const uint32_t a = (morvane::wordR(v) + morvane::wordB(v)) >> 1;
-        uint32_t e;
-        if (look != nullptr) {
-            e = look[t * 256 + a];
-        } else {
-            e = clip(bg[a & 248] + f[t]) | static_cast<uint32_t>(clip(red[a] + f[t])) << 8;
+    for (int t = 0; t < 68; ++t)
+        for (int a = 0; a < 256; ++a) {
+            tables[t * 256 + a] = clip(bg[a & 248] + f[t]) * 0x0101u |
+                                  static_cast<uint32_t>(clip(red[a] + f[t])) << 16;
         }
-        const uint32_t r = e >> 8;
-        v = morvane::withBGR(v, e & 255, e & 255, r);
-        std::memcpy(q, &v, 4);
-        return static_cast<int>(r);
-    };
-    // Each row as soon as its dust is on; k runs on from row to row.
-    return dustAndScratches(img, inst, [&](uint8_t* p, int) {
-        int x = 0;
-        for (; x + 4 <= w; x += 4, p += 16) {
-            const int sumR = tone(p, k) + tone(p + 4, k + 1) + tone(p + 8, k + 2) + tone(p + 12, k + 3);
-            k = (k + sumR + 4) & 63;
-        }
-        for (; x < w; ++x, p += 4) k = (k + tone(p, k) + 1) & 63;
-    });
+    const OldMovieFlicker flicker{tables, img->width & ~3, &dust};
+    Chain chain(flicker, img->bits, img->width, img->height, img->stride);
+    chain.run(OldMovieFlicker::State{k, 0},
+              work != nullptr && bands ? work + kFlickerTableBytes : nullptr);
+    return AME_OK;
 }
 
 int DoFilter1839(AME_IMAGE* img, AME_INST*) {
@@ -472,12 +544,12 @@ int DoFilter1839(AME_IMAGE* img, AME_INST*) {
 
 int DoFilter1920(AME_IMAGE* img, AME_INST* inst) {
     const uint32_t k = static_cast<uint32_t>(nextRandom() & 255);
-    const int status = dustAndScratches(img, inst);
-    if (status != AME_OK) return status;
+    DustPlan dust;
+    if (!planDustAndScratches(img, inst, dust)) return AME_E_MEMORY;
     uint16_t factor[1024];
     grainFactors(factor);
-    morvane::PixelChain<Grain1920> chain(Grain1920{factor}, img->bits, img->width, img->height,
-                                         img->stride);
+    morvane::PixelChain<Grain1920> chain(Grain1920{factor, &dust}, img->bits, img->width,
+                                         img->height, img->stride);
     chain.run(k, chainWork<Grain1920>(inst, img));
     return AME_OK;
 }
@@ -489,14 +561,14 @@ int DoFilter7OS(AME_IMAGE* img, AME_INST* inst) {
 
 int DoFilterSiena(AME_IMAGE* img, AME_INST* inst) {
     const uint32_t k = static_cast<uint32_t>(nextRandom() & 255);
-    const int status = dustAndScratches(img, inst);
-    if (status != AME_OK) return status;
+    DustPlan dust;
+    if (!planDustAndScratches(img, inst, dust)) return AME_E_MEMORY;
     uint8_t blue[256], green[256];
     for (int i = 0; i < 256; ++i) {
         blue[i] = static_cast<uint8_t>(g_TuneMap_OldSienaBlue[i]);
         green[i] = static_cast<uint8_t>(g_TuneMap_OldSienaGreen[i]);
     }
-    const SienaTint tint{blue, green, g_TuneMap_Old7OSRed, rand_byte};
+    const SienaTint tint{blue, green, g_TuneMap_Old7OSRed, rand_byte, &dust};
     morvane::PixelChain<SienaTint> chain(tint, img->bits, img->width, img->height, img->stride);
     chain.run(k, chainWork<SienaTint>(inst, img));
     return AME_OK;
