@@ -22,10 +22,21 @@ using enginetest::Px;
 // A small chain: an odd B halves the state (runs meet), an even B steps it on by 1 or 2
 // (a permutation: runs never meet). The output overwrites B, so a second rendering needs
 // the saved byte. Each row is readied (G turned by the row's number) just before its
-// first rendering.
+// first rendering. Cell pixels go through the chain Cell at a time (the row's last
+// width % Cell one at a time), by the same rule.
+template <int Cell>
 struct ToyStep {
     using State = uint32_t;
     static constexpr int kChains = 4;
+    static constexpr int kCell = Cell;
+    State cell(uint8_t* p, int x, State k, uint8_t* saved) const {
+        for (int j = 0; j < Cell; ++j) k = pixel(p + 4 * j, x + j, k, saved[j]);
+        return k;
+    }
+    State againCell(uint8_t* p, const uint8_t* saved, int x, State k) const {
+        for (int j = 0; j < Cell; ++j) k = again(p + 4 * j, saved[j], x + j, k);
+        return k;
+    }
     void prepare(uint8_t* row, int y) const {
         row[1] = static_cast<uint8_t>(row[1] + y + 1);
     }
@@ -50,7 +61,7 @@ void toySerial(Frame& f, uint32_t k) {
             uint8_t* p = f.pixelPtr(x, y);
             const uint32_t b = p[0];
             p[0] = static_cast<uint8_t>(b ^ (k * 17));
-            k = ToyStep::next(b, x, k);
+            k = ToyStep<1>::next(b, x, k);
         }
     }
 }
@@ -74,7 +85,9 @@ void fill(Frame& f, Fill kind, uint32_t seed) {
         }
 }
 
-TEST(GrainBands, EveryBandCountGivesTheSerialBytes) {
+template <int Cell>
+void everyBandCount() {
+    using Chain = morvane::PixelChain<ToyStep<Cell>>;
     const struct {
         int w, h;
     } sizes[] = {{1, 1}, {1, 9}, {9, 1}, {3, 2}, {5, 4}, {37, 23}, {64, 3}, {17, 40}};
@@ -87,26 +100,29 @@ TEST(GrainBands, EveryBandCountGivesTheSerialBytes) {
                     fill(f, kind, sz.w * 31 + sz.h);
                     fill(want, kind, sz.w * 31 + sz.h);
                     toySerial(want, start);
-                    std::vector<uint8_t> work(morvane::PixelChain<ToyStep>::workBytes(sz.w, sz.h));
-                    morvane::PixelChain<ToyStep> chain(ToyStep{}, f.image()->bits, sz.w, sz.h,
-                                                       f.stride());
+                    std::vector<uint8_t> work(Chain::workBytes(sz.w, sz.h));
+                    Chain chain(ToyStep<Cell>{}, f.image()->bits, sz.w, sz.h, f.stride());
                     chain.runBands(start, work.data(), bands);
                     ASSERT_EQ(f.bytes(), want.bytes())
                         << sz.w << "x" << sz.h << " fill " << int(kind) << " start " << start
-                        << " bands " << bands;
+                        << " bands " << bands << " cell " << Cell;
                 }
     // Without work memory the pass runs serially.
     Frame f(37, 23), want(37, 23);
     fill(f, Fill::Noise, 3);
     fill(want, Fill::Noise, 3);
     toySerial(want, 7);
-    morvane::PixelChain<ToyStep>(ToyStep{}, f.image()->bits, 37, 23, f.stride())
-        .runBands(7, nullptr, 4);
+    Chain(ToyStep<Cell>{}, f.image()->bits, 37, 23, f.stride()).runBands(7, nullptr, 4);
     EXPECT_EQ(f.bytes(), want.bytes());
 }
 
+TEST(GrainBands, EveryBandCountGivesTheSerialBytes) {
+    everyBandCount<1>();
+    everyBandCount<3>();  // cells of three: row tails of 0, 1 and 2 pixels
+}
+
 TEST(GrainBands, BandsOnlyForFramesOfManyPixels) {
-    using Chain = morvane::PixelChain<ToyStep>;
+    using Chain = morvane::PixelChain<ToyStep<1>>;
     EXPECT_EQ(Chain::bandsFor(333, 187), 1);
     EXPECT_EQ(Chain::bandsFor(512, 256), 2);
     EXPECT_EQ(Chain::bandsFor(1920, 1080), 4);

@@ -18,6 +18,7 @@
 // A Step describes the pass:
 //   using State = ...;                      // the carried state (trivially copyable)
 //   static constexpr int kChains;           // most bands run at once (1..4)
+//   static constexpr int kCell;             // pixels rendered per step (see below)
 //   uint64_t code(State) const;             // equal codes: the same rendering from here on
 //   void prepare(uint8_t* row, int y) const;  // readies row y just before its first
 //                                             // rendering (once per row)
@@ -26,6 +27,10 @@
 //       returns the next state;
 //   State again(uint8_t* p, uint8_t saved, int x, State s) const;
 //       renders p again in state s, p holding what pixel() wrote; the next state.
+// With kCell > 1 each row's first width - width % kCell pixels go kCell at a time through
+//   State cell(uint8_t* p, int x, State s, uint8_t* saved) const;
+//   State againCell(uint8_t* p, const uint8_t* saved, int x, State s) const;
+// (pixels x .. x + kCell - 1, their saved bytes), the rest one at a time as above.
 #ifndef MORVANE_ENGINE_FILTERS_PIXEL_CHAIN_H
 #define MORVANE_ENGINE_FILTERS_PIXEL_CHAIN_H
 
@@ -94,7 +99,9 @@ public:
             while (y < first[b + 1] && step_.code(s) != rowCode_[y]) {
                 uint8_t* p = rowPtr(y);
                 const uint8_t* kept = saved_ + static_cast<size_t>(y) * w_;
-                for (int x = 0; x < w_; ++x) s = step_.again(p + 4 * x, kept[x], x, s);
+                int x = 0;
+                for (; x + kCell <= w_; x += kCell) s = againCell(p + 4 * x, kept + x, x, s);
+                for (; x < w_; ++x) s = step_.again(p + 4 * x, kept[x], x, s);
                 ++y;
             }
             end = y < first[b + 1] ? lane[b].state : s;
@@ -102,6 +109,23 @@ public:
     }
 
 private:
+    static constexpr int kCell = Step::kCell;
+
+    State cell(uint8_t* p, int x, State s, uint8_t* saved) const {
+        if constexpr (kCell > 1) {
+            return step_.cell(p, x, s, saved);
+        } else {
+            return step_.pixel(p, x, s, *saved);
+        }
+    }
+    State againCell(uint8_t* p, const uint8_t* saved, int x, State s) const {
+        if constexpr (kCell > 1) {
+            return step_.againCell(p, saved, x, s);
+        } else {
+            return step_.again(p, *saved, x, s);
+        }
+    }
+
     // Rows [row, end) of one band and the state it carries.
     struct Lane {
         int row, end;
@@ -118,6 +142,7 @@ private:
         uint8_t* kept[K];
         State s[K];
         uint8_t unused = 0;
+        uint8_t unusedCell[kCell] = {};
         for (int c = 0; c < K; ++c) {
             row[c] = rowPtr(lane[c].row);
             kept[c] = Save ? saved_ + static_cast<size_t>(lane[c].row) * w_ : &unused;
@@ -128,7 +153,12 @@ private:
             if (Save) {
                 for (int c = 0; c < K; ++c) rowCode_[lane[c].row + i] = step_.code(s[c]);
             }
-            for (int x = 0; x < w_; ++x) {
+            int x = 0;
+            for (; x + kCell <= w_; x += kCell) {
+                for (int c = 0; c < K; ++c)
+                    s[c] = cell(row[c] + 4 * x, x, s[c], Save ? kept[c] + x : unusedCell);
+            }
+            for (; x < w_; ++x) {
                 for (int c = 0; c < K; ++c)
                     s[c] = step_.pixel(row[c] + 4 * x, x, s[c], Save ? kept[c][x] : unused);
             }

@@ -298,6 +298,7 @@ uint8_t* chainWork(AME_INST* inst, const AME_IMAGE* img) {
 struct Grain1920 {
     using State = uint32_t;
     static constexpr int kChains = 4;
+    static constexpr int kCell = 1;
 
     const uint16_t* factor;  // (rand_byte[i] >> 3) + 192
     const DustPlan* dust;
@@ -325,6 +326,7 @@ struct Grain1920 {
 struct SienaTint {
     using State = uint32_t;
     static constexpr int kChains = 4;
+    static constexpr int kCell = 1;
 
     const uint8_t* blue;   // the Siena blue and green curves as bytes
     const uint8_t* green;
@@ -360,6 +362,7 @@ struct GreyRetroGrain {
         uint32_t k, s;
     };
     static constexpr int kChains = 4;
+    static constexpr int kCell = 1;
 
     const uint16_t* factor;  // (rand_byte[i] >> 3) + 192
 
@@ -384,43 +387,65 @@ struct GreyRetroGrain {
 // Old movie: B = G and R of each pixel from its (R + B) / 2 and the flicker offset of its
 // slot. Pixel j of each group of four takes slot k + j, and after the group k runs on by the
 // group's new R bytes + 4; the row's last width % 4 pixels take slot k each, k running on
-// by the new R + 1. The tables hold the new bytes per slot and value. Groups never span
-// rows, so at the start of a row the group's sum is 0.
+// by the new R + 1. The table holds the new B | G | R word per slot and value; groups are
+// the chain's cells.
 constexpr int kFlickerSlots = 68;
 constexpr size_t kFlickerTableBytes = 4 * kFlickerSlots * 256;
 
 struct OldMovieFlicker {
-    struct State {
-        uint32_t k, sum;
-    };
+    using State = uint32_t;
     static constexpr int kChains = 4;
+    static constexpr int kCell = 4;
 
-    const uint32_t* look;  // [slot][a]: B = G = clip(B/G curve[a & 248] + offset), R = clip(red curve[a] + offset)
-    int grouped;         // width & ~3: the pixels in groups
+    // [slot][a]: B = G = clip(B/G curve[a & 248] + offset) and R = clip(red curve[a] + offset).
+    const uint32_t* look;
     const DustPlan* dust;
 
     void prepare(uint8_t* row, int y) const { dust->stamp(row, y); }
-    uint64_t code(State st) const { return st.k | static_cast<uint64_t>(st.sum) << 6; }
-    // saved: (R + B) / 2 before the look.
-    State again(uint8_t* p, uint8_t a, int x, State st) const {
-        const bool inGroup = x < grouped;
-        const uint32_t t = st.k + (inGroup ? static_cast<uint32_t>(x & 3) : 0u);
-        const uint32_t e = look[t * 256 + a];
-        const uint32_t r = e >> 16;
+    uint64_t code(State k) const { return k; }
+
+    // A row tail pixel; saved: (R + B) / 2 before the look.
+    State again(uint8_t* p, uint8_t a, int, State k) const {
+        const uint32_t e = look[k * 256 + a];
         uint32_t v;
         std::memcpy(&v, p, 4);
         v = (v & 0xFF000000u) | e;
         std::memcpy(p, &v, 4);
-        if (!inGroup) return State{(st.k + r + 1) & 63, 0};
-        if ((x & 3) != 3) return State{st.k, st.sum + r};
-        return State{(st.k + st.sum + r + 4) & 63, 0};
+        return (k + (e >> 16) + 1) & 63;
     }
-    State pixel(uint8_t* p, int x, State st, uint8_t& a) const {
+    State pixel(uint8_t* p, int x, State k, uint8_t& a) const {
         uint32_t v;
         std::memcpy(&v, p, 4);
         // B + (R + B) << 16 in the product's low word: bits 17.. are (R + B) / 2.
         a = static_cast<uint8_t>((((v & 0xFF00FFu) * 0x10001u) >> 17) & 255);
-        return again(p, a, x, st);
+        return again(p, a, x, k);
+    }
+
+    // A group of four; saved: the four (R + B) / 2.
+    State againCell(uint8_t* p, const uint8_t* a, int, State k) const {
+        const uint32_t* t = look + k * 256;
+        const uint32_t e0 = t[a[0]], e1 = t[256 + a[1]], e2 = t[512 + a[2]], e3 = t[768 + a[3]];
+        uint32_t v[4];
+        std::memcpy(v, p, 16);
+        v[0] = (v[0] & 0xFF000000u) | e0;
+        v[1] = (v[1] & 0xFF000000u) | e1;
+        v[2] = (v[2] & 0xFF000000u) | e2;
+        v[3] = (v[3] & 0xFF000000u) | e3;
+        std::memcpy(p, v, 16);
+        return (k + (e0 >> 16) + (e1 >> 16) + (e2 >> 16) + (e3 >> 16) + 4) & 63;
+    }
+    State cell(uint8_t* p, int x, State k, uint8_t* a) const {
+#if defined(__SSE2__)
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i ff = _mm_set1_epi32(255);
+        const __m128i sum = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(v, 16), ff), _mm_and_si128(v, ff));
+        const __m128i half = _mm_packs_epi32(_mm_srli_epi32(sum, 1), _mm_setzero_si128());
+        const int four = _mm_cvtsi128_si32(_mm_packus_epi16(half, _mm_setzero_si128()));
+        std::memcpy(a, &four, 4);
+#else
+        for (int j = 0; j < 4; ++j) a[j] = static_cast<uint8_t>((p[4 * j + 2] + p[4 * j]) >> 1);
+#endif
+        return againCell(p, a, x, k);
     }
 };
 
@@ -496,10 +521,9 @@ int DoFilterOldMovie(AME_IMAGE* img, AME_INST* inst) {
             tables[t * 256 + a] = clip(bg[a & 248] + f[t]) * 0x0101u |
                                   static_cast<uint32_t>(clip(red[a] + f[t])) << 16;
         }
-    const OldMovieFlicker flicker{tables, img->width & ~3, &dust};
+    const OldMovieFlicker flicker{tables, &dust};
     Chain chain(flicker, img->bits, img->width, img->height, img->stride);
-    chain.run(OldMovieFlicker::State{k, 0},
-              work != nullptr && bands ? work + kFlickerTableBytes : nullptr);
+    chain.run(k, work != nullptr && bands ? work + kFlickerTableBytes : nullptr);
     return AME_OK;
 }
 
