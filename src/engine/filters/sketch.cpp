@@ -29,6 +29,12 @@ struct RowScratch {
     uint8_t* index;
 };
 
+// The vignette's zones: squared outer and inner radii, the outer radius and the ring's
+// width (never 0 where a pixel lies in the ring).
+struct VignetteZone {
+    float ro2, ri2, rof, span;  // span: never 0 in a lane of the ring
+};
+
 namespace sketch_sse2 {
 
 // 255 - (int)sqrt(s) of each squared strength s <= 65025 of pixels 1..n-2 (in place).
@@ -44,6 +50,36 @@ inline void edgeWeightRow(const int32_t* strength, int32_t* e, int n) {
 #endif
     for (; x + 1 < n; ++x) e[x] = 255 - static_cast<int32_t>(std::sqrt(static_cast<float>(strength[x])));
 }
+
+// Lanes of 32-bit integers and floats for the vignette (sketch_rows.inc).
+struct Lanes4 {
+    using I = __m128i;
+    using F = __m128;
+    static constexpr int kLanes = 4;
+    static I load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void store(void* p, I v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static I set1(int v) { return _mm_set1_epi32(v); }
+    static F set1f(float v) { return _mm_set1_ps(v); }
+    static I add(I a, I b) { return _mm_add_epi32(a, b); }
+    static I and_(I a, I b) { return _mm_and_si128(a, b); }
+    static I or_(I a, I b) { return _mm_or_si128(a, b); }
+    static I andNot(I a, I b) { return _mm_andnot_si128(a, b); }
+    template <int N>
+    static I srl(I a) { return _mm_srli_epi32(a, N); }
+    template <int N>
+    static I sll(I a) { return _mm_slli_epi32(a, N); }
+    static F toFloat(I a) { return _mm_cvtepi32_ps(a); }
+    static I truncate(F a) { return _mm_cvttps_epi32(a); }
+    static I asInt(F a) { return _mm_castps_si128(a); }
+    static F gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
+    static F ge(F a, F b) { return _mm_cmpge_ps(a, b); }
+    static F sub(F a, F b) { return _mm_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm_mul_ps(a, b); }
+    static F div(F a, F b) { return _mm_div_ps(a, b); }
+    static F sqrt(F a) { return _mm_sqrt_ps(a); }
+    static bool any(I m) { return _mm_movemask_epi8(m) != 0; }
+};
+using VL = Lanes4;
 
 #include "engine/filters/sketch_rows.inc"
 }  // namespace sketch_sse2
@@ -64,10 +100,40 @@ inline void edgeWeightRow(const int32_t* strength, int32_t* e, int n) {
     for (; x + 1 < n; ++x) e[x] = 255 - static_cast<int32_t>(std::sqrt(static_cast<float>(strength[x])));
 }
 
+struct Lanes8 {
+    using I = __m256i;
+    using F = __m256;
+    static constexpr int kLanes = 8;
+    static I load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void store(void* p, I v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static I set1(int v) { return _mm256_set1_epi32(v); }
+    static F set1f(float v) { return _mm256_set1_ps(v); }
+    static I add(I a, I b) { return _mm256_add_epi32(a, b); }
+    static I and_(I a, I b) { return _mm256_and_si256(a, b); }
+    static I or_(I a, I b) { return _mm256_or_si256(a, b); }
+    static I andNot(I a, I b) { return _mm256_andnot_si256(a, b); }
+    template <int N>
+    static I srl(I a) { return _mm256_srli_epi32(a, N); }
+    template <int N>
+    static I sll(I a) { return _mm256_slli_epi32(a, N); }
+    static F toFloat(I a) { return _mm256_cvtepi32_ps(a); }
+    static I truncate(F a) { return _mm256_cvttps_epi32(a); }
+    static I asInt(F a) { return _mm256_castps_si256(a); }
+    static F gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+    static F ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+    static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F div(F a, F b) { return _mm256_div_ps(a, b); }
+    static F sqrt(F a) { return _mm256_sqrt_ps(a); }
+    static bool any(I m) { return _mm256_movemask_epi8(m) != 0; }
+};
+using VL = Lanes8;
+
 #include "engine/filters/sketch_rows.inc"
 }  // namespace sketch_avx2
 MORVANE_AVX2_END
 #endif
+
 }  // namespace morvane
 
 namespace {
@@ -485,25 +551,54 @@ int DoFilterVignetteWithRadius(AME_IMAGE* img, AME_INST* inst) {
     const int cx = w >> 1, cy = h >> 1;
     const float ro2 = static_cast<float>(ro * ro), ri2 = static_cast<float>(ri * ri);
     const float rof = static_cast<float>(ro), span = static_cast<float>(ro - ri);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = rowAt(img->bits, img->stride, y);
-        const int64_t dy = y - cy;
-        for (int x = 0; x < w; ++x) {
-            uint8_t* px = row + 4 * x;
-            const int64_t dx = x - cx;
-            const float dd = static_cast<float>(dx * dx + dy * dy);
-            if (dd > ro2) {
-                px[0] = px[1] = px[2] = 0;
-                px[3] = 255;
-            } else if (dd > ri2) {
-                const float f = (rof - std::sqrt(dd)) / span;
-                for (int k = 0; k < 3; ++k) {
-                    const float v = static_cast<float>(px[k]) * f;
-                    // A negative radius makes f exceed 1; the bytes saturate.
-                    px[k] = v >= 255.0f ? 255 : (v > 0.0f ? static_cast<uint8_t>(v) : 0);
-                }
+    // One pixel as the loop below renders it.
+    auto scalar = [&](uint8_t* px, int64_t dx, int64_t dy) {
+        const float dd = static_cast<float>(dx * dx + dy * dy);
+        if (dd > ro2) {
+            px[0] = px[1] = px[2] = 0;
+            px[3] = 255;
+        } else if (dd > ri2) {
+            const float f = (rof - std::sqrt(dd)) / span;
+            for (int k = 0; k < 3; ++k) {
+                const float v = static_cast<float>(px[k]) * f;
+                // A negative radius makes f exceed 1; the bytes saturate.
+                px[k] = v >= 255.0f ? 255 : (v > 0.0f ? static_cast<uint8_t>(v) : 0);
             }
         }
+    };
+#if defined(__SSE2__)
+    // In vector lanes where the squared distances stay within int (frames up to about
+    // 46000 pixels across): columns in chunks whose squared offsets are computed once.
+    // A ring exists only where span is not 0; elsewhere any span serves the lanes' unused
+    // quotients.
+    const int64_t farX = cx > w - 1 - cx ? cx : w - 1 - cx;
+    const int64_t farY = cy > h - 1 - cy ? cy : h - 1 - cy;
+    if (farX * farX + farY * farY <= INT32_MAX) {
+        const morvane::VignetteZone zone{ro2, ri2, rof, span != 0.0f ? span : 1.0f};
+        constexpr int kChunk = 1024;
+        alignas(32) int32_t dx2[kChunk];
+        const bool avx2 = useAvx2();
+        for (int x0 = 0; x0 < w; x0 += kChunk) {
+            const int n = w - x0 < kChunk ? w - x0 : kChunk;
+            const int lanes = avx2 ? 8 : 4;
+            const int whole = n / lanes * lanes;
+            for (int i = 0; i < n; ++i) {
+                const int32_t dx = x0 + i - cx;
+                dx2[i] = dx * dx;
+            }
+            for (int y = 0; y < h; ++y) {
+                uint8_t* row = rowAt(img->bits, img->stride, y) + 4 * static_cast<std::ptrdiff_t>(x0);
+                const int32_t dy = y - cy;
+                MORVANE_SKETCH_LOOP(vignetteRow, row, dx2, dy * dy, whole, zone);
+                for (int i = whole; i < n; ++i) scalar(row + 4 * i, x0 + i - cx, dy);
+            }
+        }
+        return AME_OK;
+    }
+#endif
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = rowAt(img->bits, img->stride, y);
+        for (int x = 0; x < w; ++x) scalar(row + 4 * x, x - cx, y - cy);
     }
     return AME_OK;
 }
