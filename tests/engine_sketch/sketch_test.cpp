@@ -239,7 +239,7 @@ TEST_F(EngineSketch, BothVectorPathsMatchLiteralReferences) {
         for (auto size : {std::pair<int, int>{1, 1}, {7, 3}, {37, 20}, {130, 61}, {1100, 9}})
             for (int p1 : {85, 30, 0, 100, 1000, -50, 15, INT32_MIN, INT32_MAX}) {
                 Frame f(size.first, size.second, 5);
-                f.fillPattern(static_cast<uint32_t>(size.first + p1));
+                f.fillPattern(static_cast<uint32_t>(size.first) + static_cast<uint32_t>(p1));
                 Frame got = f;
                 Instance inst(95);
                 inst->param1 = p1;
