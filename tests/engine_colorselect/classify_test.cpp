@@ -7,7 +7,7 @@
 #include "engine/colorselect/colorselect.h"
 #include "helpers.h"
 #include "morvane/colorselect.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST(HueClasses, DecolorizationKeepsTheWinningRange) {
 // The decolouring runs in vector lanes without the class hue's table of steps: on every
 // colour, and on both vector paths, it keeps exactly the pixels the class hue keeps.
 TEST(HueClasses, DecolorizationLanesOnEveryColour) {
-    for (morvane::VectorPath path : {morvane::VectorPath::Baseline, morvane::VectorPath::Avx2}) {
+    for (morvane::VectorPath path : {morvane::VectorPath::Sse2, morvane::VectorPath::Avx2}) {
         if (!morvane::vectorPathAvailable(path)) continue;
         morvane::pinVectorPathForTests(path);
         // Red (two ranges) and green winning; a frame of every (G, B) for each R.

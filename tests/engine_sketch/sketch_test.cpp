@@ -12,7 +12,7 @@
 #include "engine/filters/sketch.h"
 #include "engine/frame.h"
 #include "morvane/tonetables.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace {
 
@@ -213,7 +213,7 @@ TEST_F(EngineSketch, BothVectorPathsMatchLiteralReferences) {
     } cases[] = {{83, shadowReference}, {84, washReference}, {85, comicReference},
                  {66, pencilReference}};
     const std::pair<int, int> sizes[] = {{3, 3}, {4, 5}, {11, 4}, {18, 6}, {35, 5}, {67, 9}, {100, 60}};
-    for (morvane::VectorPath path : {morvane::VectorPath::Baseline, morvane::VectorPath::Avx2}) {
+    for (morvane::VectorPath path : {morvane::VectorPath::Sse2, morvane::VectorPath::Avx2}) {
         if (!morvane::vectorPathAvailable(path)) continue;
         morvane::pinVectorPathForTests(path);
         for (const Case& c : cases)

@@ -7,7 +7,7 @@
 
 #include "engine/colorselect/colorselect.h"
 #include "primitives/hsv_simd.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace {

@@ -11,7 +11,7 @@
 #include "framework/params.h"
 #include "morvane/tonetables.h"
 #include "primitives/simd_lanes.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 // Scratch rows of the row loops, carved from the work memory after its table: three grey
 // rows (a ring: the rows above, at and below the one being written), and per-pixel rows of
