@@ -271,15 +271,6 @@ inline bool inTriangle(const Edge* e, int64_t x) {
     return (v0 < 0 && v1 < 0 && v2 < 0) || (v0 >= 0 && v1 >= 0 && v2 >= 0);
 }
 
-// The fixed wash curve.
-constexpr std::array<uint8_t, 256> washCurve() {
-    std::array<uint8_t, 256> w{};
-    for (int i = 0; i < 256; ++i)
-        w[i] = static_cast<uint8_t>(i < 110 ? 2 * i : (i < 123 ? 2 * i + 10 : 255));
-    return w;
-}
-constexpr std::array<uint8_t, 256> kWashCurve = washCurve();
-
 // The two comic curves composed into one byte table.
 const uint8_t* comicCurve() {
     static const std::array<uint8_t, 256> table = [] {
