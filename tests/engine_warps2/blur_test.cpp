@@ -6,6 +6,7 @@
 
 #include "framework/random.h"
 #include "framework/reset.h"
+#include "primitives/vector_path.h"
 #include "refs.h"
 
 using namespace warps2;
@@ -184,6 +185,83 @@ TEST_F(Blurs, RadialBlurOnFlatPictures) {
             ASSERT_EQ(g.at(x, y).r, std::max(in.get(sx, sy, 2) - 1, 0));
             ASSERT_EQ(g.at(x, y).a, in.get(x, y, 3));
         }
+}
+
+// Each vector path against the reference on frames where the zoom runs in lanes: widths
+// that leave partial blocks, centres off the middle and on the edges, portrait frames,
+// rows padded past the width, sample counts over 257 (sums in several 16-bit batches) and
+// groups of more than 64 samples (split in parts). The plan lives in the work memory, so a
+// frame that took the lanes leaves it allocated.
+TEST_F(Blurs, RadialBlurEveryPathMatchesTheReference) {
+    using morvane::VectorPath;
+    struct Case {
+        int w, h, param2, posX, posY, pad;
+    };
+    const Case cases[] = {
+        {160, 90, 50, 50, 50, 12}, {333, 187, 50, 50, 50, 4},  {77, 41, 50, 20, 80, 0},
+        {250, 13, 40, 0, 100, 36},  {61, 200, 50, 50, 50, 8},   {203, 3, 50, 100, 0, 12},
+        {97, 60, 30, -20, 130, 12}, {2800, 3, 50, 50, 50, 12},  {20000, 1, 50, 37, 50, 4},
+    };
+    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(path)) continue;
+        morvane::pinVectorPathForTests(path);
+        for (const Case& c : cases) {
+            Instance inst(1042);
+            inst->param2 = c.param2;
+            inst->posX = c.posX;
+            inst->posY = c.posY;
+            Frame f(c.w, c.h, c.pad);
+            f.fillPattern(static_cast<uint32_t>(c.w * 7 + c.h));
+            const Pixels want = radialRef(pixelsOf(f), c.param2, c.posX, c.posY);
+            ASSERT_EQ(run(inst, f), 0);
+            const std::string what = (path == VectorPath::Avx2 ? "avx2 " : "baseline ") + std::to_string(c.w) +
+                                     "x" + std::to_string(c.h);
+            EXPECT_GT(inst->memBuf.capacity, 0) << what;
+            ASSERT_TRUE(f.outsideIntact()) << what;
+            ASSERT_TRUE(pixelsOf(f) == want) << what;
+        }
+    }
+    morvane::unpinVectorPathForTests();
+}
+
+// The plan is kept from frame to frame: one object given a new length, centre, frame size
+// (the width or the height alone among them) or vector path between frames renders what a
+// new object renders.
+TEST_F(Blurs, RadialBlurPlanFollowsItsInputs) {
+    using morvane::VectorPath;
+    struct Step {
+        int w, h, param2, posX, posY;
+        VectorPath path;
+    };
+    const Step steps[] = {
+        {120, 70, 50, 50, 50, VectorPath::Avx2},     {120, 70, 50, 50, 50, VectorPath::Avx2},
+        {120, 70, 60, 50, 50, VectorPath::Avx2},     {120, 70, 60, 30, 50, VectorPath::Avx2},
+        {120, 70, 60, 30, 10, VectorPath::Avx2},     {120, 70, 60, 30, 10, VectorPath::Baseline},
+        {100, 70, 60, 30, 10, VectorPath::Baseline}, {100, 90, 60, 30, 10, VectorPath::Avx2},
+        {300, 90, 20, 50, 50, VectorPath::Avx2},     {40, 30, 50, 50, 50, VectorPath::Avx2},
+        {120, 70, 50, 50, 50, VectorPath::Avx2},     {120, 70, 60, 30, 0, VectorPath::Avx2},
+        {120, 90, 60, 30, 0, VectorPath::Avx2},      {60, 130, 60, 0, 50, VectorPath::Avx2},
+        {62, 130, 60, 0, 50, VectorPath::Avx2},
+    };
+    Instance kept(1042);
+    for (const Step& s : steps) {
+        morvane::pinVectorPathForTests(s.path);
+        kept->param2 = s.param2;
+        kept->posX = s.posX;
+        kept->posY = s.posY;
+        Instance fresh(1042);
+        fresh->param2 = s.param2;
+        fresh->posX = s.posX;
+        fresh->posY = s.posY;
+        Frame a(s.w, s.h), b(s.w, s.h);
+        a.fillPattern(static_cast<uint32_t>(s.w + s.param2));
+        b.fillPattern(static_cast<uint32_t>(s.w + s.param2));
+        ASSERT_EQ(run(kept, a), 0);
+        ASSERT_EQ(run(fresh, b), 0);
+        ASSERT_TRUE(a.bytes() == b.bytes()) << s.w << "x" << s.h << " param2 " << s.param2 << " at " << s.posX
+                                            << "," << s.posY;
+    }
+    morvane::unpinVectorPathForTests();
 }
 
 // ---- routines that no id runs ----
