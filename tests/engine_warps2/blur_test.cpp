@@ -106,6 +106,44 @@ TEST_F(Blurs, TiltShiftKernelsKeepTheirStrengthUntilRebuilt) {
     EXPECT_FALSE(contrast(tiltBlurRef(in, rect, 0, kAll), 100) == contrast(tiltBlurRef(in, rect, 100, kAll), 100));
 }
 
+// Each vector path against the reference: frames wide enough for whole blocks and their
+// remainders, rows padded past the width, sharp rectangles whose sides cut blocks, upside
+// down rectangles, a rectangle with a blurred row whose columns inside stay, strengths
+// that give zero weights.
+TEST_F(Blurs, TiltShiftEveryPathMatchesTheReference) {
+    using morvane::VectorPath;
+    struct Case {
+        int w, h, pad;
+        int32_t rect[4];
+        int param1;
+    };
+    const Case cases[] = {
+        {333, 187, 4, {0, 40, 100, 60}, 50},  {97, 61, 0, {10, 20, 70, 50}, 0},
+        {160, 90, 12, {30, 70, 60, 30}, 100}, {203, 33, 8, {-50, -20, 150, 10}, -1000},
+        {45, 120, 0, {13, 47, 61, 52}, 400},  {250, 40, 12, {0, 0, 100, 100}, 50},
+        // Row 94 lies in the rectangle and is blurred (radius 1); its columns 15..192 stay.
+        {300, 100, 4, {5, 5, 64, 94}, 50},
+    };
+    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(path)) continue;
+        morvane::pinVectorPathForTests(path);
+        for (const Case& c : cases) {
+            Instance inst(1041);
+            std::memcpy(inst->rect, c.rect, sizeof inst->rect);
+            inst->param1 = c.param1;
+            Frame f(c.w, c.h, c.pad);
+            f.fillPattern(static_cast<uint32_t>(c.w + c.param1));
+            const Pixels want = contrast(tiltBlurRef(pixelsOf(f), c.rect, c.param1, kAll), c.param1);
+            ASSERT_EQ(run(inst, f), 0);
+            const std::string what = (path == VectorPath::Avx2 ? "avx2 " : "baseline ") + std::to_string(c.w) +
+                                     "x" + std::to_string(c.h) + " param1 " + std::to_string(c.param1);
+            ASSERT_TRUE(f.outsideIntact()) << what;
+            ASSERT_TRUE(pixelsOf(f) == want) << what;
+        }
+    }
+    morvane::unpinVectorPathForTests();
+}
+
 // Strong kernels on a frame wide enough that their sums leave 32 bits: only a strip of
 // columns at each side is blurred (the rest lies in the rectangle), so the reference stays
 // quick.

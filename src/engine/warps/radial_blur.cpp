@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/warps/band.h"
-#include "framework/exact_divider.h"
+#include "primitives/divide_lanes.h"
 #include "primitives/simd_lanes.h"
 #include "primitives/vector_path.h"
 #include "engine/warps/stateful.h"
@@ -139,12 +139,6 @@ struct ZoomKey {
     }
 };
 
-// (n * mul) >> shift = n / (2 kk) for n < 2^31 (framework/exact_divider.h); mul < 2^32.
-struct ZoomDivision {
-    uint64_t mul;
-    int64_t shift;
-};
-
 // Terms (groups, or parts of groups of at most kMaxTermCount samples) are taken two at a
 // time, 2p and 2p + 1; a pair's weight word holds its two counts as the bytes of each
 // 16-bit half.
@@ -167,7 +161,7 @@ struct ZoomPlanHead {
     int64_t usable;  // 0: the frame takes the general path
     int32_t terms, pairs, batches, blocks;
     int32_t gentlePairs;  // the pairs before the first one with a term that steps twice
-    ZoomDivision division;
+    LaneDivider division;  // by 2 kk: (sum >> 1) / kk is sum / (2 kk)
     int64_t cy, h;
     int64_t groupsAt, pairsAt, batchesAt, cellsAt, secondAt;  // byte offsets from the head
 };
@@ -347,13 +341,6 @@ inline void addPair(__m128i& lo, __m128i& hi, __m128i a, __m128i b, int32_t weig
     hi = _mm_add_epi16(hi, _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), ca),
                                          _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), cb)));
 }
-inline __m128i divide(__m128i n, const ZoomDivision& d) {
-    const __m128i m = _mm_set1_epi64x(static_cast<int64_t>(d.mul));
-    const __m128i s = _mm_cvtsi32_si128(static_cast<int>(d.shift));
-    const __m128i even = _mm_srl_epi64(_mm_mul_epu32(n, m), s);
-    const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), m), s);
-    return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
-}
 #include "engine/warps/zoom_lanes.inc"
 }  // namespace sse2
 #endif
@@ -377,13 +364,6 @@ inline void addPair(__m256i& lo, __m256i& hi, __m256i a, __m256i b, int32_t weig
     const __m256i k = _mm256_set1_epi32(weights);
     lo = _mm256_add_epi16(lo, _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), k));
     hi = _mm256_add_epi16(hi, _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), k));
-}
-inline __m256i divide(__m256i n, const ZoomDivision& d) {
-    const __m256i m = _mm256_set1_epi64x(static_cast<int64_t>(d.mul));
-    const __m128i s = _mm_cvtsi32_si128(static_cast<int>(d.shift));
-    const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(n, m), s);
-    const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), m), s);
-    return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
 }
 #include "engine/warps/zoom_lanes.inc"
 }  // namespace avx2
@@ -416,8 +396,7 @@ int zoomVector(AME_INST* inst, const WarpView& v, const std::vector<ZoomGroup>& 
         head->key = key;
         head->usable = bytes < 0 ? 0 : 1;
         if (bytes >= 0) buildPlan(head, bytes, key, terms, blocks, &found);
-        ExactDivider div(2 * kk);
-        head->division = {div.m, div.s};
+        head->division = LaneDivider::of(2 * kk);
         head->cy = cy;
         head->h = h;
         head->tag = kPlanTag;

@@ -11,6 +11,9 @@
 #include "engine/warps/band.h"
 #include "engine/warps/stateful.h"
 #include "engine/warps/view.h"
+#include "primitives/divide_lanes.h"
+#include "primitives/simd_lanes.h"
+#include "primitives/vector_path.h"
 
 namespace morvane {
 namespace {
@@ -115,6 +118,83 @@ void blurRowWide(const WarpView& v, int y, const uint16_t* k, int r, uint64_t t,
     }
 }
 
+// ---- the vector path ----
+
+// One multiply-add term: the B pair plane of row distances 2p and 2p + 1 (G and R follow
+// it), at pixel 0 - e and 0 + e (or at the centre), times the two weights of the word.
+struct TiltTerm {
+    const int32_t* lo;
+    const int32_t* hi;
+    int32_t weights;
+};
+
+// The vector path takes kernels up to this radius (frames up to about 62500 pixels wide).
+constexpr int kTiltLaneRadius = 30;
+
+// What a blurred row of radius r needs.
+struct TiltRowPlan {
+    int r = 0, pad = 0, pairRows = 0;
+    int32_t* planes = nullptr;       // pixel 0 of the first pair plane: B, G, R of p = 0, ...
+    ptrdiff_t planeStride = 0;       // lanes from one plane to the next
+    const uint8_t* zeros = nullptr;  // a row of zero bytes
+    TiltTerm terms[(kTiltLaneRadius / 2 + 1) * (kTiltLaneRadius + 1)];
+    int centreTerms = 0, termCount = 0;
+    LaneDivider division{};
+};
+
+// The terms of kernel k of radius r: centres first, zero weights left out.
+void tiltTerms(const uint16_t* k, int r, TiltRowPlan* plan) {
+    const int side = 2 * r + 1;
+    auto weight = [&](int d, int e) -> uint32_t { return d > r ? 0 : k[static_cast<size_t>(d + r) * side + e + r]; };
+    plan->r = r;
+    plan->pairRows = r / 2 + 1;  // at most kTiltLaneRadius / 2 + 1
+    int count = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int p = 0; p < plan->pairRows; ++p)
+            for (int e = pass == 0 ? 0 : 1; e <= (pass == 0 ? 0 : r); ++e) {
+                const uint32_t word = weight(2 * p, e) | (weight(2 * p + 1, e) << 16);
+                const int32_t* plane = plan->planes + 3 * p * plan->planeStride;
+                if (word != 0) plan->terms[count++] = {plane - e, plane + e, static_cast<int32_t>(word)};
+            }
+        if (pass == 0) plan->centreTerms = count;
+    }
+    plan->termCount = count;
+}
+
+#if defined(__SSE2__)
+namespace sse2 {
+using V = simd::Sse2;
+inline __m128i slli32(__m128i a, int n) { return _mm_sll_epi32(a, _mm_cvtsi32_si128(n)); }
+inline __m128i srli32(__m128i a, int n) { return _mm_srl_epi32(a, _mm_cvtsi32_si128(n)); }
+inline __m128i andNot(__m128i mask, __m128i x) { return _mm_andnot_si128(mask, x); }
+#include "engine/warps/tilt_lanes.inc"
+}  // namespace sse2
+#endif
+
+#if defined(MORVANE_AVX2_PATH)
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+using V = simd::Avx2;
+inline __m256i slli32(__m256i a, int n) { return _mm256_sll_epi32(a, _mm_cvtsi32_si128(n)); }
+inline __m256i srli32(__m256i a, int n) { return _mm256_srl_epi32(a, _mm_cvtsi32_si128(n)); }
+inline __m256i andNot(__m256i mask, __m256i x) { return _mm256_andnot_si256(mask, x); }
+#include "engine/warps/tilt_lanes.inc"
+}  // namespace avx2
+MORVANE_AVX2_END
+#endif
+
+// Bytes of the vector path's scratch for frames w wide and kernels up to radius n: three
+// pair planes per pair of row distances, with their edge copies, then a row of zeros; -1
+// when too large.
+int64_t tiltLaneBytes(int w, int n, int64_t* planeStride, int* pad) {
+    if (n > kTiltLaneRadius) return -1;
+    *pad = n + 16;
+    *planeStride = static_cast<int64_t>(w) + 2 * *pad;  // 32-bit lanes
+    const int64_t planes = 3 * (n / 2 + 1);
+    const int64_t bytes = planes * *planeStride * 4 + 4 * static_cast<int64_t>(w) + 64;
+    return bytes > INT32_MAX ? -1 : bytes;
+}
+
 }  // namespace
 }  // namespace morvane
 
@@ -131,24 +211,41 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
     auto* table = static_cast<uint16_t*>(GetInstMem(inst, static_cast<int>(entries * 2), AME_CHANGE_SIZE));
     if (table == nullptr) return AME_E_MEMORY;
     // Scratch rows in the temporary buffer: n + 1 padded rows of 16-bit values and one row
-    // of 32-bit sums.
+    // of 32-bit sums, then the vector path's pair rows where they fit.
     PaddedRows rows;
     rows.w = w;
     rows.pad = 4 * n;
     const int64_t rowValues = static_cast<int64_t>(n + 1) * (4 * static_cast<int64_t>(w) + 2 * rows.pad);
     const int64_t scratch = rowValues * 2 + 16 * static_cast<int64_t>(w);
     if (scratch > INT32_MAX) return AME_E_MEMORY;
-    auto* temp = static_cast<uint8_t*>(GetInstTemp(inst, static_cast<int>(scratch)));
+    int64_t planeStride = 0;
+    int pad = 0;
+    const int64_t laneBytes = tiltLaneBytes(w, n, &planeStride, &pad);
+    const bool withLanes = laneBytes >= 0 && scratch + laneBytes <= INT32_MAX;
+    auto* temp = static_cast<uint8_t*>(GetInstTemp(inst, static_cast<int>(scratch + (withLanes ? laneBytes : 0))));
     if (temp == nullptr) return AME_E_MEMORY;
     auto* acc = reinterpret_cast<uint32_t*>(temp);
     rows.v = reinterpret_cast<uint16_t*>(temp + 16 * static_cast<int64_t>(w));
+    uint8_t* lanes = withLanes ? temp + scratch : nullptr;
     if (inst->changeBits & (AME_CHANGE_TABLES | AME_CHANGE_SIZE)) {
         std::memset(table, 0, static_cast<std::size_t>(entries) * 2);
         buildKernels(table, n, static_cast<double>(inst->param1));
         inst->changeBits &= ~(AME_CHANGE_TABLES | AME_CHANGE_SIZE);
     }
 
+    const bool avx2 = vectorPath() == VectorPath::Avx2;
+    TiltRowPlan plan;
+    if (lanes != nullptr) {
+        plan.pad = pad;
+        plan.planes = reinterpret_cast<int32_t*>(lanes) + pad;
+        plan.planeStride = planeStride;
+        auto* zeros = lanes + 3 * (n / 2 + 1) * planeStride * 4;
+        std::memset(zeros, 0, 4 * static_cast<size_t>(w));
+        plan.zeros = zeros;
+    }
+
     const Band band(*inst, w, h);
+    int planRadius = 0;
     for (int y = 0; y < h; ++y) {
         const WideInt m = band.radius(y, n);
         if (m <= 0) continue;
@@ -158,12 +255,26 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
         uint64_t t = 0;
         for (int i = 0; i < count; ++i) t += k[i];
         if (t == 0) continue;
-        if (t * 255 <= UINT32_MAX) {
+        if (lanes != nullptr && t * 255 < (uint64_t{1} << 31)) {
+            if (planRadius != r) {
+                tiltTerms(k, r, &plan);
+                plan.division = LaneDivider::of(static_cast<int64_t>(t));
+                planRadius = r;
+            }
+#if defined(MORVANE_AVX2_PATH)
+            if (avx2) {
+                avx2::tiltRowLanes(v, y, plan, band);
+                continue;
+            }
+#endif
+            sse2::tiltRowLanes(v, y, plan, band);
+        } else if (t * 255 <= UINT32_MAX) {
             blurRowFast(v, y, k, r, static_cast<uint32_t>(t), rows, acc, band);
         } else {
             blurRowWide(v, y, k, r, t, band);
         }
     }
+    (void)avx2;
     return DoImageContrast(frame, inst);
 }
 
