@@ -1,16 +1,18 @@
 // Radial (zoom) blur (id 1042): each pixel averages samples along the line from the centre
-// through it, taken at zoom factors a little above 1, so the picture streaks outward. Also
-// the horizontal line blur that no id runs.
+// through it, taken at zoom factors a little above 1, so the picture streaks outward. Frames
+// whose zoom steps at most two source pixels further along a block of output pixels run in
+// vector lanes (below, the defaults at every common frame size); the others one pixel at a
+// time. Also the horizontal line blur that no id runs.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "engine/warps/band.h"
+#include "engine/warps/stateful.h"
+#include "engine/warps/view.h"
 #include "primitives/divide_lanes.h"
 #include "primitives/simd_lanes.h"
 #include "primitives/vector_path.h"
-#include "engine/warps/stateful.h"
-#include "engine/warps/view.h"
 
 namespace morvane {
 namespace {

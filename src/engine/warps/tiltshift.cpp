@@ -1,7 +1,9 @@
 // Tilt-shift (id 1041): rows outside the sharp band are blurred with a Gaussian whose
 // radius grows with the distance from the band, then the contrast curve runs over the whole
 // frame. The kernels for radii 1..N are built once into the work memory and kept until the
-// frame size or the tables bit asks for them anew. Also the box-blur variant that no id runs.
+// frame size or the tables bit asks for them anew. Rows run in vector lanes (below) where
+// the kernel's sums stay within 31 bits; rows of heavier kernels (frames tens of thousands
+// of pixels wide) one pixel at a time. Also the box-blur variant that no id runs.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -130,6 +132,7 @@ struct TiltTerm {
 
 // The vector path takes kernels up to this radius (frames up to about 62500 pixels wide).
 constexpr int kTiltLaneRadius = 30;
+constexpr int kTiltMaxTerms = (kTiltLaneRadius / 2 + 1) * (kTiltLaneRadius + 1);
 
 // What a blurred row of radius r needs.
 struct TiltRowPlan {
@@ -137,7 +140,7 @@ struct TiltRowPlan {
     int32_t* planes = nullptr;       // pixel 0 of the first pair plane: B, G, R of p = 0, ...
     ptrdiff_t planeStride = 0;       // lanes from one plane to the next
     const uint8_t* zeros = nullptr;  // a row of zero bytes
-    TiltTerm terms[(kTiltLaneRadius / 2 + 1) * (kTiltLaneRadius + 1)];
+    TiltTerm* terms = nullptr;       // room for kTiltMaxTerms
     int centreTerms = 0, termCount = 0;
     LaneDivider division{};
 };
@@ -183,15 +186,16 @@ inline __m256i andNot(__m256i mask, __m256i x) { return _mm256_andnot_si256(mask
 MORVANE_AVX2_END
 #endif
 
-// Bytes of the vector path's scratch for frames w wide and kernels up to radius n: three
-// pair planes per pair of row distances, with their edge copies, then a row of zeros; -1
-// when too large.
+// Bytes of the vector path's scratch for frames w wide and kernels up to radius n: the
+// terms, three pair planes per pair of row distances with their edge copies, then a row
+// of zeros; -1 when too large.
+constexpr int64_t kTiltTermBytes = (kTiltMaxTerms * static_cast<int64_t>(sizeof(TiltTerm)) + 63) & ~int64_t{63};
 int64_t tiltLaneBytes(int w, int n, int64_t* planeStride, int* pad) {
     if (n > kTiltLaneRadius) return -1;
     *pad = n + 16;
     *planeStride = static_cast<int64_t>(w) + 2 * *pad;  // 32-bit lanes
     const int64_t planes = 3 * (n / 2 + 1);
-    const int64_t bytes = planes * *planeStride * 4 + 4 * static_cast<int64_t>(w) + 64;
+    const int64_t bytes = kTiltTermBytes + planes * *planeStride * 4 + 4 * static_cast<int64_t>(w) + 64;
     return bytes > INT32_MAX ? -1 : bytes;
 }
 
@@ -221,12 +225,13 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
     int64_t planeStride = 0;
     int pad = 0;
     const int64_t laneBytes = tiltLaneBytes(w, n, &planeStride, &pad);
-    const bool withLanes = laneBytes >= 0 && scratch + laneBytes <= INT32_MAX;
-    auto* temp = static_cast<uint8_t*>(GetInstTemp(inst, static_cast<int>(scratch + (withLanes ? laneBytes : 0))));
+    const int64_t lanesAt = (scratch + 63) & ~int64_t{63};
+    const bool withLanes = laneBytes >= 0 && lanesAt + laneBytes <= INT32_MAX;
+    auto* temp = static_cast<uint8_t*>(GetInstTemp(inst, static_cast<int>(withLanes ? lanesAt + laneBytes : scratch)));
     if (temp == nullptr) return AME_E_MEMORY;
     auto* acc = reinterpret_cast<uint32_t*>(temp);
     rows.v = reinterpret_cast<uint16_t*>(temp + 16 * static_cast<int64_t>(w));
-    uint8_t* lanes = withLanes ? temp + scratch : nullptr;
+    uint8_t* lanes = withLanes ? temp + lanesAt : nullptr;
     if (inst->changeBits & (AME_CHANGE_TABLES | AME_CHANGE_SIZE)) {
         std::memset(table, 0, static_cast<std::size_t>(entries) * 2);
         buildKernels(table, n, static_cast<double>(inst->param1));
@@ -237,9 +242,10 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
     TiltRowPlan plan;
     if (lanes != nullptr) {
         plan.pad = pad;
-        plan.planes = reinterpret_cast<int32_t*>(lanes) + pad;
+        plan.terms = reinterpret_cast<TiltTerm*>(lanes);
+        plan.planes = reinterpret_cast<int32_t*>(lanes + kTiltTermBytes) + pad;
         plan.planeStride = planeStride;
-        auto* zeros = lanes + 3 * (n / 2 + 1) * planeStride * 4;
+        auto* zeros = lanes + kTiltTermBytes + 3 * (n / 2 + 1) * planeStride * 4;
         std::memset(zeros, 0, 4 * static_cast<size_t>(w));
         plan.zeros = zeros;
     }
