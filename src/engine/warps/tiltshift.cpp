@@ -123,10 +123,12 @@ void blurRowWide(const WarpView& v, int y, const uint16_t* k, int r, uint64_t t,
 // ---- the vector path ----
 
 // One multiply-add term: the B pair plane of row distances 2p and 2p + 1 (G and R follow
-// it), at pixel 0 - e and 0 + e (or at the centre), times the two weights of the word.
+// it), at pixel 0 - e and 0 + e (or at the centre), times the two weights of the word; for
+// the first and the second vector of a block (pixels 0 and kTiltLanes on), each read from
+// the copy of the planes where that vector does not straddle two cache lines.
 struct TiltTerm {
-    const int32_t* lo;
-    const int32_t* hi;
+    const int32_t* lo[2];
+    const int32_t* hi[2];
     int32_t weights;
 };
 
@@ -139,6 +141,8 @@ struct TiltRowPlan {
     int r = 0, pad = 0, pairRows = 0;
     int32_t* planes = nullptr;       // pixel 0 of the first pair plane: B, G, R of p = 0, ...
     ptrdiff_t planeStride = 0;       // lanes from one plane to the next
+    ptrdiff_t copy = 0;              // lanes to a second copy, 32 bytes off the cache lines (0: none)
+    int lanes = 0;                   // pixels per vector
     const uint8_t* zeros = nullptr;  // a row of zero bytes
     TiltTerm* terms = nullptr;       // room for kTiltMaxTerms
     int centreTerms = 0, termCount = 0;
@@ -157,7 +161,12 @@ void tiltTerms(const uint16_t* k, int r, TiltRowPlan* plan) {
             for (int e = pass == 0 ? 0 : 1; e <= (pass == 0 ? 0 : r); ++e) {
                 const uint32_t word = weight(2 * p, e) | (weight(2 * p + 1, e) << 16);
                 const int32_t* plane = plan->planes + 3 * p * plan->planeStride;
-                if (word != 0) plan->terms[count++] = {plane - e, plane + e, static_cast<int32_t>(word)};
+                // A 32-byte vector from lane o of a block (blocks start on cache lines)
+                // straddles two lines for o mod 16 in 9..15: it is read from the copy.
+                auto at = [&](int o) { return plane + o + (plan->copy != 0 && ((o % 16) + 16) % 16 > 8 ? plan->copy : 0); };
+                const int l = plan->lanes;
+                if (word != 0)
+                    plan->terms[count++] = {{at(-e), at(l - e)}, {at(e), at(l + e)}, static_cast<int32_t>(word)};
             }
         if (pass == 0) plan->centreTerms = count;
     }
@@ -187,15 +196,16 @@ MORVANE_AVX2_END
 #endif
 
 // Bytes of the vector path's scratch for frames w wide and kernels up to radius n: the
-// terms, three pair planes per pair of row distances with their edge copies, then a row
-// of zeros; -1 when too large.
+// terms, three pair planes per pair of row distances with their edge copies (a whole
+// number of cache lines each), their second copy 32 bytes further on, then a row of
+// zeros; -1 when too large.
 constexpr int64_t kTiltTermBytes = (kTiltMaxTerms * static_cast<int64_t>(sizeof(TiltTerm)) + 63) & ~int64_t{63};
 int64_t tiltLaneBytes(int w, int n, int64_t* planeStride, int* pad) {
     if (n > kTiltLaneRadius) return -1;
-    *pad = n + 16;
-    *planeStride = static_cast<int64_t>(w) + 2 * *pad;  // 32-bit lanes
+    *pad = (n + 16 + 15) & ~15;
+    *planeStride = (static_cast<int64_t>(w) + 2 * *pad + 15) & ~int64_t{15};  // 32-bit lanes
     const int64_t planes = 3 * (n / 2 + 1);
-    const int64_t bytes = kTiltTermBytes + planes * *planeStride * 4 + 4 * static_cast<int64_t>(w) + 64;
+    const int64_t bytes = kTiltTermBytes + 64 + 2 * planes * *planeStride * 4 + 32 + 4 * static_cast<int64_t>(w);
     return bytes > INT32_MAX ? -1 : bytes;
 }
 
@@ -243,9 +253,14 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
     if (lanes != nullptr) {
         plan.pad = pad;
         plan.terms = reinterpret_cast<TiltTerm*>(lanes);
-        plan.planes = reinterpret_cast<int32_t*>(lanes + kTiltTermBytes) + pad;
+        // The planes from a cache line on; the copy (AVX2 only) 32 bytes off the lines.
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(lanes + kTiltTermBytes) + 63) & ~uintptr_t{63};
+        const int64_t planeLanes = 3 * (n / 2 + 1) * planeStride;
+        plan.planes = reinterpret_cast<int32_t*>(at) + pad;
         plan.planeStride = planeStride;
-        auto* zeros = lanes + kTiltTermBytes + 3 * (n / 2 + 1) * planeStride * 4;
+        plan.copy = avx2 ? planeLanes + 8 : 0;
+        plan.lanes = avx2 ? 8 : 4;
+        auto* zeros = reinterpret_cast<uint8_t*>(reinterpret_cast<int32_t*>(at) + 2 * planeLanes + 8);
         std::memset(zeros, 0, 4 * static_cast<size_t>(w));
         plan.zeros = zeros;
     }
