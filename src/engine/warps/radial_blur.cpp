@@ -164,6 +164,8 @@ struct ZoomPlanHead {
     int32_t terms, pairs, batches, blocks;
     int32_t gentlePairs;  // the pairs before the first one with a term that steps twice
     LaneDivider division;  // by 2 kk: (sum >> 1) / kk is sum / (2 kk)
+    LaneDivider16 division16;
+    int32_t narrow;  // 1: one batch, and division16 exact for every sum it can hold
     int64_t cy, h;
     int64_t groupsAt, pairsAt, batchesAt, cellsAt, secondAt;  // byte offsets from the head
 };
@@ -399,6 +401,9 @@ int zoomVector(AME_INST* inst, const WarpView& v, const std::vector<ZoomGroup>& 
         head->usable = bytes < 0 ? 0 : 1;
         if (bytes >= 0) buildPlan(head, bytes, key, terms, blocks, &found);
         head->division = LaneDivider::of(2 * kk);
+        head->narrow = bytes >= 0 && head->batches == 1 &&
+                       LaneDivider16::find(static_cast<uint32_t>(2 * kk), static_cast<uint32_t>((2 * kk - 1) * 255),
+                                           &head->division16);
         head->cy = cy;
         head->h = h;
         head->tag = kPlanTag;
