@@ -76,15 +76,21 @@ void classicOurs(benchmark::State& state) {
     }
 }
 
-// Grey plane and its 3 x 3 maximum (ours also blends with the picture and writes BGRA).
+// The same steps where OpenCV has a routine for them: the grey plane, its 3 x 3 maximum, the
+// dodge (the grey over the maximum, scaled by 256 and saturated) and the grey written into
+// the B, G and R of a BGRA frame. Ours also takes the soft light with the picture, which
+// has no OpenCV routine, and keeps the frame's alpha.
 void classicOpenCv(benchmark::State& state) {
     const auto size = morvane::bench::frameSize();
-    cv::Mat frame = morvane::bench::makeTestImage(size.width, size.height, CV_8UC4), grey, max;
+    cv::Mat frame = morvane::bench::makeTestImage(size.width, size.height, CV_8UC4), grey, max,
+            dodge, out;
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
     for (auto _ : state) {
         cv::cvtColor(frame, grey, cv::COLOR_BGRA2GRAY);
         cv::dilate(grey, max, kernel);
-        benchmark::DoNotOptimize(max.data);
+        cv::divide(grey, max, dodge, 256.0);
+        cv::cvtColor(dodge, out, cv::COLOR_GRAY2BGRA);
+        benchmark::DoNotOptimize(out.data);
     }
 }
 

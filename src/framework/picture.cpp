@@ -9,7 +9,7 @@
 #include "framework/picture_codec.h"
 #include "framework/utf8.h"
 #include "primitives/simd_lanes.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace {

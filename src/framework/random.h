@@ -54,6 +54,12 @@ public:
         : run_(sharedRandom(), seededRandomState(r.seed), count) {}
 
     int next() { return randomOutput(run_.step()); }
+    // The next n values, in order, each passed to f: what n calls of next() give, drawn with
+    // the generator's steps overlapping (for a pass that takes a row of values at a time).
+    template <class F>
+    void next(uint64_t n, F&& f) {
+        run_.steps(n, [&f](uint64_t s) { f(randomOutput(s)); });
+    }
 
 private:
     RandomGenerator::Run run_;

@@ -13,7 +13,7 @@
 #include "engine/filters/animated.h"
 #include "engine/merges/merge_loop.h"
 #include "framework/zeroed_buffer.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 #include "primitives/hsv_rows.h"
 #include "looks/vector_loop.h"
 

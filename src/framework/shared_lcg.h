@@ -94,6 +94,40 @@ public:
             return s;
         }
 
+        // The next n states of the run, in order, each passed to f: the states n calls of
+        // step() give. Four chains take turns, each jumping four steps at a time, so the
+        // multiplies of neighbouring states overlap instead of waiting on each other.
+        template <class F>
+        void steps(uint64_t n, F&& f) {
+            constexpr Affine kFour = power(4);
+            while (n != 0) {
+                if (left_ == 0) reserve(kBlock);
+                const uint64_t m = n < left_ ? n : left_;
+                Word s0 = state_;
+                Word s1 = static_cast<Word>(s0 * A + C);
+                Word s2 = static_cast<Word>(s1 * A + C);
+                Word s3 = static_cast<Word>(s2 * A + C);
+                uint64_t i = 0;
+                for (; i + 4 <= m; i += 4) {
+                    f(s0);
+                    f(s1);
+                    f(s2);
+                    f(s3);
+                    s0 = kFour.apply(s0);
+                    s1 = kFour.apply(s1);
+                    s2 = kFour.apply(s2);
+                    s3 = kFour.apply(s3);
+                }
+                for (; i < m; ++i) {
+                    f(s0);
+                    s0 = static_cast<Word>(s0 * A + C);
+                }
+                state_ = s0;
+                left_ -= m;
+                n -= m;
+            }
+        }
+
     private:
         static constexpr uint64_t kBlock = 4096;
 

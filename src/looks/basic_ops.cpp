@@ -11,6 +11,7 @@
 #include "framework/params.h"
 #include "looks/box_rows.h"
 #include "looks/gauss_rows.h"
+#include "looks/luma_lanes.h"
 #include "looks/toolkit.h"
 
 using morvane::toInt;
@@ -19,12 +20,15 @@ namespace morvane {
 namespace looks {
 
 void applyTable(AME_IMAGE* img, const uint8_t* table) {
+    // A pixel at a time as one 32-bit word: one load and one store instead of three each.
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
         for (int x = 0; x < img->width; ++x, p += 4) {
-            p[0] = table[p[0]];
-            p[1] = table[p[1]];
-            p[2] = table[p[2]];
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            v = (v & 0xFF000000u) | table[v & 255u] | (uint32_t{table[(v >> 8) & 255u]} << 8) |
+                (uint32_t{table[(v >> 16) & 255u]} << 16);
+            std::memcpy(p, &v, 4);
         }
     }
 }
@@ -306,11 +310,47 @@ int HighPassByGauss(AME_IMAGE* img, int radius) {
     return kOk;
 }
 
+#if defined(__SSE2__)
+// mixWithLuma's rows for |keep| <= 16384, four pixels at a time. Since
+// p keep + l (256 - keep) = (p - l) keep + 256 l, the shifted mix is l + ((p - l) keep >> 8):
+// the product comes from the low and high 16-bit halves, and with |keep| <= 16384 the
+// shifted product plus l stays inside 16 bits, where packus does the clamp. Returns the
+// pixels done.
+static int mixWithLumaRow(uint8_t* p, int n, int keep) {
+    const __m128i k = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= n; x += 4, p += 16) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i l16 = _mm_packs_epi32(luma10x4(px), zero);  // l0 l1 l2 l3
+        const __m128i l2 = _mm_unpacklo_epi16(l16, l16);          // l0 l0 l1 l1 ...
+        __m128i half[2] = {_mm_unpacklo_epi8(px, zero), _mm_unpackhi_epi8(px, zero)};
+        const __m128i lum[2] = {_mm_unpacklo_epi32(l2, l2), _mm_unpackhi_epi32(l2, l2)};
+        for (int i = 0; i < 2; ++i) {
+            const __m128i d = _mm_sub_epi16(half[i], lum[i]);
+            const __m128i shifted = _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epi16(d, k), 8),
+                                                 _mm_srli_epi16(_mm_mullo_epi16(d, k), 8));
+            half[i] = _mm_add_epi16(shifted, lum[i]);
+        }
+        const __m128i out = _mm_packus_epi16(half[0], half[1]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(px, alpha)));
+    }
+    return x;
+}
+#endif
+
 static int mixWithLuma(AME_IMAGE* img, int64_t keep) {
     if (!usable(img)) return kNoFrame;
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
+        int x = 0;
+#if defined(__SSE2__)
+        if (keep >= -16384 && keep <= 16384) x = mixWithLumaRow(p, img->width, static_cast<int>(keep));
+        p += 4 * static_cast<size_t>(x);
+#endif
+        for (; x < img->width; ++x, p += 4) {
             const int64_t l = luma10(p[2], p[1], p[0]);
             for (int c = 0; c < 3; ++c)
                 p[c] = static_cast<uint8_t>(clampByte(floorShift(p[c] * keep + l * (256 - keep), 8)));

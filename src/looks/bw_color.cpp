@@ -7,7 +7,12 @@
 #include <memory>
 #include <new>
 
-#include "framework/random.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "looks/hsv_float_rows.h"
+#include "looks/lab_int.h"
 #include "looks/toolkit.h"
 
 namespace morvane {
@@ -63,9 +68,23 @@ namespace {
 
 // Adds db, dg, dr to B, G and R of every pixel, clamped.
 void lift(AME_IMAGE* img, int db, int dg, int dr) {
+#if defined(__SSE2__)
+    // clamp(p + d) is a saturating add of d's positive part and subtract of its negative
+    // part, each saturated at 255 (beyond that both give the same end value).
+    auto part = [](int d) { return d < 0 ? 0 : (d > 255 ? 255 : d); };
+    const __m128i up = _mm_set1_epi32(part(db) | part(dg) << 8 | part(dr) << 16);
+    const __m128i down = _mm_set1_epi32(part(-db) | part(-dg) << 8 | part(-dr) << 16);
+#endif
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= img->width; x += 4, p += 16) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_subs_epu8(_mm_adds_epu8(px, up), down));
+        }
+#endif
+        for (; x < img->width; ++x, p += 4) {
             p[0] = static_cast<uint8_t>(clampByte(p[0] + db));
             p[1] = static_cast<uint8_t>(clampByte(p[1] + dg));
             p[2] = static_cast<uint8_t>(clampByte(p[2] + dr));
@@ -110,6 +129,30 @@ int CeEnhanceAllInHsv(AME_IMAGE* img, float exponent) {
     int32_t t[256];
     enhanceAutoCurve(exponent, t);
     return enhanceInHsv(img, t, 1.28f);
+}
+
+// CeAiBaoColor's colour (alpha 0) for every pair of XYZ indices. The look rebuilds a pixel
+// from its L and a alone (a stands in for b), and those come from X and Y, so one table
+// built on first use replaces a Lab round trip per pixel.
+struct AiBaoTable {
+    uint32_t bgr[kLabYCount * kLabXCount];
+    AiBaoTable() {
+        int32_t t[101];
+        aiBaoLightnessCurve(t);
+        for (int Y = 0; Y < kLabYCount; ++Y) {
+            const int l = labL(Y);
+            const int L = l < 0 ? 0 : (l > 100 ? 100 : l);
+            for (int X = 0; X < kLabXCount; ++X) {
+                const int a = labA(X, Y);
+                bgr[Y * kLabXCount + X] = Lab2Rgb_INT(t[L], a, a, 0);
+            }
+        }
+    }
+};
+
+const AiBaoTable& aiBaoTable() {
+    static const AiBaoTable table;
+    return table;
 }
 
 int EnhanceImageByLevelAndSatAllInHsv(AME_IMAGE* img, float gamma, float factor, float percent) {
@@ -175,20 +218,6 @@ int BwOldWhite(AME_IMAGE* img) {
     return 0;
 }
 
-int BwOldNoise(AME_IMAGE* img) {
-    if (!usable(img)) return kNoFrame;
-    // One draw per pixel in raster order; the blue byte serves as the grey input.
-    morvane::RandomRun draws(static_cast<uint64_t>(img->width) * static_cast<uint64_t>(img->height));
-    for (int y = 0; y < img->height; ++y) {
-        uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int v = ((draws.next() & 255) * 71 + p[0] * 185) >> 8;
-            p[0] = p[1] = p[2] = static_cast<uint8_t>(v);
-        }
-    }
-    return ImageMeanBlurAdd(img, 1);
-}
-
 int BwOrdinary(AME_IMAGE* img) {
     // ImageAllTogray writes the same Y10 grey to B, G and R.
     const int r = ImageAllTogray(img);
@@ -210,12 +239,7 @@ int CeRainbowColor(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     for (int y = 0; y < img->height; ++y) {
         const int hue = static_cast<int>((int64_t(y) * 360) / img->height);
-        uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const tag_HSV_FLOAT hsv = Rgb2Hsv_FLOAT(p[2], p[1], p[0], p[3]);
-            storePixel(p, Hsv2Rgb_FLOAT(hue, static_cast<unsigned>(hsv.value) & 255u,
-                                        static_cast<unsigned>(hsv.value) >> 8, hsv.saturation));
-        }
+        fixedHueRow(row(img, y), img->width, hue, RowSaturation::OwnSaturation);
     }
     return 0;
 }
@@ -224,26 +248,19 @@ int CeRainbowColor2(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     for (int y = 0; y < img->height; ++y) {
         const int hue = static_cast<int>((int64_t(img->height - y) * 60) / img->height) + 30;
-        uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int v = p[0] > p[1] ? (p[0] > p[2] ? p[0] : p[2]) : (p[1] > p[2] ? p[1] : p[2]);
-            storePixel(p, Hsv2Rgb_FLOAT(hue, static_cast<unsigned>(v), p[3], 1.0f));
-        }
+        fixedHueRow(row(img, y), img->width, hue, RowSaturation::FullSaturation);
     }
     return 0;
 }
 
 int CeAiBaoColor(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
-    int32_t t[101];
-    aiBaoLightnessCurve(t);
+    const uint32_t* table = aiBaoTable().bgr;
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
         for (int x = 0; x < img->width; ++x, p += 4) {
-            const tag_LAB_INT lab = Rgb2Lab_INT(p[2], p[1], p[0]);
-            const int L = lab.L < 0 ? 0 : (lab.L > 100 ? 100 : lab.L);
-            // The rebuilt colour takes a in place of b.
-            storePixel(p, Lab2Rgb_INT(t[L], lab.a, lab.a, p[3]));
+            const int X = labX(p[2], p[1], p[0]), Y = labY(p[2], p[1], p[0]);
+            storePixel(p, table[Y * kLabXCount + X] | (static_cast<unsigned>(p[3]) << 24));
         }
     }
     return 0;

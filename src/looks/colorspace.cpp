@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "framework/params.h"
+#include "looks/lab_int.h"
+#include "looks/luma_lanes.h"
 #include "looks/toolkit.h"
 
 using morvane::toInt;
@@ -56,7 +58,18 @@ int ImageAllTogray(AME_IMAGE* img) {
     if (!morvane::looks::usable(img)) return img == nullptr ? morvane::looks::kNoFrame : 0;
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = morvane::looks::row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
+        int x = 0;
+#if defined(__SSE2__)
+        // The tables hold 306 i, 601 i and 117 i: the lanes' luma is the same sum.
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; x + 4 <= img->width; x += 4, p += 16) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i g = morvane::looks::luma10x4(px);
+            const __m128i grey = _mm_or_si128(g, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(g, 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(grey, _mm_and_si128(px, alpha)));
+        }
+#endif
+        for (; x < img->width; ++x, p += 4) {
             const int g = (g_R_306_1[p[2]] + g_G_601_1[p[1]] + g_B_117_1[p[0]] + 512) >> 10;
             p[0] = p[1] = p[2] = static_cast<uint8_t>(g);
         }
@@ -112,15 +125,14 @@ unsigned int Hsv2Rgb_FLOAT(int hue, unsigned int value, unsigned int alpha, floa
 }
 
 tag_LAB_INT Rgb2Lab_INT(unsigned int R, unsigned int G, unsigned int B) {
+    using namespace morvane::looks;
     const int r = static_cast<int>(R & 255), g = static_cast<int>(G & 255),
               b = static_cast<int>(B & 255);
-    const int X = (432490 * r + 374950 * g + 189190 * b) >> 20;
-    const int Y = (223000 * r + 749900 * g + 75620 * b) >> 20;
-    const int Z = (20270 * r + 124980 * g + 996390 * b) >> 20;
+    const int X = labX(r, g, b), Y = labY(r, g, b), Z = labZ(r, g, b);
     tag_LAB_INT lab;
-    lab.L = g_table_xyz_L[Y];
-    lab.a = static_cast<int32_t>(floorShift(int64_t(g_table_xyz_FX20[X] - g_table_xyz_FY20[Y]) * 500, 20));
-    lab.b = static_cast<int32_t>(floorShift(int64_t(g_table_xyz_FY20[Y] - g_table_xyz_FZ20[Z]) * 200, 20));
+    lab.L = labL(Y);
+    lab.a = labA(X, Y);
+    lab.b = labB(Y, Z);
     return lab;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "looks/colortune.h"
+#include "looks/colortune_blur.h"
 #include "looks/colortune_common.h"
 #include "morvane/primitives.h"
 #include "morvane/tonetables.h"
@@ -113,9 +114,14 @@ const CurvePreset kYangFang{g_TuneMap_YangFangBlue, g_TuneMap_YangFangGreen,
                             g_TuneMap_YangFangRed, Blend::Overlay, 256};
 const CurvePreset kTongMu{nullptr, nullptr, nullptr, Blend::Screen, 192};
 
-// The alpha blend of one picture pixel over one frame pixel, for rows the word-based
-// helper cannot take.
-void blendOverBytes(uint8_t* base, const uint8_t* over, int w) {
+// The alpha blend of one picture row over one frame row: by the word-based helper where
+// both rows are whole 32-bit words, else byte by byte with the same arithmetic.
+void blendRow(uint8_t* base, uint8_t* over, int w, bool words) {
+    if (words) {
+        ImageBlending_BGRA(reinterpret_cast<unsigned int*>(base),
+                           reinterpret_cast<unsigned int*>(over), w, 1);
+        return;
+    }
     for (int x = 0; x < w; ++x, base += 4, over += 4) {
         const unsigned a = over[3], ia = 255 - a;
         for (int c = 0; c < 3; ++c) base[c] = uint8_t((over[c] * a + base[c] * ia) >> 8);
@@ -123,11 +129,23 @@ void blendOverBytes(uint8_t* base, const uint8_t* over, int w) {
     }
 }
 
+// Whether the rows of the picture and of the frame overlap in memory.
+bool sharesMemory(const AME_IMAGE* img, const AME_IMAGE* ovl) {
+    auto extent = [](const AME_IMAGE* i) {
+        return std::size_t(i->stride) * std::size_t(i->height - 1) + std::size_t(i->width) * 4;
+    };
+    const auto a = reinterpret_cast<std::uintptr_t>(img->bits);
+    const auto b = reinterpret_cast<std::uintptr_t>(ovl->bits);
+    return a < b + extent(ovl) && b < a + extent(img);
+}
+
 }  // namespace
 }  // namespace colortune
 }  // namespace morvane
 
 using namespace morvane::colortune;
+using morvane::VectorPath;
+using morvane::vectorPath;
 
 extern "C" {
 
@@ -196,63 +214,89 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
     // The picture is read at the frame's pixel positions.
     if (!coveringPicture(img, ovl)) return AME_E_IMAGE;
 
+    constexpr int kRadius = 12;
     const int w = img->width, h = img->height;
     const int64_t pixels = pixelBytes(img);
-    // The transposed blur temporary, then the kernel (25 weights) in the spare 1024 bytes.
-    const int64_t memBytes = pixels + 1024;
-    if (memBytes > INT_MAX) return AME_E_MEMORY;
-    auto* mem = static_cast<uint8_t*>(GetInstMem(inst, int(memBytes), AME_CHANGE_TABLES));
-    auto* copy = static_cast<uint8_t*>(GetInstImg(inst, img->dataSize));
-    if (mem == nullptr || copy == nullptr) return AME_E_MEMORY;
-    // The blur writes rows of exactly w pixels: straight into a frame without row padding,
-    // else into the temporary buffer.
+    // One source row with kRadius copies of its edge pixels on either side, then a band of
+    // up to kBand blurred rows (fewer where the rows are so long that the band would pass
+    // the int range of a buffer request).
+    constexpr int kBand = 8;
     const std::size_t rowBytes = std::size_t(w) * 4;
-    const bool packed = img->stride == int64_t(rowBytes);
-    uint8_t* blurred = img->bits;
-    if (!packed) {
-        blurred = static_cast<uint8_t*>(GetInstTemp(inst, int(pixels)));
-        if (blurred == nullptr) return AME_E_MEMORY;
-    }
-    for (int y = 0; y < h; ++y) std::memcpy(copy + y * rowBytes, row(img, y), rowBytes);
+    const std::size_t paddedBytes = rowBytes + 8 * kRadius;
+    const int band = int(std::max<std::size_t>(
+        1, std::min<std::size_t>(kBand, (std::size_t(INT_MAX) - paddedBytes) / rowBytes)));
+    // The rows blurred across live in a ring of the band's rows and the kRadius rows either
+    // side that its vertical pass reads (never more rows than the frame has), then the
+    // kernel (25 weights) in the spare 1024 bytes.
+    const int ringRows = std::min(h, band + 2 * kRadius);
+    const int64_t ringBytes = int64_t(ringRows) * int64_t(rowBytes);
+    if (pixels + 1024 > INT_MAX) return AME_E_MEMORY;
+    auto* mem = static_cast<uint8_t*>(GetInstMem(inst, int(ringBytes + 1024), AME_CHANGE_TABLES));
+    if (mem == nullptr) return AME_E_MEMORY;
+    auto* scratch = static_cast<uint8_t*>(GetInstTemp(inst, int(paddedBytes + band * rowBytes)));
+    if (scratch == nullptr) return AME_E_MEMORY;
 
-    float* kernel = reinterpret_cast<float*>(mem + pixels);
-    GenerateGuassianKernel_1D(kernel, 12, 10.0f);
-    GuassianBlurSeperately_2D_BGRA(blurred, mem, copy, w, h,
-                                   reinterpret_cast<unsigned int*>(kernel), 12);
+    float* slots = reinterpret_cast<float*>(mem + ringBytes);
+    GenerateGuassianKernel_1D(slots, kRadius, 10.0f);
+    uint32_t kernel[2 * kRadius + 1];
+    std::memcpy(kernel, slots, sizeof kernel);
+    RowConvolver blur;
+    blur.setKernel(kernel, kRadius);
+    const VectorPath path = vectorPath();
+    auto ringRow = [&](int y) { return mem + std::size_t(y % ringRows) * rowBytes; };
 
-    // Each colour byte: the mean of the blur and the stretched luma of the unblurred pixel.
-    // The rounded luma Y + 255 is at most 255 * 255 + 255 and fits 16 bits, so the loop
-    // runs in 16-bit lanes.
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* src = copy + y * rowBytes;
-        const uint8_t* blur = blurred + y * rowBytes;
-        uint8_t* out = row(img, y);
-        for (int x = 0; x < w; ++x) {
-            const int i = 4 * x;
-            const uint16_t luma = uint16_t(76 * src[i + 2] + 150 * src[i + 1] + 29 * src[i] + 255);
-            const uint16_t l = std::min<uint16_t>(std::max<uint16_t>(uint16_t(luma >> 8), 50), 200);
-            const uint16_t s = uint16_t((uint16_t(l - 50) * 255u) / 150u);
-            out[i] = uint8_t((blur[i] + s) >> 1);
-            out[i + 1] = uint8_t((blur[i + 1] + s) >> 1);
-            out[i + 2] = uint8_t((blur[i + 2] + s) >> 1);
-            out[i + 3] = 255;
+    // The horizontal pass of row y: the frame row, still unchanged, padded and convolved
+    // into its ring row.
+    uint8_t* padded = scratch;
+    uint8_t* blurred = scratch + paddedBytes;
+    const uint8_t* taps[2 * kRadius + 1];
+    auto across = [&](int y) {
+        const uint8_t* src = row(img, y);
+        for (int i = 0; i < kRadius; ++i) {
+            std::memcpy(padded + 4 * i, src, 4);
+            std::memcpy(padded + 4 * (kRadius + w + i), src + rowBytes - 4, 4);
+        }
+        std::memcpy(padded + 4 * kRadius, src, rowBytes);
+        for (int j = 0; j <= 2 * kRadius; ++j) taps[j] = padded + 4 * j;
+        blur.convolve(taps, ringRow(y), rowBytes, path);
+    };
+
+    // Band by band: the vertical pass of row y reads rows y - 12 .. y + 12 (edge rows
+    // repeated), so the rows up to 12 below the band are blurred across first, into ring
+    // rows whose rows lie more than 12 above the band; they read rows of the frame that are
+    // still unchanged. The vertical pass runs in strips of columns, all rows of the band per
+    // strip, so that the rows it reads stay in the nearest cache. Then each colour byte
+    // becomes the mean of the blur and the stretched luma of the unblurred pixel, and the
+    // picture is blended over the row. A picture that shares memory with the frame is
+    // blended after all rows, as the frame's own rows must not be changed before they are
+    // read.
+    constexpr std::size_t kStrip = 1024;
+    const std::size_t strips = (rowBytes + kStrip - 1) / kStrip;
+    const std::size_t stripBytes = ((rowBytes + strips - 1) / strips + 31) & ~std::size_t(31);
+    const bool blendEachRow = !sharesMemory(img, ovl);
+    int ready = 0;  // rows blurred across
+    for (int y0 = 0; y0 < h; y0 += band) {
+        const int rows = std::min(band, h - y0);
+        for (; ready < std::min(h, y0 + rows + kRadius); ++ready) across(ready);
+        // The ring rows of rows y0 - 12 .. y0 + rows + 11, edge rows repeated.
+        const uint8_t* reach[kBand + 2 * kRadius];
+        for (int k = 0; k < rows + 2 * kRadius; ++k) reach[k] = ringRow(std::clamp(y0 + k - kRadius, 0, h - 1));
+        for (std::size_t s = 0; s < rowBytes; s += stripBytes) {
+            const std::size_t n = std::min(stripBytes, rowBytes - s);
+            for (int r = 0; r < rows; ++r) {
+                for (int j = 0; j <= 2 * kRadius; ++j) taps[j] = reach[r + j] + s;
+                blur.convolve(taps, blurred + r * rowBytes + s, n, path);
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            uint8_t* out = row(img, y0 + r);
+            oldPhotoRow(out, blurred + r * rowBytes, blendEachRow ? row(ovl, y0 + r) : nullptr, out, w,
+                        path);
         }
     }
-
-    if (packed && ovl->stride == img->stride && wordRows(img) && wordRows(ovl)) {
-        ImageBlending_BGRA(reinterpret_cast<unsigned int*>(img->bits),
-                           reinterpret_cast<unsigned int*>(ovl->bits), w, h);
-        return AME_OK;
-    }
-    for (int y = 0; y < h; ++y) {
-        uint8_t* base = row(img, y);
-        uint8_t* over = row(ovl, y);
-        if (wordRows(img) && wordRows(ovl))
-            ImageBlending_BGRA(reinterpret_cast<unsigned int*>(base),
-                               reinterpret_cast<unsigned int*>(over), w, 1);
-        else
-            blendOverBytes(base, over, w);
-    }
+    if (!blendEachRow)
+        for (int y = 0; y < h; ++y)
+            blendRow(row(img, y), row(ovl, y), w, wordRows(img) && wordRows(ovl));
     return AME_OK;
 }
 

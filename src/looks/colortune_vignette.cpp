@@ -9,9 +9,16 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+#include "framework/vector_path.h"
+#include "primitives/word_tables.h"
+#if defined(MORVANE_AVX2_PATH)
+#include <immintrin.h>
 #endif
 
 #include "looks/colortune.h"
@@ -65,13 +72,24 @@ struct Vignette {
         }
     }
 
-    // Both passes over the n pixels of a row. Four pixels at a time each byte becomes
+    // Both passes over the n pixels of a row. In the vector loops each byte becomes
     // c * scale + offset, scale the darkening factor (1 elsewhere) and offset the
     // lightening (0 elsewhere): x * 1 and x + 0 are exact, so every byte gets exactly the
     // product or the sum of its own pass. Alpha gets 1 and 0.
-    void applyRow(uint8_t* p, const float* d, int n) const {
+    void applyRow(uint8_t* p, const float* d, int n, VectorPath path) const {
         int x = 0;
+#if defined(MORVANE_AVX2_PATH)
+        if (path == VectorPath::Avx2) x = applyAvx2(p, d, n);
+#endif
 #if defined(__SSE2__)
+        if (path != VectorPath::Plain) x = applySse2(p, d, n, x);
+#endif
+        for (; x < n; ++x) apply(p + 4 * x, d[x]);
+    }
+
+#if defined(__SSE2__)
+    // Four pixels at a time from pixel x; returns the first pixel not done.
+    int applySse2(uint8_t* p, const float* d, int n, int x) const {
         const __m128 vr0 = _mm_set1_ps(r0), vk = _mm_set1_ps(k), vdark = _mm_set1_ps(darken);
         const __m128 vlight = _mm_set1_ps(lighten), one = _mm_set1_ps(1.0f);
         const __m128 c255 = _mm_set1_ps(255.0f), c256 = _mm_set1_ps(256.0f);
@@ -112,9 +130,54 @@ struct Vignette {
                                                     _mm_packs_epi32(out[2], out[3]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(q), packed);
         }
-#endif
-        for (; x < n; ++x) apply(p + 4 * x, d[x]);
+        return x;
     }
+#endif
+
+#if defined(MORVANE_AVX2_PATH)
+    // Eight pixels at a time, the same operations as applySse2: the scale and offset of
+    // eight pixels, then two pixels (eight bytes) per register. Returns the pixels done.
+    __attribute__((target("avx2"))) int applyAvx2(uint8_t* p, const float* d, int n) const {
+        const __m256 vr0 = _mm256_set1_ps(r0), vk = _mm256_set1_ps(k), vdark = _mm256_set1_ps(darken);
+        const __m256 vlight = _mm256_set1_ps(lighten), one = _mm256_set1_ps(1.0f);
+        const __m256 c255 = _mm256_set1_ps(255.0f), c256 = _mm256_set1_ps(256.0f);
+        const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f);
+        const __m256 colour = _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
+        // Lanes of pixel 2 j in the lower half, of pixel 2 j + 1 in the upper one.
+        const __m256i spread[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+                                   _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+        // The packs leave pixels 0 2 4 6 in the lower half and 1 3 5 7 in the upper one.
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        int x = 0;
+        for (; x + 8 <= n; x += 8) {
+            const __m256 dv = _mm256_loadu_ps(d + x);
+            __m256 f = one;
+            if (darkens) f = _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(dv, vr0), vk), vdark));
+            const __m256 add =
+                _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_div_ps(dv, vr0)), vlight), c255);
+            const __m256 outside = _mm256_cmp_ps(dv, vr0, _CMP_GE_OQ);
+            const __m256 scale = _mm256_blendv_ps(one, f, outside);
+            const __m256 offset = _mm256_and_ps(_mm256_cmp_ps(dv, vr0, _CMP_LT_OQ), add);
+            uint8_t* q = p + 4 * x;
+            __m256i out[4];
+            for (int j = 0; j < 4; ++j) {
+                const __m256i bytes =
+                    _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + 8 * j)));
+                const __m256 sj = _mm256_blendv_ps(one, _mm256_permutevar8x32_ps(scale, spread[j]), colour);
+                const __m256 oj = _mm256_and_ps(colour, _mm256_permutevar8x32_ps(offset, spread[j]));
+                const __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(bytes), sj), oj);
+                const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), c256);
+                const __m256i t = _mm256_cvttps_epi32(c);
+                const __m256 frac = _mm256_sub_ps(c, _mm256_cvtepi32_ps(t));
+                out[j] = _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(frac, half, _CMP_GE_OQ)));
+            }
+            const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]),
+                                                       _mm256_packs_epi32(out[2], out[3]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(packed, order));
+        }
+        return x;
+    }
+#endif
 };
 
 // Pixels per chunk of a row: the vignette and the tone pass meet the chunk in cache.
@@ -261,20 +324,23 @@ MORVANE_EXPORT int DoMergeTuneEffectFromRV(AME_IMAGE* img, AME_IMAGE* ovl, AME_I
     const bool plainMix = g > 0 && g <= 1024;
     const int gi = plainMix ? int(g) : 0;
 
+    // The finishing tables as words, for the curves alone.
+    morvane::WordTables words;
+    words.fill(finish[0], finish[1], finish[2]);
+
+    const morvane::VectorPath path = morvane::vectorPath();
     const int w = img->width;
     for (int y = 0; y < img->height; ++y) {
         for (int x0 = 0; x0 < w; x0 += kChunk) {
             const int n = w - x0 < kChunk ? w - x0 : kChunk;
             uint8_t* p = row(img, y) + 4 * static_cast<std::ptrdiff_t>(x0);
             if (map != nullptr)
-                vignette.applyRow(p, map + static_cast<std::ptrdiff_t>(y) * w + x0, n);
+                vignette.applyRow(p, map + static_cast<std::ptrdiff_t>(y) * w + x0, n, path);
+            if (g == 0) {
+                morvane::applyWordTables(p, n, words);
+                continue;
+            }
             for (int x = 0; x < n; ++x, p += 4) {
-                if (g == 0) {
-                    p[0] = finish[0][p[0]];
-                    p[1] = finish[1][p[1]];
-                    p[2] = finish[2][p[2]];
-                    continue;
-                }
                 const int m = (p[0] + p[1] + p[2]) / 3;
                 for (int c = 0; c < 3; ++c) {
                     int v;

@@ -262,6 +262,9 @@ __attribute__((target("avx2"))) void accumulateFixedAvx2(const TermRows& t, int3
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + i), s0);
     }
+    // The compiler leaves the upper register halves dirty across the tail call below, and
+    // baseline code running after it would pay for that until the next clear.
+    _mm256_zeroupper();
     accumulateTail(t, acc, i, n);
 }
 

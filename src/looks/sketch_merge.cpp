@@ -11,6 +11,7 @@
 
 #include "engine/merges/merge_loop.h"
 #include "looks/sketch_common.h"
+#include "looks/sketch_rows.h"
 #include "morvane/looks.h"
 
 namespace {
@@ -28,6 +29,17 @@ struct CanvasHeader {
 constexpr int kRampOne = 1 << 20;
 constexpr uint8_t kMaskFull = 240;
 static_assert(kMaskFull * int64_t(kRampOne) <= INT_MAX, "the mask product fits 32 bits");
+
+// Whether the rows of the picture and of the frame overlap in memory.
+bool sharesMemory(const AME_IMAGE* img, const AME_IMAGE* ovl) {
+    auto extent = [](const AME_IMAGE* i) {
+        return static_cast<std::size_t>(i->stride) * (i->height - 1) +
+               static_cast<std::size_t>(i->width) * 4;
+    };
+    const auto a = reinterpret_cast<std::uintptr_t>(img->bits);
+    const auto b = reinterpret_cast<std::uintptr_t>(ovl->bits);
+    return a < b + extent(ovl) && b < a + extent(img);
+}
 
 std::size_t maskExtent(const AME_IMAGE* img) {
     return static_cast<std::size_t>(img->stride) * (img->height - 1) +
@@ -106,23 +118,21 @@ MORVANE_EXPORT int DoMergeSketch_Classic(AME_IMAGE* img, AME_IMAGE* ovl, AME_INS
     if (grey == nullptr) return AME_E_MEMORY;
 
     const int w = img->width, h = img->height;
-    writePlane(img, grey, pencilGrey);
-    const uint8_t* soft = softLightTable();
-    const uint8_t* dodge = dodgeTable();
+    // Row by row: the grey of row y + 1 is taken just before row y is written, so it always
+    // reads rows of the frame that are still unchanged.
+    const VectorPath path = vectorPath();
+    auto greyOf = [&](int y) {
+        greyRow(frameRow(img, y), grey + static_cast<std::size_t>(y) * w, w, path);
+    };
+    // The vector loops read the picture a block of pixels ahead of the frame bytes they
+    // write; a picture that shares memory with the frame takes the plain loop, which reads
+    // each picture byte just before writing that pixel, as it always has.
+    const VectorPath rowPath = sharesMemory(img, ovl) ? VectorPath::Plain : path;
+    for (int y = 0; y < std::min(h, 2); ++y) greyOf(y);
     for (int y = 1; y < h - 1; ++y) {
+        greyOf(y + 1);
         const uint8_t* mid = grey + static_cast<std::size_t>(y) * w;
-        const uint8_t* up = mid - w;
-        const uint8_t* down = mid + w;
-        const uint8_t* pic = mergeRow(ovl, y);
-        uint8_t* out = frameRow(img, y);
-        for (int x = 1; x < w - 1; ++x) {
-            const int m = max3x3(up, mid, down, x);
-            const int v = soft[mid[x] * 256 + pic[4 * x]];
-            const uint8_t o = dodge[v * 256 + m];
-            out[4 * x] = o;
-            out[4 * x + 1] = o;
-            out[4 * x + 2] = o;
-        }
+        classicRow(mid - w, mid, mid + w, mergeRow(ovl, y), frameRow(img, y), w, rowPath);
     }
     whitenBorder(img);
     return AME_OK;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "looks/sketch_common.h"
+#include "looks/sketch_rows.h"
 #include "morvane/looks.h"
 
 namespace {
@@ -148,22 +149,19 @@ MORVANE_EXPORT int DoWarpNeonLight(AME_IMAGE* img, AME_INST* inst) {
     const std::size_t n = static_cast<std::size_t>(w) * h;
     uint8_t* grey = buf;
     uint8_t* mean = buf + n;
-    writePlane(img, grey, pencilGrey);
-    writePlane(img, mean, [](const uint8_t* p) { return p[1]; });
-    for (int y = 1; y < h - 1; ++y) {
-        const uint8_t* mid = grey + static_cast<std::size_t>(y) * w;
-        const uint8_t* up = mid - w;
-        const uint8_t* down = mid + w;
-        uint8_t* out = mean + static_cast<std::size_t>(y) * w;
-        for (int x = 1; x < w - 1; ++x) {
-            const int sum = up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x] + mid[x + 1] +
-                            down[x - 1] + down[x] + down[x + 1];
-            out[x] = static_cast<uint8_t>(sum / 9);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = frameRow(img, y);
+        uint8_t* m = mean + static_cast<std::size_t>(y) * w;
+        if (y == 0 || y == h - 1) {
+            for (int x = 0; x < w; ++x) m[x] = p[4 * x + 1];
+        } else {
+            m[0] = p[1];
+            m[w - 1] = p[4 * (w - 1) + 1];
         }
     }
-    whitenBorder(img);
 
-    // The neon colour of each edge value e, blended toward e by its glow weight.
+    // The neon colour of each edge value e, blended toward e by its glow weight, and the
+    // colour of each range: that of its edge value.
     uint8_t neon[256 * 3];
     for (int e = 0; e < 256; ++e) {
         for (int c = 0; c < 3; ++c) {
@@ -176,19 +174,34 @@ MORVANE_EXPORT int DoWarpNeonLight(AME_IMAGE* img, AME_INST* inst) {
             neon[e * 3 + c] = static_cast<uint8_t>(e + asr((v - e) * glow[e], 8));
         }
     }
-    for (int y = 1; y < h - 1; ++y) {
-        const uint8_t* mid = mean + static_cast<std::size_t>(y) * w;
-        const uint8_t* up = mid - w;
-        const uint8_t* down = mid + w;
-        uint8_t* out = frameRow(img, y);
-        for (int x = 1; x < w - 1; ++x) {
-            const int range = max3x3(up, mid, down, x) - min3x3(up, mid, down, x);
-            const uint8_t* bgr = neon + 3 * edge[range];
-            out[4 * x] = bgr[0];
-            out[4 * x + 1] = bgr[1];
-            out[4 * x + 2] = bgr[2];
-        }
+    NeonColours colours;
+    for (int r = 0; r < 256; ++r) {
+        const uint8_t* bgr = neon + 3 * edge[r];
+        colours.colour[r] = bgr[0] | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16;
     }
+    colours.prepare();
+
+    // Row by row, each plane row made just before the first row that reads it: the grey of
+    // row y + 1, the mean of row y, then the neon of row y - 1, so the grey always reads
+    // rows of the frame that are still unchanged. The border turns white last (the grey
+    // reads it; the neon keeps to the interior).
+    const VectorPath path = vectorPath();
+    auto greyOf = [&](int y) {
+        greyRow(frameRow(img, y), grey + static_cast<std::size_t>(y) * w, w, path);
+    };
+    auto neonOf = [&](int y) {
+        const uint8_t* mid = mean + static_cast<std::size_t>(y) * w;
+        neonRow(mid - w, mid, mid + w, colours, frameRow(img, y), w, path);
+    };
+    for (int y = 0; y < std::min(h, 2); ++y) greyOf(y);
+    for (int y = 1; y < h - 1; ++y) {
+        greyOf(y + 1);
+        const uint8_t* mid = grey + static_cast<std::size_t>(y) * w;
+        meanRow(mid - w, mid, mid + w, mean + static_cast<std::size_t>(y) * w, w, path);
+        if (y >= 2) neonOf(y - 1);
+    }
+    if (h >= 3) neonOf(h - 2);
+    whitenBorder(img);
     return AME_OK;
 }
 

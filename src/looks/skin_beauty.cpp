@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core.h"
 #include "looks/skin.h"
 #include "morvane/primitives.h"
@@ -41,6 +45,23 @@ void* frameCopyBuffer(AME_INST* inst, const AME_IMAGE* img) {
     if (need > static_cast<size_t>(INT_MAX)) return nullptr;
     const int size = img->dataSize > static_cast<int>(need) ? img->dataSize : static_cast<int>(need);
     return GetInstImg(inst, size);
+}
+
+// The soft focus's curve step as one table: fuzzy[sharp][blurred] =
+// F[overlay of sharp with F[blurred], keyed on the blend], F the fuzzy curve.
+struct FuzzyTable {
+    uint8_t out[256][256];
+    FuzzyTable() {
+        for (int o = 0; o < 256; ++o)
+            for (int b = 0; b < 256; ++b)
+                out[o][b] = static_cast<uint8_t>(g_FuncMap_Fuzzy[overlayOnBlend(o, g_FuncMap_Fuzzy[b])]);
+    }
+};
+
+// Built on first use, in static storage (64 KiB), once even when threads race to it.
+const FuzzyTable& fuzzyTable() {
+    static const FuzzyTable table;
+    return table;
 }
 
 }  // namespace
@@ -92,15 +113,32 @@ int DoFilterFuzzyImg(AME_IMAGE* img, AME_INST* inst) {
     std::memcpy(sharp, img->bits, spanBytes(img));
     // A blur that fails leaves the frame as it was: the curve step then sees b = o.
     (void)ImageAverageBlurWithInterval(img, fuzzyRadius(img->dataSize));
+    const uint8_t* fuzzy = &fuzzyTable().out[0][0];
     const size_t stride = static_cast<size_t>(img->stride);
+    const int w = img->width;
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
         const uint8_t* o = sharp + static_cast<size_t>(y) * stride;
-        for (size_t i = 0; i < static_cast<size_t>(img->width) * 4; i += 4)
-            for (int c = 0; c < 3; ++c) {
-                const int m = g_FuncMap_Fuzzy[p[i + c]];
-                p[i + c] = static_cast<uint8_t>(g_FuncMap_Fuzzy[overlayOnBlend(o[i + c], m)]);
+        int x = 0;
+#if defined(__SSE2__)
+        // Interleaving the blurred bytes with the sharp ones gives the table's indices,
+        // 256 sharp + blurred, four pixels at a time.
+        for (; x + 4 <= w; x += 4) {
+            alignas(16) uint16_t index[16];
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * x));
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + 4 * x));
+            _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi8(b, s));
+            _mm_store_si128(reinterpret_cast<__m128i*>(index + 8), _mm_unpackhi_epi8(b, s));
+            uint8_t* q = p + 4 * x;
+            for (int i = 0; i < 16; i += 4) {
+                q[i] = fuzzy[index[i]];
+                q[i + 1] = fuzzy[index[i + 1]];
+                q[i + 2] = fuzzy[index[i + 2]];
             }
+        }
+#endif
+        for (; x < w; ++x)
+            for (int c = 0; c < 3; ++c) p[4 * x + c] = fuzzy[o[4 * x + c] * 256 + p[4 * x + c]];
     }
     return kOk;
 }

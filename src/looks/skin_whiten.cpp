@@ -5,14 +5,38 @@
 // smallest another (cyans, magentas, yellows); each class pulls the inks by terms that grow
 // with the spread d = MAX - MID or e = MID - MIN, and a neutral or dark weight pulls every
 // ink by a share of itself. The new channel is 255 minus the clamped ink.
+//
+// Beautify also runs in 16-bit vector lanes (looks/beautify_lanes.inc), which compute the
+// same integers without a branch: the classes become masks.
 #include <cstdint>
 
+#include "framework/lanes16.h"
+#include "framework/vector_path.h"
 #include "looks/skin.h"
 #include "morvane/tonetables.h"
 
 namespace {
 
 using namespace morvane::looks;
+
+#if defined(__SSE2__)
+#define MORVANE_LANES morvane::Sse2Lanes
+#define MORVANE_LANES_NS sse2
+#define MORVANE_LANES_TARGET
+#include "looks/beautify_lanes.inc"
+#undef MORVANE_LANES
+#undef MORVANE_LANES_NS
+#undef MORVANE_LANES_TARGET
+#endif
+#if defined(MORVANE_AVX2_PATH)
+#define MORVANE_LANES morvane::Avx2Lanes
+#define MORVANE_LANES_NS avx2
+#define MORVANE_LANES_TARGET MORVANE_LANES_AVX2
+#include "looks/beautify_lanes.inc"
+#undef MORVANE_LANES
+#undef MORVANE_LANES_NS
+#undef MORVANE_LANES_TARGET
+#endif
 
 struct Selective {
     int k[3];    // inks of R, G, B before any term
@@ -179,6 +203,30 @@ void beautify(uint8_t* p) {
     }
 }
 
+// Beautify of a row of n pixels: the widest lanes the path allows, the plain loop for the
+// pixels left over.
+void beautifyRow(uint8_t* p, int n, morvane::VectorPath path) {
+    int x = 0;
+#if defined(MORVANE_AVX2_PATH)
+    if (path == morvane::VectorPath::Avx2) x = avx2::beautifyLanes(p, n);
+#endif
+#if defined(__SSE2__)
+    if (path != morvane::VectorPath::Plain) x += sse2::beautifyLanes(p + 4 * x, n - x);
+#endif
+    for (; x < n; ++x) beautify(p + 4 * x);
+}
+
+int beautifyFrame(AME_IMAGE* img) {
+    switch (checkSkinFrame(img)) {
+        case SkinFrame::Refused: return kNoFrame;
+        case SkinFrame::Empty: return kOk;
+        case SkinFrame::Run: break;
+    }
+    const morvane::VectorPath path = morvane::vectorPath();
+    for (int y = 0; y < img->height; ++y) beautifyRow(row(img, y), img->width, path);
+    return kOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -188,6 +236,6 @@ int DoFilterWhiteSkinNatural(AME_IMAGE* img) { return forEachPixel(img, whitenNa
 int DoFilterWhiteSkinDeep(AME_IMAGE* img) { return forEachPixel(img, whitenDeep); }
 int DoFilterWhiteSkinDeepOPT(AME_IMAGE* img) { return forEachPixel(img, whitenFast<191>); }
 int DoFilterWhiteSkinNaturalOPT(AME_IMAGE* img) { return forEachPixel(img, whitenFast<112>); }
-int DoFilterBeautifyImg(AME_IMAGE* img, AME_INST*) { return forEachPixel(img, beautify); }
+int DoFilterBeautifyImg(AME_IMAGE* img, AME_INST*) { return beautifyFrame(img); }
 
 }  // extern "C"

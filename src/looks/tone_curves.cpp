@@ -12,7 +12,10 @@
 
 #include "engine/core.h"
 #include "engine/merges/merges.h"
+#include "framework/lanes16.h"
+#include "framework/vector_path.h"
 #include "looks/skin.h"
+#include "primitives/word_tables.h"
 #include "looks/tint_lift.h"
 #include "looks/tone_curves.h"
 #include "looks/toolkit.h"
@@ -28,6 +31,25 @@ namespace looks {
 namespace {
 
 using namespace morvane::looks;
+
+#if defined(__SSE2__)
+#define MORVANE_LANES morvane::Sse2Lanes
+#define MORVANE_LANES_NS sse2
+#define MORVANE_LANES_TARGET
+#include "looks/gloaming_lanes.inc"
+#undef MORVANE_LANES
+#undef MORVANE_LANES_NS
+#undef MORVANE_LANES_TARGET
+#endif
+#if defined(MORVANE_AVX2_PATH)
+#define MORVANE_LANES morvane::Avx2Lanes
+#define MORVANE_LANES_NS avx2
+#define MORVANE_LANES_TARGET MORVANE_LANES_AVX2
+#include "looks/gloaming_lanes.inc"
+#undef MORVANE_LANES
+#undef MORVANE_LANES_NS
+#undef MORVANE_LANES_TARGET
+#endif
 
 // Entry status of a frame: -4 for no record, 0 with nothing to do for a frame without rows
 // or columns, -3 for a record the engine would refuse; run is set when the pixels may be
@@ -139,6 +161,34 @@ void adjustGloaming(AME_PIXEL* out, const AME_PIXEL* in, const GloamingRule& rul
     out->B = static_cast<uint8_t>(g_TuneMap_GloamingB[B]);
 }
 
+// The gloaming curves as words, built once.
+const morvane::WordTables& gloamingWords() {
+    static const morvane::WordTables words = [] {
+        morvane::WordTables w{};
+        w.fill(g_TuneMap_GloamingB, g_TuneMap_GloamingG, g_TuneMap_GloamingR);
+        return w;
+    }();
+    return words;
+}
+
+// The gloaming filter on a row of n pixels: the widest lanes the path allows, then the
+// curves on the pixels they adjusted, a whole pixel at a time, and the plain adjuster for
+// the pixels left over.
+void gloamingRow(uint8_t* p, int n, morvane::VectorPath path, const morvane::WordTables& curves) {
+    int x = 0;
+#if defined(MORVANE_AVX2_PATH)
+    if (path == morvane::VectorPath::Avx2) x = avx2::gloamingLanes(p, n);
+#endif
+#if defined(__SSE2__)
+    if (path != morvane::VectorPath::Plain) x += sse2::gloamingLanes(p + 4 * x, n - x);
+#endif
+    morvane::applyWordTables(p, x, curves);
+    for (; x < n; ++x) {
+        AME_PIXEL* px = reinterpret_cast<AME_PIXEL*>(p + 4 * x);
+        adjustGloaming(px, px, kJigsawGloaming);
+    }
+}
+
 inline int lumaByte(const uint8_t* p) { return skinLuma(p[2], p[1], p[0]); }
 
 struct PosterBand {
@@ -235,10 +285,9 @@ int DoFilterGloaming(AME_IMAGE* img, AME_INST* /*inst*/) {
     bool run = false;
     const int status = frameStatus(img, &run);
     if (!run) return status;
-    eachPixel(img, [](uint8_t* p) {
-        AME_PIXEL* px = reinterpret_cast<AME_PIXEL*>(p);
-        adjustGloaming(px, px, kJigsawGloaming);
-    });
+    const morvane::VectorPath path = morvane::vectorPath();
+    const morvane::WordTables& curves = gloamingWords();
+    for (int y = 0; y < img->height; ++y) gloamingRow(row(img, y), img->width, path, curves);
     return AME_OK;
 }
 
@@ -246,11 +295,16 @@ int DoFilterFreshNew(AME_IMAGE* img, AME_INST* /*inst*/) {
     bool run = false;
     const int status = frameStatus(img, &run);
     if (!run) return status;
-    eachPixel(img, [](uint8_t* p) {
-        p[0] = FreshNewCurveB[lift(p[0], 81)];
-        p[1] = FreshNewCurveG[lift(p[1], 25)];
-        p[2] = FreshNewCurveR[lift(p[2], 31)];
-    });
+    // The lift and the curve of each channel as one table, applied a whole pixel at a time.
+    uint8_t tb[256], tg[256], tr[256];
+    for (int v = 0; v < 256; ++v) {
+        tb[v] = FreshNewCurveB[lift(v, 81)];
+        tg[v] = FreshNewCurveG[lift(v, 25)];
+        tr[v] = FreshNewCurveR[lift(v, 31)];
+    }
+    morvane::WordTables words;
+    words.fill(tb, tg, tr);
+    for (int y = 0; y < img->height; ++y) morvane::applyWordTables(row(img, y), img->width, words);
     return AME_OK;
 }
 

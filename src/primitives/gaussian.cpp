@@ -11,7 +11,7 @@
 #include "morvane/primitives.h"
 #include "primitives/buffer.h"
 #include "primitives/simd_lanes.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace {

@@ -38,38 +38,28 @@ void rotatePlain(const uint8_t* in, uint8_t* out, int n, int shift) {
 }
 
 #if defined(MORVANE_HSV_SIMD)
-template <class V>
-inline typename V::I rotateBlock(const typename V::I& px, const typename V::I& shift) {
-    const simd::Rgb<V> c = simd::channelsOf<V>(px);
-    const simd::Hsv<V> h = simd::hsv360<V>(c);
-    auto hue = V::add(h.hue, shift);
-    hue = V::sub(hue, V::bitAnd(V::gt(hue, V::set1(359)), V::set1(360)));
-    const auto rgb = simd::rgbOfHsv<V>(hue, h.sat, h.value);
-    return V::bitOr(rgb, V::bitAnd(px, V::set1(static_cast<int>(0xFF000000u))));
-}
+// The lane loops once per width (hsv_rows_lanes.inc), the AVX2 copy built for AVX2 as a whole.
+namespace sse2 {
+namespace lanes = simd::sse2;
+using lanes::V;
+#include "primitives/hsv_rows_lanes.inc"
+}  // namespace sse2
 
-template <class V>
-inline void rotateLanes(const uint8_t* in, uint8_t* out, int n, int shift) {
-    constexpr int L = V::kLanes;
-    const auto sh = V::set1(shift);
-    int i = 0;
-    for (; i + L <= n; i += L) V::store(out + 4 * i, rotateBlock<V>(V::load(in + 4 * i), sh));
-    if (i < n) {
-        // The last pixels through a zeroed block, so nothing outside the row is touched.
-        uint8_t block[4 * L] = {};
-        std::memcpy(block, in + 4 * i, 4 * static_cast<size_t>(n - i));
-        V::store(block, rotateBlock<V>(V::load(block), sh));
-        std::memcpy(out + 4 * i, block, 4 * static_cast<size_t>(n - i));
-    }
-}
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+namespace lanes = simd::avx2;
+using lanes::V;
+#include "primitives/hsv_rows_lanes.inc"
+}  // namespace avx2
+MORVANE_AVX2_END
 
 __attribute__((flatten)) void rotateSse2(const uint8_t* in, uint8_t* out, int n, int shift) {
-    rotateLanes<simd::Sse2>(in, out, n, shift);
+    sse2::rotateLanes(in, out, n, shift);
 }
 
 __attribute__((target("avx2"), flatten)) void rotateAvx2(const uint8_t* in, uint8_t* out, int n,
                                                           int shift) {
-    rotateLanes<simd::Avx2>(in, out, n, shift);
+    avx2::rotateLanes(in, out, n, shift);
 }
 
 bool haveAvx2() {

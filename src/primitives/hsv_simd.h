@@ -4,9 +4,11 @@
 // arithmetic or a float operation whose result is an exact integer, so both widths give the
 // bytes of the scalar functions.
 //
-// Use: a loop template over V, called from a function marked __attribute__((flatten)) (and
-// target("avx2") for Avx2), so that every helper below is inlined into code built for that
-// instruction set.
+// Use: the conversions are in simd::sse2 and simd::avx2 (the second built for AVX2, see
+// simd_lanes.h). A loop over them is written once in a .inc file too, included once in a
+// namespace that uses simd::sse2 and once, between MORVANE_AVX2_BEGIN and MORVANE_AVX2_END,
+// in one that uses simd::avx2, and called from a function marked __attribute__((flatten))
+// (and target("avx2") for the AVX2 copy), so that every helper is inlined into it.
 #ifndef MORVANE_PRIMITIVES_HSV_SIMD_H
 #define MORVANE_PRIMITIVES_HSV_SIMD_H
 
@@ -19,13 +21,7 @@
 
 #include "morvane/primitives.h"
 #include "morvane/tonetables.h"
-
-// The helpers below return 256-bit vectors for Avx2 without being built for AVX themselves
-// (they take them by reference); they are only ever inlined into the AVX2 loops (flatten),
-// so no call with the other ABI is made and the warning about it does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
+#include "primitives/simd_lanes.h"
 
 namespace morvane {
 namespace hsv {
@@ -145,148 +141,19 @@ struct Avx2 {
 };
 #undef MORVANE_AVX2
 
-// B, G, R of packed pixels (B in bits 0..7), each in its own lanes.
-template <class V>
-struct Rgb {
-    typename V::I r, g, b;
-};
+// The conversions themselves (hsv_lanes.inc), once per width: simd::sse2 over Sse2, and
+// simd::avx2 over Avx2, built for AVX2 as a whole.
+namespace sse2 {
+using V = Sse2;
+#include "primitives/hsv_lanes.inc"
+}  // namespace sse2
 
-template <class V>
-inline Rgb<V> channelsOf(const typename V::I& px) {
-    const auto ff = V::set1(255);
-    return {V::bitAnd(V::template srl<16>(px), ff), V::bitAnd(V::template srl<8>(px), ff),
-            V::bitAnd(px, ff)};
-}
-
-template <class V>
-inline typename V::I maxOf(const Rgb<V>& c) {
-    return V::maxSmall(V::maxSmall(c.r, c.g), c.b);
-}
-
-template <class V>
-inline typename V::I minOf(const Rgb<V>& c) {
-    return V::minSmall(V::minSmall(c.r, c.g), c.b);
-}
-
-// g_recip_60_power2_16[d] = trunc(60 * 2^16 / d) for d in 1..255, as trunc of the
-// single-precision quotient: the true quotient q = 3932160 / d is either an integer (then
-// exact in float) or at least 1/d below the next one, while q < 2^22 puts the float
-// rounding error under q 2^-23 <= 0.47 / d in any rounding mode, so the truncation never
-// crosses an integer. Lanes with d = 0 get the step of d = 1: every caller multiplies it
-// by a difference that is 0 for them. (The tests check every d.)
-template <class V>
-inline typename V::I stepOf(const typename V::I& d) {
-    return V::quotient(3932160.0f, V::maxSmall(d, V::set1(1)));
-}
-
-// g_recip_power2_20[m] = trunc(2^20 / m) for m in 1..255 in the same way (q < 2^21, error
-// under q 2^-23 <= 0.125 / m); lanes with m = 0 get 2^20, only ever multiplied by d = 0.
-template <class V>
-inline typename V::I recip20Of(const typename V::I& m) {
-    return V::quotient(1048576.0f, V::maxSmall(m, V::set1(1)));
-}
-
-// HueFromRGB (hueFromBytes, 0..360) of two vectors of pixels. If r is the largest (tested
-// first): 360 - ((step (b - g)) >> 16) when g < b, else (step (g - b)) >> 16; if g is:
-// 120 + ((step (b - r)) >> 16); else 240 + ((step (r - g)) >> 16). The comparisons and
-// selects run on 16-bit lanes (pack32 puts the pixels of both vectors side by side,
-// unpackLo16 / unpackHi16 take them apart again in the same order), the quotient and the
-// product on 32-bit lanes: |step diff| <= 60 2^16, and its flooring shift is sixtyShift's.
-template <class V>
-inline void hueDegrees2(const typename V::I& px0, const typename V::I& px1,
-                        typename V::I& hue0, typename V::I& hue1) {
-    const Rgb<V> c0 = channelsOf<V>(px0), c1 = channelsOf<V>(px1);
-    const auto r = V::pack32(c0.r, c1.r), g = V::pack32(c0.g, c1.g), b = V::pack32(c0.b, c1.b);
-    const auto mx = V::max16(V::max16(r, g), b);
-    const auto d = V::max16(V::sub16(mx, V::min16(V::min16(r, g), b)), V::set16(1));
-    const auto isR = V::eq16(r, mx);
-    const auto isG = V::andNot(isR, V::eq16(g, mx));
-    const auto down = V::bitAnd(isR, V::gt16(b, g));
-    const auto absGb = V::sub16(V::bitXor(V::sub16(g, b), down), down);
-    const auto diff = V::select16(isR, absGb, V::select16(isG, V::sub16(b, r), V::sub16(r, g)));
-    const auto base = V::select16(isR, V::bitAnd(down, V::set16(360)),
-                                  V::select16(isG, V::set16(120), V::set16(240)));
-    // d = 0 was raised to 1 above: its lanes have diff 0 (as in stepOf).
-    const auto zero = V::zero();
-    const auto sign = V::template sra16<15>(diff);
-    const auto t0 = V::template sra<16>(
-        V::mul32(V::quotient(3932160.0f, V::unpackLo16(d, zero)), V::unpackLo16(diff, sign)));
-    const auto t1 = V::template sra<16>(
-        V::mul32(V::quotient(3932160.0f, V::unpackHi16(d, zero)), V::unpackHi16(diff, sign)));
-    const auto t = V::pack32(t0, t1);  // |t| <= 60
-    const auto hue = V::add16(base, V::sub16(V::bitXor(t, down), down));
-    hue0 = V::unpackLo16(hue, zero);
-    hue1 = V::unpackHi16(hue, zero);
-}
-
-// Rgb2Hsv360 of bytes (rgbToHsv360) without the alpha: hue 0..359, saturation, value.
-template <class V>
-struct Hsv {
-    typename V::I hue, sat, value;
-};
-
-template <class V>
-inline Hsv<V> hsv360(const Rgb<V>& c) {
-    const auto mx = maxOf(c);
-    const auto d = V::sub(mx, minOf(c));
-    const auto step = stepOf<V>(d);
-    const auto isR = V::eq(c.r, mx);
-    const auto isG = V::andNot(isR, V::eq(c.g, mx));
-    const auto diff = V::select(isR, V::sub(c.g, c.b),
-                                V::select(isG, V::sub(c.b, c.r), V::sub(c.r, c.g)));
-    const auto base = V::select(isR, V::bitAnd(V::gt(c.b, c.g), V::set1(360)),
-                                V::select(isG, V::set1(120), V::set1(240)));
-    const auto hue = V::add(base, V::template sra<16>(V::mul32(step, diff)));
-    // d <= mx keeps d trunc(2^20 / mx) within 0..2^20.
-    return {hue, V::mul32(d, recip20Of<V>(mx)), mx};
-}
-
-// Hsv2Rgb360's colour (hsvToRgb360) for hue 0..359, saturation 0..2^20 and value 0..255:
-// B | G << 8 | R << 16, alpha byte 0.
-template <class V>
-inline typename V::I rgbOfHsv(const typename V::I& hue, const typename V::I& s,
-                              const typename V::I& v) {
-    // hue / 60 = (1093 hue) >> 16 and ((hue mod 60) 1024) / 60 = (17477 (256 rem)) >> 18
-    // for every hue 0..359 (checked at compile time in hsv_rows.cpp).
-    const auto sector = V::template srl<16>(V::mul16(hue, V::set1(1093)));
-    const auto rem = V::sub(hue, V::mul16(sector, V::set1(60)));
-    const auto f = V::template srl<18>(V::mul16(V::template sll<8>(rem), V::set1(17477)));
-    // pqt: f s and (1024 - f) s stay below 2^30; the products with v below 2^28.
-    const auto p = V::template srl<20>(V::mul32(V::sub(V::set1(1 << 20), s), v));
-    const auto fs = V::template srl<14>(V::mul32(f, s));
-    const auto gs = V::template srl<14>(V::mul32(V::sub(V::set1(1024), f), s));
-    const auto q = V::template srl<16>(V::mul32(V::sub(V::set1(65536), fs), v));
-    const auto t = V::template srl<16>(V::mul32(V::sub(V::set1(65536), gs), v));
-    // Sectors 0 (v, t, p), 1 (q, v, p), 2 (p, v, t), 3 (p, q, v), 4 (t, p, v), 5 (v, p, q).
-    const auto s1 = V::eq(sector, V::set1(1)), s2 = V::eq(sector, V::set1(2));
-    const auto s3 = V::eq(sector, V::set1(3)), s4 = V::eq(sector, V::set1(4));
-    const auto s5 = V::eq(sector, V::set1(5));
-    const auto s0 = V::eq(sector, V::set1(0));
-    const auto r = V::select(s1, q, V::select(s4, t, V::select(V::bitOr(s2, s3), p, v)));
-    const auto g = V::select(s3, q, V::select(s0, t, V::select(V::bitOr(s4, s5), p, v)));
-    const auto b = V::select(s5, q, V::select(s2, t, V::select(V::bitOr(s0, s1), p, v)));
-    return V::bitOr(V::bitOr(b, V::template sll<8>(g)), V::template sll<16>(r));
-}
-
-// luma10: (306 r + 601 g + 117 b + 512) >> 10 of pixels px with channels c; B and R of
-// each pixel are the two 16-bit halves of px & 0x00FF00FF, weighed in one step.
-template <class V>
-inline typename V::I luma(const typename V::I& px, const Rgb<V>& c) {
-    const auto br = V::mul16(V::bitAnd(px, V::set1(0x00FF00FF)), V::set1(117 | 306 << 16));
-    const auto g = V::mul16(c.g, V::set1(601));
-    return V::template srl<10>(V::add(V::add(br, g), V::set1(512)));
-}
-
-// (k w + y (65536 - w)) >> 16 per channel for colour weights w in 0..65536, written as
-// y + (((k - y) w) >> 16): the two sums are equal, and the flooring shift of 65536 y + x is
-// y plus that of x. |k - y| <= 255 keeps (k - y) w within 2^24. B | G << 8 | R << 16.
-template <class V>
-inline typename V::I mixWithGrey(const Rgb<V>& k, const typename V::I& y, const typename V::I& w) {
-    const auto b = V::add(y, V::template sra<16>(V::mul32(V::sub(k.b, y), w)));
-    const auto g = V::add(y, V::template sra<16>(V::mul32(V::sub(k.g, y), w)));
-    const auto r = V::add(y, V::template sra<16>(V::mul32(V::sub(k.r, y), w)));
-    return V::bitOr(V::bitOr(b, V::template sll<8>(g)), V::template sll<16>(r));
-}
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+using V = Avx2;
+#include "primitives/hsv_lanes.inc"
+}  // namespace avx2
+MORVANE_AVX2_END
 
 }  // namespace simd
 }  // namespace hsv

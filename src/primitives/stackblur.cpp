@@ -7,7 +7,7 @@
 #include "primitives/stackblur.h"
 #include "primitives/buffer.h"
 #include "primitives/simd_lanes.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include "framework/random.h"
 #include "framework/reset.h"
-#include "primitives/vector_path.h"
+#include "support/vector_paths.h"
 #include "refs.h"
 
 using namespace warps2;
@@ -106,7 +106,7 @@ TEST_F(Blurs, TiltShiftKernelsKeepTheirStrengthUntilRebuilt) {
     EXPECT_FALSE(contrast(tiltBlurRef(in, rect, 0, kAll), 100) == contrast(tiltBlurRef(in, rect, 100, kAll), 100));
 }
 
-// Each vector path against the reference: frames wide enough for whole blocks and their
+// Each path against the reference: frames wide enough for whole blocks and their
 // remainders, rows padded past the width, sharp rectangles whose sides cut blocks, upside
 // down rectangles, a rectangle with a blurred row whose columns inside stay, strengths
 // that give zero weights.
@@ -124,9 +124,8 @@ TEST_F(Blurs, TiltShiftEveryPathMatchesTheReference) {
         // Row 94 lies in the rectangle and is blurred (radius 1); its columns 15..192 stay.
         {300, 100, 4, {5, 5, 64, 94}, 50},
     };
-    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
-        if (!morvane::vectorPathAvailable(path)) continue;
-        morvane::pinVectorPathForTests(path);
+    for (VectorPath path : testsupport::availablePaths()) {
+        testsupport::PinnedPath pin(path);
         for (const Case& c : cases) {
             Instance inst(1041);
             std::memcpy(inst->rect, c.rect, sizeof inst->rect);
@@ -135,13 +134,12 @@ TEST_F(Blurs, TiltShiftEveryPathMatchesTheReference) {
             f.fillPattern(static_cast<uint32_t>(c.w + c.param1));
             const Pixels want = contrast(tiltBlurRef(pixelsOf(f), c.rect, c.param1, kAll), c.param1);
             ASSERT_EQ(run(inst, f), 0);
-            const std::string what = (path == VectorPath::Avx2 ? "avx2 " : "baseline ") + std::to_string(c.w) +
-                                     "x" + std::to_string(c.h) + " param1 " + std::to_string(c.param1);
+            const std::string what = std::string(testsupport::pathName(path)) + " " + std::to_string(c.w) + "x" +
+                                     std::to_string(c.h) + " param1 " + std::to_string(c.param1);
             ASSERT_TRUE(f.outsideIntact()) << what;
             ASSERT_TRUE(pixelsOf(f) == want) << what;
         }
     }
-    morvane::unpinVectorPathForTests();
 }
 
 // Strong kernels on a frame wide enough that their sums leave 32 bits: only a strip of
@@ -225,11 +223,11 @@ TEST_F(Blurs, RadialBlurOnFlatPictures) {
         }
 }
 
-// Each vector path against the reference on frames where the zoom runs in lanes: widths
+// Each path against the reference on frames where the zoom runs in lanes: widths
 // that leave partial blocks, centres off the middle and on the edges, portrait frames,
 // rows padded past the width, sample counts over 257 (sums in several 16-bit batches) and
 // groups of more than 64 samples (split in parts). The plan lives in the work memory, so a
-// frame that took the lanes leaves it allocated.
+// frame that took a vector path leaves it allocated.
 TEST_F(Blurs, RadialBlurEveryPathMatchesTheReference) {
     using morvane::VectorPath;
     struct Case {
@@ -240,9 +238,8 @@ TEST_F(Blurs, RadialBlurEveryPathMatchesTheReference) {
         {250, 13, 40, 0, 100, 36},  {61, 200, 50, 50, 50, 8},   {203, 3, 50, 100, 0, 12},
         {97, 60, 30, -20, 130, 12}, {2800, 3, 50, 50, 50, 12},  {20000, 1, 50, 37, 50, 4},
     };
-    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
-        if (!morvane::vectorPathAvailable(path)) continue;
-        morvane::pinVectorPathForTests(path);
+    for (VectorPath path : testsupport::availablePaths()) {
+        testsupport::PinnedPath pin(path);
         for (const Case& c : cases) {
             Instance inst(1042);
             inst->param2 = c.param2;
@@ -252,14 +249,15 @@ TEST_F(Blurs, RadialBlurEveryPathMatchesTheReference) {
             f.fillPattern(static_cast<uint32_t>(c.w * 7 + c.h));
             const Pixels want = radialRef(pixelsOf(f), c.param2, c.posX, c.posY);
             ASSERT_EQ(run(inst, f), 0);
-            const std::string what = (path == VectorPath::Avx2 ? "avx2 " : "baseline ") + std::to_string(c.w) +
-                                     "x" + std::to_string(c.h);
-            EXPECT_GT(inst->memBuf.capacity, 0) << what;
+            const std::string what = std::string(testsupport::pathName(path)) + " " + std::to_string(c.w) + "x" +
+                                     std::to_string(c.h);
+            if (path != VectorPath::Plain) {
+                EXPECT_GT(inst->memBuf.capacity, 0) << what;
+            }
             ASSERT_TRUE(f.outsideIntact()) << what;
             ASSERT_TRUE(pixelsOf(f) == want) << what;
         }
     }
-    morvane::unpinVectorPathForTests();
 }
 
 // The plan is kept from frame to frame: one object given a new length, centre, frame size
@@ -272,10 +270,11 @@ TEST_F(Blurs, RadialBlurPlanFollowsItsInputs) {
         VectorPath path;
     };
     const Step steps[] = {
-        {120, 70, 50, 50, 50, VectorPath::Avx2},     {120, 70, 50, 50, 50, VectorPath::Avx2},
-        {120, 70, 60, 50, 50, VectorPath::Avx2},     {120, 70, 60, 30, 50, VectorPath::Avx2},
-        {120, 70, 60, 30, 10, VectorPath::Avx2},     {120, 70, 60, 30, 10, VectorPath::Baseline},
-        {100, 70, 60, 30, 10, VectorPath::Baseline}, {100, 90, 60, 30, 10, VectorPath::Avx2},
+        {120, 70, 50, 50, 50, VectorPath::Avx2},  {120, 70, 50, 50, 50, VectorPath::Avx2},
+        {120, 70, 60, 50, 50, VectorPath::Avx2},  {120, 70, 60, 30, 50, VectorPath::Avx2},
+        {120, 70, 60, 30, 10, VectorPath::Avx2},  {120, 70, 60, 30, 10, VectorPath::Sse2},
+        {100, 70, 60, 30, 10, VectorPath::Sse2},  {100, 70, 60, 30, 10, VectorPath::Plain},
+        {100, 90, 60, 30, 10, VectorPath::Avx2},
         {300, 90, 20, 50, 50, VectorPath::Avx2},     {40, 30, 50, 50, 50, VectorPath::Avx2},
         {120, 70, 50, 50, 50, VectorPath::Avx2},     {120, 70, 60, 30, 0, VectorPath::Avx2},
         {120, 90, 60, 30, 0, VectorPath::Avx2},      {60, 130, 60, 0, 50, VectorPath::Avx2},
@@ -283,7 +282,7 @@ TEST_F(Blurs, RadialBlurPlanFollowsItsInputs) {
     };
     Instance kept(1042);
     for (const Step& s : steps) {
-        morvane::pinVectorPathForTests(s.path);
+        testsupport::PinnedPath pin(s.path);
         kept->param2 = s.param2;
         kept->posX = s.posX;
         kept->posY = s.posY;
@@ -299,7 +298,6 @@ TEST_F(Blurs, RadialBlurPlanFollowsItsInputs) {
         ASSERT_TRUE(a.bytes() == b.bytes()) << s.w << "x" << s.h << " param2 " << s.param2 << " at " << s.posX
                                             << "," << s.posY;
     }
-    morvane::unpinVectorPathForTests();
 }
 
 // ---- routines that no id runs ----

@@ -19,7 +19,7 @@
 #include "framework/picture.h"
 #include "framework/picture_codec.h"
 #include "framework/utf8.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 using namespace morvane;
 
@@ -644,7 +644,7 @@ TEST(PictureResize, EveryVectorPathMatchesThePlainIntegers) {
     const Case cases[] = {{1920, 12, 1280, 8}, {64, 48, 193, 107}, {37, 29, 35, 31},
                           {1, 5, 9, 3},        {5, 1, 1, 7},       {2, 3, 37, 2},
                           {300, 2, 7, 11},     {17, 17, 16, 18}};
-    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
+    for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
         if (!vectorPathAvailable(path)) continue;
         pinVectorPathForTests(path);
         for (const Case c : cases) {

@@ -75,6 +75,33 @@ TEST(SharedLcg, RunsOnOneThreadGiveTheSingleDrawSequence) {
     morvane::resetRandomForTests();
 }
 
+// Values drawn a row at a time (four interleaved chains) are the single draws too, for rows
+// of every length around the chains' width and the reservation blocks, mixed with single
+// draws, and what a run leaves unused still goes back.
+TEST(SharedLcg, RowsOfDrawsGiveTheSingleDrawSequence) {
+    morvane::seedRandom(42);
+    std::vector<int> expected(30000);
+    for (int& v : expected) v = morvane::nextRandom();
+    const uint64_t rows[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 1, 4093, 4096, 4097, 3, 9000};
+    for (const uint64_t reserved : {0ull, 1ull, 10ull, 6000ull, 25000ull}) {
+        morvane::seedRandom(42);
+        size_t i = 0;
+        {
+            morvane::RandomRun run(reserved);
+            for (const uint64_t n : rows) {
+                ASSERT_EQ(run.next(), expected[i++]) << reserved;
+                std::vector<int> got;
+                run.next(n, [&got](int v) { got.push_back(v); });
+                ASSERT_EQ(got, std::vector<int>(expected.begin() + i, expected.begin() + i + n))
+                    << reserved << " row " << n;
+                i += n;
+            }
+        }
+        EXPECT_EQ(morvane::nextRandom(), expected[i]) << reserved;
+    }
+    morvane::resetRandomForTests();
+}
+
 TEST(SharedLcg, ManyThreadsNeverShareAState) {
     // States of a full-period generator never repeat, so a state handed out twice means two
     // draws overlapped.

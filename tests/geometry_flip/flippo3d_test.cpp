@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "effects/geometry/3DFlippoFilter.h"
 #include "flip_support.h"
 #include "framework/random.h"
 #include "framework/reset.h"
+#include "framework/vector_path.h"
 
 namespace {
 
 using morvane::C3DFlippoFilter;
+using morvane::VectorPath;
 using namespace flip_test;
 
 // The phase is Flip / 100 - 0.48, wrapped into 0..1 once; 0.5 is no turn. So Flip 98 turns
@@ -204,6 +209,133 @@ TEST(Flippo3D, GatherTakesMappedBlankOrRandomPixels) {
     }
     morvane::resetProcessStateForTests();
 }
+
+// The loops on each vector path: the plain one, and the wide ones where the processor has
+// them. The baseline path runs the plain loops.
+class Flippo3DLoops : public ::testing::TestWithParam<VectorPath> {
+protected:
+    void SetUp() override {
+        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "not on this processor";
+    }
+    void TearDown() override { morvane::resetProcessStateForTests(); }
+};
+
+// Every turn the catalogue animates through, mirrors and half turns (whose pixels move in
+// runs), slight and steep turns, centres on the edges and far outside, NaN and infinities,
+// pushed and pulled, with and without FillBlank, on frames round the vector width. One
+// object renders every block in turn, so a frame that pulls follows one that pushed; each
+// frame and its map equal those of a new object on the plain loops.
+TEST_P(Flippo3DLoops, FramesAndMapsMatchThePlainLoops) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double turns[][5] = {
+        // Flip0, Flip1, Flip2, Center0, Center1
+        {kNone, kNone, kNone, 50, 50},
+        {kNone, kNone, kHalf, 50, 50},
+        {kNone, kNone, kHalf, 0, 50},
+        {kNone, kNone, kHalf, 100, 100},
+        {kHalf, kNone, kNone, 50, 50},
+        {kNone, kHalf, kNone, 30, 70},
+        {kNone, kNone, kQuarter, 50, 50},
+        {kNone, kNone, kBackQuarter, 20, 0},
+        {kNone, kNone, 97, 50, 50},
+        {kNone, kNone, 60, 50, 50},
+        {60, 70, 80, 50, 50},
+        {kQuarter, kHalf, 60, 1e12, -1e12},
+        {nan, kNone, kHalf, 50, nan},
+        {inf, -inf, kHalf, inf, 50},
+    };
+    const int sizes[][2] = {{1, 1},  {3, 1},  {1, 3},  {7, 5}, {8, 8},
+                            {17, 9}, {33, 7}, {64, 3}, {9, 20}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        const Frame src = noiseFrame(w, h, uint32_t(w * 31 + h));
+        morvane::pinVectorPathForTests(GetParam());
+        C3DFlippoFilter animated(w, h);
+        for (const auto& t : turns) {
+            for (const double fill : {0, 1}) {
+                for (const double invert : {0, 1}) {
+                    const _tagEffectParams p = flippo(t[0], t[1], t[2], fill, t[3], t[4], invert);
+                    morvane::pinVectorPathForTests(GetParam());
+                    const Frame got = render(animated, src, p);
+                    // The spare entry past the frame is written by pushes only and never read.
+                    const std::vector<int> map(animated.block()->map.get(),
+                                               animated.block()->map.get() + w * h);
+                    morvane::pinVectorPathForTests(VectorPath::Plain);
+                    C3DFlippoFilter plain(w, h);
+                    EXPECT_EQ(got, render(plain, src, p));
+                    EXPECT_EQ(map, std::vector<int>(plain.block()->map.get(),
+                                                    plain.block()->map.get() + w * h))
+                        << "map";
+                    if (HasFailure()) {
+                        FAIL() << w << "x" << h << " turn " << t[0] << "/" << t[1] << "/" << t[2]
+                               << " centre " << t[3] << "/" << t[4] << " fill " << fill
+                               << " invert " << invert;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The gather on maps of every kind of group it tells apart (indices running up, running
+// down, blanks, scattered, mixed, and an index past the frame, which draws a random pixel)
+// at every offset, against the gather written out pixel by pixel.
+TEST_P(Flippo3DLoops, GatherMatchesThePixelByPixelGather) {
+    morvane::pinVectorPathForTests(GetParam());
+    for (const int count : {1, 7, 8, 9, 45, 64, 101}) {
+        const Frame src = noiseFrame(count, 1, uint32_t(count));
+        std::vector<int> map(count);
+        uint32_t seed = uint32_t(count) * 2654435761u;
+        for (int i = 0; i < count; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const int kind = int(seed >> 29) % 6;
+            const int r = int((seed >> 8) % uint32_t(count));
+            switch (i / 8 % 6) {
+                case 0:
+                    map[i] = i;
+                    break;  // in place
+                case 1:
+                    map[i] = count - 1 - i;
+                    break;  // mirrored
+                case 2:
+                    map[i] = -1;
+                    break;  // blank
+                case 3:
+                    map[i] = r;
+                    break;  // scattered
+                case 4:
+                    map[i] = kind == 0 ? -1 : (i + 3) % count;
+                    break;  // mixed
+                default:
+                    map[i] = kind == 1 ? count + r : i;
+                    break;  // past the frame
+            }
+        }
+        for (const bool fill : {false, true}) {
+            morvane::seedRandom(99);
+            Frame got(src.size() + kCanary, kUnwritten);
+            morvane::gatherFlippoMap(map.data(), count, fill, src.data(), got.data());
+            morvane::seedRandom(99);
+            Frame want(src.size() + kCanary, kUnwritten);
+            for (int i = 0; i < count; ++i) {
+                int m = map[i];
+                if (m >= count) m = morvane::nextRandom() % count;
+                uint32_t v = m >= 0 ? pixel(src, count, m, 0) : fill ? 0u : pixel(src, count, i, 0);
+                std::memcpy(&want[4 * std::size_t(i)], &v, 4);
+            }
+            EXPECT_EQ(got, want) << count << " pixels, fill " << fill;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Flippo3DLoops,
+                         ::testing::Values(VectorPath::Plain, VectorPath::Sse2, VectorPath::Avx2),
+                         [](const ::testing::TestParamInfo<VectorPath>& i) {
+                             return std::string(i.param == VectorPath::Plain  ? "Plain"
+                                                : i.param == VectorPath::Sse2 ? "Sse2"
+                                                                              : "Avx2");
+                         });
 
 TEST(Flippo3D, ExtremeValuesStayInsideTheFrame) {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -4,13 +4,16 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "effects/geometry/FlippoFilter.h"
 #include "flip_support.h"
+#include "framework/vector_path.h"
 
 namespace {
 
 using morvane::CFlippoFilter;
+using morvane::VectorPath;
 using namespace flip_test;
 
 TEST(Flippo, MirrorsByEachSwitchOnOddAndTinyFrames) {
@@ -31,6 +34,44 @@ TEST(Flippo, MirrorsByEachSwitchOnOddAndTinyFrames) {
         }
     }
 }
+
+// Each loop of the row reversal (one pixel at a time, the baseline vector loop and the wide
+// one where the processor has it) against the mirror read pixel by pixel, on every width
+// round the vector widths; render() checks that nothing is written past the frame.
+class FlippoLoops : public ::testing::TestWithParam<VectorPath> {
+protected:
+    void SetUp() override {
+        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "not on this processor";
+        morvane::pinVectorPathForTests(GetParam());
+    }
+    void TearDown() override { morvane::unpinVectorPathForTests(); }
+};
+
+TEST_P(FlippoLoops, MirrorEveryWidthRoundTheVectorWidths) {
+    for (int w = 1; w <= 50; ++w) {
+        for (const int h : {1, 2, 3, 6}) {
+            const Frame src = noiseFrame(w, h, uint32_t(w * 7 + h));
+            for (int fx = 0; fx <= 1; ++fx) {
+                for (int fy = 0; fy <= 1; ++fy) {
+                    CFlippoFilter flip(w, h);
+                    const Frame got = render(flip, src, block(13, {double(fx), double(fy)}));
+                    const Frame want = expected(w, h, [&](int x, int y) {
+                        return pixel(src, w, fx ? w - 1 - x : x, fy ? h - 1 - y : y);
+                    });
+                    EXPECT_EQ(got, want) << w << "x" << h << " X " << fx << " Y " << fy;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FlippoLoops,
+                         ::testing::Values(VectorPath::Plain, VectorPath::Sse2, VectorPath::Avx2),
+                         [](const ::testing::TestParamInfo<VectorPath>& i) {
+                             return std::string(i.param == VectorPath::Plain  ? "Plain"
+                                                : i.param == VectorPath::Sse2 ? "Sse2"
+                                                                              : "Avx2");
+                         });
 
 TEST(Flippo, ValuesCountAsOnWhenTheirIntegerPartIsNonZero) {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -1,5 +1,6 @@
-// The water machinery: square roots, the sine tables, one wave step against hand values,
-// the two refraction walks on fields whose written pixels can be told apart, and the discs.
+// The water machinery: square roots, the sine tables, one wave step against hand values and
+// on each of its loops against a plain reference on random fields, the two refraction walks
+// on fields whose written pixels can be told apart, and the discs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "effects/geometry/water_surface.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace {
@@ -103,6 +105,51 @@ TEST(WaterSurface, WaveStepWrapsHugeHeights) {
     // The neighbour sum wraps to -8: n = -2, damped to -1.
     s.calc(1, 4);
     EXPECT_EQ(s.page(1)[4], -1);
+}
+
+// The wave step on each loop (the baseline one, and AVX2 where the processor has it)
+// against the formula cell by cell, on random fields of small and huge heights (the sums
+// wrap), odd sizes and every damping class; the border and the old page stay as they were.
+TEST(WaterSurface, WaveStepLoopsMatchTheFormula) {
+    const struct {
+        int w, h;
+    } sizes[] = {{1, 1}, {2, 9}, {3, 3}, {4, 5}, {37, 29}, {70, 4}, {19, 2}};
+    for (const VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!vectorPathAvailable(path)) continue;
+        pinVectorPathForTests(path);
+        for (const auto& size : sizes)
+            for (const bool huge : {false, true})
+                for (const int damping : {0, 4, 31, 33}) {
+                    const int w = size.w, h = size.h;
+                    Surface s(w, h);
+                    ASSERT_TRUE(s.allocate());
+                    uint32_t seed = uint32_t(w * 131 + h * 7 + damping + huge);
+                    for (int k = 0; k < w * h; ++k)
+                        for (int p = 0; p < 2; ++p) {
+                            seed = seed * 1664525u + 1013904223u;
+                            s.page(p)[k] = huge ? int32_t(seed) : int32_t(seed >> 20) - 2048;
+                        }
+                    const std::vector<int32_t> old(s.page(0), s.page(0) + w * h);
+                    std::vector<int32_t> want(s.page(1), s.page(1) + w * h);
+                    for (int y = 1; y < h - 1; ++y)
+                        for (int x = 1; x < w - 1; ++x) {
+                            uint32_t sum = 0;
+                            for (int dy = -1; dy <= 1; ++dy)
+                                for (int dx = -1; dx <= 1; ++dx)
+                                    if (dx != 0 || dy != 0)
+                                        sum += uint32_t(old[(y + dy) * w + x + dx]);
+                            int32_t& c = want[y * w + x];
+                            const int32_t n =
+                                int32_t(uint32_t(water::asr(int32_t(sum), 2)) - uint32_t(c));
+                            c = int32_t(uint32_t(n) - uint32_t(water::asr(n, damping & 31)));
+                        }
+                    s.calc(1, damping);
+                    EXPECT_EQ(std::vector<int32_t>(s.page(1), s.page(1) + w * h), want)
+                        << w << "x" << h << " damping " << damping << (huge ? " huge" : "");
+                    EXPECT_EQ(std::vector<int32_t>(s.page(0), s.page(0) + w * h), old);
+                }
+    }
+    unpinVectorPathForTests();
 }
 
 using Frame = std::vector<unsigned char>;

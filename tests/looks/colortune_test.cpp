@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/frame.h"
+#include "framework/vector_path.h"
 #include "looks/colortune.h"
 #include "morvane/primitives.h"
 #include "morvane/tonetables.h"
@@ -336,6 +338,63 @@ TEST(ColourTuneOldPhoto, LumaStretchLimits) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(f.at(x, y), (Px{0, 0, 0, 255}));
 }
+
+// The old photo on each of its loops, on frames of odd sizes round the vector widths, the
+// column strips and the bands of rows, taller and wider than the kernel and not.
+class OldPhotoLoops : public ::testing::TestWithParam<morvane::VectorPath> {
+protected:
+    void SetUp() override {
+        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "not on this processor";
+        morvane::pinVectorPathForTests(GetParam());
+    }
+    void TearDown() override { morvane::unpinVectorPathForTests(); }
+};
+
+TEST_P(OldPhotoLoops, MatchBlurStretchAndAlphaBlend) {
+    const struct {
+        int w, h, pad;
+    } sizes[] = {{1, 1, 0}, {3, 40, 4}, {40, 30, 0}, {67, 41, 12}, {300, 3, 0}, {520, 13, 8}};
+    for (const auto& s : sizes) {
+        Instance inst(2203);
+        Frame f(s.w, s.h, s.pad), pic(s.w, s.h, 4);
+        f.fillPattern(uint32_t(s.w + s.h));
+        pic.fillPattern(uint32_t(s.w * s.h));
+        const Frame src = f;
+        ASSERT_EQ(DoOldTimePhoto_QM(f.image(), pic.image(), inst.get()), 0);
+        EXPECT_EQ(f.bytes(), expectedOldPhoto(src, pic).bytes()) << s.w << "x" << s.h;
+        EXPECT_TRUE(f.outsideIntact());
+    }
+}
+
+// A picture that is the frame itself, or its memory a row further on, is blended after
+// every row is written, as the plain loop always did.
+TEST_P(OldPhotoLoops, PictureInTheFramesMemoryIsBlendedLast) {
+    const int w = 45, h = 30, stride = w * 4;
+    for (const int offset : {0, stride}) {
+        auto run = [&](morvane::VectorPath path) {
+            std::vector<uint8_t> bytes(std::size_t(stride) * (h + 1));
+            uint32_t seed = 5;
+            for (auto& v : bytes) v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+            AME_IMAGE frame{32, w, h, 32, stride, stride * h, bytes.data()};
+            AME_IMAGE picture{32, w, h, 32, stride, stride * h, bytes.data() + offset};
+            Instance inst(2203);
+            morvane::pinVectorPathForTests(path);
+            EXPECT_EQ(DoOldTimePhoto_QM(&frame, &picture, inst.get()), 0);
+            return bytes;
+        };
+        const std::vector<uint8_t> plain = run(morvane::VectorPath::Plain);
+        EXPECT_EQ(run(GetParam()), plain) << "offset " << offset;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, OldPhotoLoops,
+                         ::testing::Values(morvane::VectorPath::Plain, morvane::VectorPath::Sse2,
+                                           morvane::VectorPath::Avx2),
+                         [](const ::testing::TestParamInfo<morvane::VectorPath>& i) {
+                             return std::string(i.param == morvane::VectorPath::Plain  ? "Plain"
+                                                : i.param == morvane::VectorPath::Sse2 ? "Sse2"
+                                                                                       : "Avx2");
+                         });
 
 TEST(ColourTuneOldPhoto, RefusesMissingOrUnfittingPicturesAndMissingMemory) {
     Instance inst(2203);

@@ -9,6 +9,7 @@
 #include "engine/frame.h"
 #include "looks/colortune.h"
 #include "morvane/tonetables.h"
+#include "support/vector_paths.h"
 
 namespace {
 
@@ -112,6 +113,53 @@ TEST(ColourTuneVignette, PresetsMatchReference) {
             EXPECT_EQ(f.bytes(), expectedTune(src, *p.preset, 50, 50, 65, true, &pic).bytes());
             EXPECT_TRUE(f.outsideIntact());
         }
+    }
+}
+
+// Each vector loop of the vignette, with the tails of both widths (45 = 5 * 8 + 4 + 1),
+// against the reference; and on out-of-range strengths, radii and NaN, against the plain
+// loop byte for byte.
+TEST(ColourTuneVignette, EveryVectorPathMatchesTheReferenceAndThePlainLoop) {
+    const TUNE_PRESET* presets[] = {&kAegean, &kVelmar, &kWestern};
+    const FilterFn fns[] = {DoColorTune_Aegean, DoColorTune_Velmar, DoColorTune_Western};
+    const float nan = std::nanf("");
+    const TUNE_PRESET odd[] = {
+        {1, 0.99f, 0.1f, 0.0f, 0, 0, 0.0f, 0.0f, 0},
+        {1, 5.0f, -3.0f, 0.0f, 1, 0xFFFFFF, 40.0f, -2.0f, 0},
+        {1, nan, nan, nan, 1, -1, nan, nan, 0},
+        {1, 1e30f, 1e30f, 1e30f, 1, 0x123456, -1e30f, 1e30f, 0},
+    };
+    Frame src(45, 23, 12);
+    src.fillPattern(29);
+    std::vector<std::vector<uint8_t>> plain;
+    for (morvane::VectorPath path : testsupport::availablePaths()) {
+        SCOPED_TRACE(testsupport::pathName(path));
+        testsupport::PinnedPath pin(path);
+        for (int i = 0; i < 3; ++i) {
+            Instance inst(82);
+            Frame f = src;
+            ASSERT_EQ(fns[i](f.image(), inst.get()), 0);
+            EXPECT_EQ(f.bytes(), expectedTune(src, *presets[i], 50, 50, 65, true, nullptr).bytes()) << i;
+        }
+        Instance inst(82);
+        inst->posX = 10;
+        inst->posY = 70;
+        float maxD = 0.0f;
+        ASSERT_EQ(GenerateDistanceMap(src.image(), inst.get(), &maxD), 0);
+        size_t k = 0;
+        for (int param2 : {65, 100, -50, 1000})
+            for (TUNE_PRESET q : odd) {
+                if (q.maxDistance == 0.0f) q.maxDistance = maxD;
+                inst->param2 = param2;
+                Frame f = src;
+                ASSERT_EQ(DoMergeTuneEffectFromRV(f.image(), nullptr, inst.get(), &q), 0);
+                EXPECT_TRUE(f.outsideIntact());
+                if (path == morvane::VectorPath::Plain)
+                    plain.push_back(f.bytes());
+                else
+                    EXPECT_EQ(f.bytes(), plain[k]) << param2 << " " << k;
+                ++k;
+            }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "framework/random.h"
 #include "framework/reset.h"
 #include "looks/bw_color.h"
+#include "looks/hsv_float_rows.h"
 #include "morvane/looks.h"
 
 namespace {
@@ -30,6 +31,31 @@ TEST(BwLooks, OldYellowTintsBlackAndKeepsWhite) {
     EXPECT_EQ(f.at(1, 0), (Px{255, 255, 255, 200}));
     EXPECT_EQ(f.at(1, 1), (Px{0, 35, 41, 255}));
     EXPECT_TRUE(f.outsideIntact());
+}
+
+// The tinted looks on a patterned frame wider than the lanes: grey, the contrast curve,
+// then each channel lifted and clamped.
+TEST(BwLooks, TintedLooksLiftEveryPixel) {
+    using Look = int (*)(AME_IMAGE*);
+    const struct {
+        Look look;
+        int db, dg, dr;
+    } tints[] = {{BwOldYellow, 0, 35, 41}, {BwOldCyan, 8, 10, 0}};
+    for (const auto& t : tints) {
+        Frame f(23, 5, 16), ref(23, 5, 16);
+        f.fillPattern(21);
+        ref.fillPattern(21);
+        ASSERT_EQ(ImageAllTogray(ref.image()), 0);
+        ASSERT_EQ(EnImageContrastSin(ref.image(), 5), 0);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 23; ++x) {
+                const Px p = ref.at(x, y);
+                auto up = [](int v, int d) { return uint8_t(v + d > 255 ? 255 : v + d); };
+                ref.set(x, y, {up(p.b, t.db), up(p.g, t.dg), up(p.r, t.dr), p.a});
+            }
+        ASSERT_EQ(t.look(f.image()), 0);
+        EXPECT_EQ(f.bytes(), ref.bytes()) << t.dr;
+    }
 }
 
 // The noise look draws one number per pixel in raster order, mixes it with the blue byte
@@ -60,6 +86,34 @@ TEST(BwLooks, OldNoiseFollowsTheGeneratorAndBlueByte) {
                 const Px p = f.at(x, y);
                 EXPECT_TRUE(p.b == p.g && p.g == p.r && p.b >= c.lo && p.b <= c.hi && p.a == 7);
             }
+    }
+}
+
+// The same on patterned frames of many shapes (band edges, frames one pixel wide or high,
+// wide strides): the look equals the draws mixed in by hand and ImageMeanBlurAdd, and the
+// shared sequence goes on where those draws left it.
+TEST(BwLooks, OldNoiseEqualsDrawsThenMeanBlurAtEveryShape) {
+    const int shapes[][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 1}, {1, 3}, {3, 3},  {7, 9},
+                             {8, 8}, {9, 8}, {8, 9}, {16, 17}, {17, 16}, {33, 25}, {64, 3}, {5, 40}};
+    for (const auto& s : shapes) {
+        const int w = s[0], h = s[1];
+        Frame f(w, h, 20), ref(w, h, 20);
+        f.fillPattern(w * 31 + h);
+        ref.fillPattern(w * 31 + h);
+        morvane::seedRandom(99);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Px p = ref.at(x, y);
+                const uint8_t v = uint8_t(((morvane::nextRandom() & 255) * 71 + p.b * 185) >> 8);
+                ref.set(x, y, {v, v, v, p.a});
+            }
+        ASSERT_EQ(ImageMeanBlurAdd(ref.image(), 1), 0);
+        const int after = morvane::nextRandom();
+        morvane::seedRandom(99);
+        ASSERT_EQ(BwOldNoise(f.image()), 0);
+        EXPECT_EQ(f.bytes(), ref.bytes()) << w << "x" << h;
+        EXPECT_EQ(morvane::nextRandom(), after) << w << "x" << h;
+        EXPECT_TRUE(f.outsideIntact()) << w << "x" << h;
     }
 }
 
@@ -102,6 +156,46 @@ TEST(ColorLooks, Rainbow2ColoursGreyByRow) {
         for (int x = 0; x < 3; ++x) EXPECT_EQ(f.at(x, y), rows[y]) << x << "," << y;
 }
 
+// The rainbow looks' row kernel against the per-pixel conversions: every hue the looks
+// use (and the sector ends), rows of every odd and even length up to two vectors with a
+// canary after them, and once every (largest, smallest) channel pair.
+TEST(ColorLooks, FixedHueRowsEqualThePerPixelConversions) {
+    using morvane::looks::RowSaturation;
+    std::vector<uint8_t> pairs;
+    for (int mx = 0; mx < 256; ++mx)
+        for (int mn = 0; mn <= mx; ++mn) {
+            const uint8_t mid = uint8_t((mx + mn) / 2);
+            const uint8_t px[4] = {uint8_t(mn), mid, uint8_t(mx), uint8_t(mx ^ mn)};
+            pairs.insert(pairs.end(), px, px + 4);
+            if (mx % 3 == 0) {  // the largest in another channel too
+                const uint8_t other[4] = {uint8_t(mx), uint8_t(mn), mid, uint8_t(mn)};
+                pairs.insert(pairs.end(), other, other + 4);
+            }
+        }
+    const int n = static_cast<int>(pairs.size() / 4);
+    for (const RowSaturation sat : {RowSaturation::OwnSaturation, RowSaturation::FullSaturation}) {
+        for (int hue = -60; hue < 420; ++hue) {
+            const bool edge = hue % 60 == 0 || hue % 60 == 59 || hue % 60 == 1;
+            if (edge || hue % 17 == 0) {
+                std::vector<uint8_t> fast = pairs, plain = pairs;
+                morvane::looks::fixedHueRow(fast.data(), n, hue, sat);
+                morvane::looks::fixedHueRowPlain(plain.data(), n, hue, sat);
+                ASSERT_EQ(fast, plain) << "hue " << hue;
+            }
+            if (hue < 0 || hue >= 360) continue;
+            for (int len = 0; len <= 9; ++len) {
+                std::vector<uint8_t> fast(4 * len + 8, 0xA5), plain;
+                for (int i = 0; i < 4 * len; ++i) fast[i] = pairs[(i * 37 + hue * 101) % pairs.size()];
+                plain = fast;
+                morvane::looks::fixedHueRow(fast.data(), len, hue, sat);
+                morvane::looks::fixedHueRowPlain(plain.data(), len, hue, sat);
+                ASSERT_EQ(fast, plain) << "hue " << hue << " length " << len;
+                for (int i = 4 * len; i < 4 * len + 8; ++i) ASSERT_EQ(fast[i], 0xA5);
+            }
+        }
+    }
+}
+
 TEST(ColorLooks, AiBaoCurveAndPixels) {
     int32_t t[101];
     morvane::looks::aiBaoLightnessCurve(t);
@@ -127,6 +221,32 @@ TEST(ColorLooks, AiBaoCurveAndPixels) {
     const Px green = f.at(1, 0);
     EXPECT_GT(green.g, green.r);
     EXPECT_GT(green.b, green.r);
+}
+
+// The look reads its colours from a table over the XYZ indices: every pixel must still be
+// the Lab round trip of its own colour. Every red and green level, blue varied across them,
+// a wide stride and the canary.
+TEST(ColorLooks, AiBaoEqualsTheLabRoundTripOfEveryPixel) {
+    int32_t t[101];
+    morvane::looks::aiBaoLightnessCurve(t);
+    for (const int blueStep : {0, 1, 7, 255}) {
+        Frame f(256, 256, 36);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                f.set(x, y, {uint8_t((x * blueStep + y * 3) & 255), uint8_t(y), uint8_t(x), uint8_t(x ^ y)});
+        const Frame in = f;
+        ASSERT_EQ(CeAiBaoColor(f.image()), 0);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const Px p = in.at(x, y);
+                const tag_LAB_INT lab = Rgb2Lab_INT(p.r, p.g, p.b);
+                const int L = lab.L < 0 ? 0 : (lab.L > 100 ? 100 : lab.L);
+                const unsigned v = Lab2Rgb_INT(t[L], lab.a, lab.a, p.a);
+                ASSERT_EQ(f.at(x, y), (Px{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), p.a}))
+                    << x << "," << y << " blue step " << blueStep;
+            }
+        EXPECT_TRUE(f.outsideIntact());
+    }
 }
 
 TEST(ColorLooks, ColdBeautyAveragesAiBaoWithTheInput) {

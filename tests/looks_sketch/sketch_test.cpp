@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core.h"
 #include "engine/frame.h"
+#include "framework/vector_path.h"
 #include "morvane/looks.h"
 
 namespace {
@@ -292,6 +294,61 @@ TEST(StylizeLooks, MatchTheReferenceOnGradients) {
         expectSame(g, refs[i](f), "gradient");
     }
 }
+
+// The classic and the neon light on each of their loops (plain, SSE2, AVX2 where the
+// processor has it), on frames wide enough for the vector rows, of odd widths round the
+// vector and chunk sizes, with padded rows.
+class SketchLoops : public ::testing::TestWithParam<morvane::VectorPath> {
+protected:
+    void SetUp() override {
+        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "not on this processor";
+        morvane::pinVectorPathForTests(GetParam());
+    }
+    void TearDown() override { morvane::unpinVectorPathForTests(); }
+};
+
+TEST_P(SketchLoops, ClassicAndNeonMatchTheReference) {
+    for (const Size s : {Size{34, 5}, Size{67, 9}, Size{131, 37}, Size{1030, 4}}) {
+        Frame f(s.w, s.h, 20), pic(s.w, s.h, 8);
+        f.fillPattern(uint32_t(s.w + 3 * s.h));
+        pic.fillPattern(uint32_t(7 * s.w + s.h));
+        Frame classic = f, neon = f;
+        Instance a(2205), b(1025);
+        ASSERT_EQ(DoMergeSketch_Classic(classic.image(), pic.image(), a.get()), 0);
+        expectSame(classic, refClassic(f, pic), "classic");
+        ASSERT_EQ(DoWarpNeonLight(neon.image(), b.get()), 0);
+        expectSame(neon, refNeon(f), "neon");
+    }
+}
+
+// A picture that shares the frame's memory is read as the plain loop reads it, each blue
+// byte just before its pixel is written: here the picture starts one pixel before the
+// frame, so each pixel takes the blue of its left neighbour's result.
+TEST_P(SketchLoops, ClassicReadsAPictureInTheFramesMemoryAsThePlainLoop) {
+    const int w = 70, h = 6, stride = w * 4;
+    auto run = [&](morvane::VectorPath path) {
+        std::vector<uint8_t> bytes(4 + std::size_t(stride) * h);
+        uint32_t seed = 9;
+        for (auto& v : bytes) v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+        AME_IMAGE frame{32, w, h, 32, stride, stride * h, bytes.data() + 4};
+        AME_IMAGE picture{32, w, h, 32, stride, stride * h, bytes.data()};
+        Instance inst(2205);
+        morvane::pinVectorPathForTests(path);
+        EXPECT_EQ(DoMergeSketch_Classic(&frame, &picture, inst.get()), 0);
+        return bytes;
+    };
+    const std::vector<uint8_t> plain = run(morvane::VectorPath::Plain);
+    EXPECT_EQ(run(GetParam()), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, SketchLoops,
+                         ::testing::Values(morvane::VectorPath::Plain, morvane::VectorPath::Sse2,
+                                           morvane::VectorPath::Avx2),
+                         [](const ::testing::TestParamInfo<morvane::VectorPath>& i) {
+                             return std::string(i.param == morvane::VectorPath::Plain  ? "Plain"
+                                                : i.param == morvane::VectorPath::Sse2 ? "Sse2"
+                                                                                       : "Avx2");
+                         });
 
 TEST(SketchMerges, ClassicOnAUniformFrameWithBlue128IsWhite) {
     for (const Px colour : {Px{90, 120, 150, 7}, Px{0, 0, 0, 9}}) {

@@ -13,6 +13,7 @@
 #include "morvane/looks.h"
 #include "morvane/primitives.h"
 #include "morvane/tonetables.h"
+#include "support/vector_paths.h"
 
 namespace {
 
@@ -237,6 +238,12 @@ TEST(Fuzzy, BlurThenOverlayDirectAndThroughTheEngine) {
     Frame refused = f;
     EXPECT_EQ(DoFilterFuzzyImg(refused.image(), nullptr), -6);
     EXPECT_EQ(refused.bytes(), f.bytes());
+}
+
+// The vector lanes against the plain loop on every colour: every class of the largest and
+// the smallest channel, ties included, and every clamp of the inks.
+TEST(Beautify, VectorPathsEqualThePlainLoopOnEveryColour) {
+    testsupport::expectEveryColourOnEveryPath(beautify);
 }
 
 TEST(Beautify, ThroughTheEngineEqualsTheDirectCall) {

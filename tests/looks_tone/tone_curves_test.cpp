@@ -12,6 +12,7 @@
 #include "morvane/engine.h"
 #include "morvane/looks.h"
 #include "morvane/tonetables.h"
+#include "support/vector_paths.h"
 
 namespace {
 
@@ -114,6 +115,12 @@ TEST(ToneCurves, GloamingFilterAppliesTheAdjusterToEveryPixel) {
     EXPECT_TRUE(f.outsideIntact());
 }
 
+// The vector lanes against the plain adjuster on every colour: each class with and without
+// its ties, and every clamp before the curves.
+TEST(ToneCurves, GloamingFilterVectorPathsEqualThePlainLoopOnEveryColour) {
+    testsupport::expectEveryColourOnEveryPath([](AME_IMAGE* f) { return DoFilterGloaming(f, nullptr); });
+}
+
 // Grey pixels: Y equals the grey level.
 Px grey(int v, uint8_t a = 9) { return {lo(v), lo(v), lo(v), a}; }
 
@@ -158,6 +165,24 @@ TEST(ToneCurves, FreshReadsItsCurvesAtTheLiftedEnds) {
     ASSERT_EQ(DoFilterFreshNew(f.image(), nullptr), 0);
     EXPECT_EQ(f.at(0, 0), (Px{125, 47, 54, 5}));
     EXPECT_EQ(f.at(1, 0), (Px{223, 248, 252, 6}));
+}
+
+// Every byte of every channel: c - ((c k) >> 7) + k, then the channel's curve.
+TEST(ToneCurves, FreshLiftsThenCurvesEveryByte) {
+    Frame f(256, 3, 8);
+    for (int v = 0; v < 256; ++v)
+        for (int y = 0; y < 3; ++y) f.set(v, y, {lo(v), lo(255 - v), lo(v ^ 0x5A), lo(v + y)});
+    const Frame src = f;
+    ASSERT_EQ(DoFilterFreshNew(f.image(), nullptr), 0);
+    auto lift = [](int c, int k) { return c - ((c * k) >> 7) + k; };
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const Px s = src.at(x, y);
+            const Px want{lk::FreshNewCurveB[lift(s.b, 81)], lk::FreshNewCurveG[lift(s.g, 25)],
+                          lk::FreshNewCurveR[lift(s.r, 31)], s.a};
+            ASSERT_EQ(f.at(x, y), want) << x << "," << y;
+        }
+    EXPECT_TRUE(f.outsideIntact());
 }
 
 TEST(ToneCurves, DelightSaturatesAroundTheLumaThenCurves) {

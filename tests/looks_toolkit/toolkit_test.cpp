@@ -320,6 +320,38 @@ TEST(LookOps, SaturationMixes) {
     EXPECT_EQ(DeImageSaturation(g.image(), -1e30f), 0);
 }
 
+// Frames wide enough for the four-pixel lanes, with a ragged end, a wide stride and the
+// canary, at strengths whose weight k runs from strongly negative past the lanes' limits
+// (|k| <= 16384) to strongly positive: every byte is clamp((c k + l (256 - k)) >> 8).
+TEST(LookOps, SaturationMixesEveryPixelAtEveryStrength) {
+    struct Strength {
+        bool enhance;
+        float amount;
+        int64_t k;
+    } strengths[] = {{false, 0.48f, 134},      {true, 0.8f, 460},        {true, 0.4f, 358},
+                     {true, 0.0f, 256},        {false, 1.0f, 0},         {false, 3.0f, -512},
+                     {true, 63.0f, 16384},     {true, 63.00390625f, 16385}, {true, -65.0f, -16384},
+                     {true, -65.00390625f, -16385}, {true, 1e30f, 2147483647LL}};
+    for (const Strength& s : strengths) {
+        Frame f(23, 7, 28);
+        f.fillPattern(static_cast<uint32_t>(s.k & 0xFFFF) + 3);
+        const Frame in = f;
+        ASSERT_EQ(s.enhance ? EnImageSaturation(f.image(), s.amount) : DeImageSaturation(f.image(), s.amount), 0);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 23; ++x) {
+                const Px p = in.at(x, y);
+                const int64_t l = (306 * p.r + 601 * p.g + 117 * p.b + 512) >> 10;
+                auto mix = [&](int c) {
+                    const int64_t v = c * s.k + l * (256 - s.k);
+                    const int64_t q = v >= 0 ? v / 256 : -((-v + 255) / 256);
+                    return uint8_t(std::min<int64_t>(255, std::max<int64_t>(0, q)));
+                };
+                ASSERT_EQ(f.at(x, y), (Px{mix(p.b), mix(p.g), mix(p.r), p.a})) << s.k << " at " << x << "," << y;
+            }
+        EXPECT_TRUE(f.outsideIntact()) << s.k;
+    }
+}
+
 TEST(LookOps, AutoLevels) {
     Frame f(4, 4);
     int lo = -1, hi = -1;
@@ -373,6 +405,23 @@ TEST(LookOps, VignetteAndLocalEqualisation) {
     const Px p = flat.at(2, 2);
     EXPECT_NEAR(p.g, 128, 2);
     EXPECT_EQ(HistEqualLHE(flat.image(), -1), -3);
+}
+
+// Every red and green level with blue varied, in rows of 255 pixels (a ragged end for the
+// four-pixel lanes) with a wide stride: each pixel's grey is its luma, alpha kept.
+TEST(LookOps, GreyOfEveryPixelIsItsLuma) {
+    Frame f(255, 256, 20);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 255; ++x) f.set(x, y, {uint8_t(x * 7 + y), uint8_t(y), uint8_t(x), uint8_t(x + y)});
+    const Frame in = f;
+    ASSERT_EQ(ImageAllTogray(f.image()), 0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 255; ++x) {
+            const Px p = in.at(x, y);
+            const uint8_t g = uint8_t((306 * p.r + 601 * p.g + 117 * p.b + 512) >> 10);
+            ASSERT_EQ(f.at(x, y), (Px{g, g, g, p.a})) << x << "," << y;
+        }
+    EXPECT_TRUE(f.outsideIntact());
 }
 
 TEST(LookOps, GreyAndNullFrames) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "primitives/divide_lanes.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace {
 

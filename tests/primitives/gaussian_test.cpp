@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "morvane/primitives.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ Image expectedTmp(const Image& firstPass, int w, int h, bool green, Image tmp) {
 template <class F>
 void onEveryPath(F f) {
     using morvane::VectorPath;
-    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
+    for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
         if (!morvane::vectorPathAvailable(path)) continue;
         morvane::pinVectorPathForTests(path);
         f(path == VectorPath::Avx2 ? "avx2 " : "baseline ");

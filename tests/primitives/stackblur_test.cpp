@@ -8,7 +8,7 @@
 
 #include "morvane/primitives.h"
 #include "primitives/stackblur.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace {
 
@@ -213,7 +213,7 @@ TEST(StackBlurPaths, EveryPathMatchesTheNaiveLines) {
     const Size sizes[] = {{1, 1}, {3, 17}, {8, 8}, {13, 9}, {29, 21}, {40, 11}};
     std::vector<int> radii = {127, 128, 254};
     for (int r = 0; r <= 17; ++r) radii.push_back(r);
-    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
+    for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
         if (!morvane::vectorPathAvailable(path)) continue;
         morvane::pinVectorPathForTests(path);
         for (const Size s : sizes) {

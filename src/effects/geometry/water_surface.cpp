@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/vector_path.h"
+
 namespace morvane {
 namespace water {
 namespace {
@@ -20,6 +22,61 @@ inline int64_t boundOffset(int64_t v) {
 inline void copyPixel(unsigned char* dst, int64_t at, const uint32_t* copy, int64_t from) {
     std::memcpy(dst + 4 * at, copy + from, 4);
 }
+
+// The wave step over the interior rows (see Surface::calc). Written once and compiled twice,
+// for the baseline and for AVX2, where the compiler turns the inner loop into vector code
+// of either width; the arithmetic is the same wrapping 32-bit integers.
+// One cell from the 3 x 3 sum of the old page round it less its centre, and its old value.
+__attribute__((always_inline)) inline int32_t stepCell(uint32_t sum, int32_t was, int d) {
+    const int32_t n = s32(u32(asr(s32(sum), 2)) - u32(was));
+    return s32(u32(n) - u32(asr(n, d)));
+}
+
+__attribute__((always_inline)) inline void stepBody(const int32_t* __restrict old,
+                                                    int32_t* __restrict nw, int width,
+                                                    int height, int d) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    // Rows go two at a time: the row sums of the three cells round x in rows y and y + 1
+    // serve both. The 8-neighbour sum is the 3 x 3 sum less the centre; every sum wraps in
+    // 32 bits, so the grouping does not change it.
+    auto triple = [](const int32_t* r, std::size_t x) {
+        return u32(r[x - 1]) + u32(r[x]) + u32(r[x + 1]);
+    };
+    int y = 1;
+    for (; y + 1 < height - 1; y += 2) {
+        const int32_t* __restrict r0 = old + (y - 1) * w;
+        const int32_t* __restrict r1 = r0 + w;
+        const int32_t* __restrict r2 = r1 + w;
+        const int32_t* __restrict r3 = r2 + w;
+        int32_t* __restrict out0 = nw + y * w;
+        int32_t* __restrict out1 = out0 + w;
+        for (std::size_t x = 1; x + 1 < w; ++x) {
+            const uint32_t shared = triple(r1, x) + triple(r2, x);
+            out0[x] = stepCell(triple(r0, x) + shared - u32(r1[x]), out0[x], d);
+            out1[x] = stepCell(shared + triple(r3, x) - u32(r2[x]), out1[x], d);
+        }
+    }
+    for (; y < height - 1; ++y) {
+        const int32_t* __restrict r0 = old + (y - 1) * w;
+        const int32_t* __restrict r1 = r0 + w;
+        const int32_t* __restrict r2 = r1 + w;
+        int32_t* __restrict out = nw + y * w;
+        for (std::size_t x = 1; x + 1 < w; ++x)
+            out[x] = stepCell(triple(r0, x) + triple(r1, x) + triple(r2, x) - u32(r1[x]), out[x],
+                              d);
+    }
+}
+
+void stepRows(const int32_t* old, int32_t* nw, int width, int height, int d) {
+    stepBody(old, nw, width, height, d);
+}
+
+#if defined(MORVANE_AVX2_PATH)
+__attribute__((target("avx2"))) void stepRowsAvx2(const int32_t* old, int32_t* nw, int width,
+                                                  int height, int d) {
+    stepBody(old, nw, width, height, d);
+}
+#endif
 
 }  // namespace
 
@@ -129,24 +186,16 @@ bool Surface::placeCoordinate(int64_t& v, int64_t r, int64_t d) {
 }
 
 void Surface::calc(int into, int damping) {
-    int32_t* __restrict nw = page(into);
-    const int32_t* __restrict old = page(into ^ 1);
+    int32_t* nw = page(into);
+    const int32_t* old = page(into ^ 1);
     if (nw == nullptr || old == nullptr) return;
-    const int d = damping & 31;
-    const std::size_t w = static_cast<std::size_t>(m_width);
-    for (int y = 1; y < m_height - 1; ++y) {
-        const int32_t* __restrict up = old + (y - 1) * w;
-        const int32_t* __restrict mid = up + w;
-        const int32_t* __restrict down = mid + w;
-        int32_t* __restrict out = nw + y * w;
-        for (std::size_t x = 1; x + 1 < w; ++x) {
-            const uint32_t sum = u32(up[x - 1]) + u32(up[x]) + u32(up[x + 1]) + u32(mid[x - 1]) +
-                                 u32(mid[x + 1]) + u32(down[x - 1]) + u32(down[x]) +
-                                 u32(down[x + 1]);
-            const int32_t n = s32(u32(asr(s32(sum), 2)) - u32(out[x]));
-            out[x] = s32(u32(n) - u32(asr(n, d)));
-        }
+#if defined(MORVANE_AVX2_PATH)
+    if (vectorPath() == VectorPath::Avx2) {
+        stepRowsAvx2(old, nw, m_width, m_height, damping & 31);
+        return;
     }
+#endif
+    stepRows(old, nw, m_width, m_height, damping & 31);
 }
 
 void Surface::drawEveryPixel(int from, unsigned char* dst) const {

@@ -24,23 +24,23 @@ namespace morvane {
     };
 
 MORVANE_BGF(BGFPureGaussian, L"BG_Blur_Level", 1.0f, -10, true, (void)0)
-MORVANE_BGF(BGFThreeD, L"BG_Blur_Level", 1.0f, -10, false, BackGroundEffect::threeD(buf, size[0], size[1], lv))
+MORVANE_BGF(BGFThreeD, L"BG_Blur_Level", 1.0f, -10, false, BackGroundEffect::threeD(buf, size[0], size[1], lv, patternWork()))
 MORVANE_BGF(BGFWave, L"BG_Blur_Level", 0.7f, -10, true,
-            BackGroundEffect::wave(buf, size[0], size[1], size[0] / 2, size[1] / 2, lv))
+            BackGroundEffect::wave(buf, size[0], size[1], size[0] / 2, size[1] / 2, lv, patternWork()))
 MORVANE_BGF(BGFDiamondWave, L"BG_Blur_Level", 0.7f, -10, true,
-            BackGroundEffect::diamondWave(buf, size[0], size[1], size[0] / 2, size[1] / 2, lv))
+            BackGroundEffect::diamondWave(buf, size[0], size[1], size[0] / 2, size[1] / 2, lv, patternWork()))
 MORVANE_BGF(BGFMosic, L"Block_size", 0.04f, -10, false, BackGroundEffect::mosic(buf, size[0], size[1], lv))
 MORVANE_BGF(BGFBlacknet, L"Block_size", 0.0f, -10, false, BackGroundEffect::blackNet(buf, size[0], size[1], lv))
-MORVANE_BGF(BGFPerspect, L"BG_Blur_Level", 1.0f, -10, false, BackGroundEffect::perspect(buf, size[0], size[1], lv))
+MORVANE_BGF(BGFPerspect, L"BG_Blur_Level", 1.0f, -10, false, BackGroundEffect::perspect(buf, size[0], size[1], lv, patternWork()))
 MORVANE_BGF(BGFHola, L"BG_Blur_Level", 0.6f, -10, true, BackGroundEffect::hola(buf, size[0], size[1], lv))
 MORVANE_BGF(BGFBrick, L"Block_size", 0.5f, -10, false, BackGroundEffect::brick(buf, size[0], size[1], lv))
 MORVANE_BGF(BGFOyster, L"Scales_Level", 0.6f, -10, true, BackGroundEffect::oyster(buf, size[0], size[1], lv))
 MORVANE_BGF(BGFDiamondBlur, L"Block_size", 0.57f, -10, true,
             BackGroundEffect::diamondBlur(buf, size[0], size[1], lv))
-MORVANE_BGF(BGFFrosted, L"Frosted_Level", 0.5f, -10, false, BackGroundEffect::frosted(buf, size[0], size[1], lv))
-MORVANE_BGF(BGFNoise, L"Frosted_Level", 0.5f, 80, false, BackGroundEffect::noise(buf, size[0], size[1], lv))
-MORVANE_BGF(BGFRippleH, L"Warp_Level", 0.33f, -10, false, BackGroundEffect::rippleH(buf, size[0], size[1], lv))
-MORVANE_BGF(BGFRippleV, L"Warp_Level", 0.33f, -10, false, BackGroundEffect::rippleV(buf, size[0], size[1], lv))
+MORVANE_BGF(BGFFrosted, L"Frosted_Level", 0.5f, -10, false, BackGroundEffect::frosted(buf, size[0], size[1], lv, patternWork()))
+MORVANE_BGF(BGFNoise, L"Frosted_Level", 0.5f, 80, false, BackGroundEffect::noise(buf, size[0], size[1], lv, patternWork()))
+MORVANE_BGF(BGFRippleH, L"Warp_Level", 0.33f, -10, false, BackGroundEffect::rippleH(buf, size[0], size[1], lv, patternWork()))
+MORVANE_BGF(BGFRippleV, L"Warp_Level", 0.33f, -10, false, BackGroundEffect::rippleV(buf, size[0], size[1], lv, patternWork()))
 MORVANE_BGF(BGFGray, L"BG_Blur_Level", 0.6f, -10, true, BackGroundEffect::gray(buf, size[0], size[1], lv))
 
 #undef MORVANE_BGF

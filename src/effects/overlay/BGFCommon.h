@@ -5,13 +5,23 @@
 #ifndef MORVANE_EFFECTS_OVERLAY_BGFCOMMON_H
 #define MORVANE_EFFECTS_OVERLAY_BGFCOMMON_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "effects/overlay/BackGroundEffect.h"
 #include "framework/params.h"
+#include "framework/picture.h"
 #include "morvane/plugin.h"
 
 namespace morvane {
+
+// The source over the tinted backdrop, n pixels: each colour byte
+// ((255 - a) x ((tint x b) >> 8) + s x a) >> 8 and the alpha ((255 - a) x b >> 8) + a, with a
+// the source's alpha and tint in B, G, R order. The alpha is the same form with a tint of
+// 256 and an s of 256, ((255 - a) x b + a x 256) >> 8, so every byte is one multiply-add.
+void compositeOverBackdrop(const unsigned char* src, const unsigned char* backdrop, unsigned char* dst, size_t n,
+                           const int tint[3]);
 
 class BGFCommon : public CBaseFilterProc {
 public:
@@ -47,6 +57,10 @@ public:
     int cropBottom() const { return m_bottom; }
     const int* sideBlock() const { return m_block; }
 
+protected:
+    // The pattern's working memory, kept with the fill.
+    PatternWork* patternWork() { return &m_work; }
+
 private:
     bool render(const unsigned char* src, unsigned char* dst);
 
@@ -61,6 +75,10 @@ private:
     uint32_t m_color = 0xFFFFFFFFu;
     ParamDesc m_rows[4];
     bool m_blur, m_twoImages;
+    // The working pictures (the crop, the enlarged backdrop, the unblurred enlarged crop),
+    // kept from frame to frame and made again only when their size changes.
+    PictureHandle m_crop, m_backdrop, m_sharp;
+    PatternWork m_work;
 };
 
 }  // namespace morvane

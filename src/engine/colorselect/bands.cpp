@@ -156,107 +156,33 @@ inline void lookUp(const int32_t* table, const uint32_t* hues, int32_t* out) {
     }
 }
 
-// HueFromRGB of the block's pixels. Each branch adds an offset of 0..60 (|diff| <= d) to
-// 0, 120 or 240, or takes one from 360, so the hues index the 361 weights unclamped.
-template <class V>
-inline void huesOfBlock(const uint8_t* p, uint32_t* hues) {
-    constexpr int L = V::kLanes;
-    for (int j = 0; j < kBlock; j += 2 * L) {
-        typename V::I h0, h1;
-        hsv::simd::hueDegrees2<V>(V::load(p + 4 * j), V::load(p + 4 * (j + L)), h0, h1);
-        V::store(reinterpret_cast<uint8_t*>(hues + j), h0);
-        V::store(reinterpret_cast<uint8_t*>(hues + j + L), h1);
-    }
-}
+// The lane loops once per width (bands_lanes.inc), the AVX2 copy built for AVX2 as a whole.
+namespace sse2 {
+namespace lanes = hsv::simd::sse2;
+using lanes::V;
+#include "engine/colorselect/bands_lanes.inc"
+}  // namespace sse2
 
-template <class V>
-inline typename V::I loadLanes(const void* p) {
-    return V::load(static_cast<const uint8_t*>(p));
-}
-
-// weighPixel over one block.
-template <class V>
-inline void weighBlock(uint8_t* p, const int32_t* w) {
-    constexpr int L = V::kLanes;
-    alignas(32) uint32_t hues[kBlock];
-    alignas(32) int32_t weights[kBlock];
-    huesOfBlock<V>(p, hues);
-    lookUp(w, hues, weights);
-    const auto alpha = V::set1(static_cast<int>(0xFF000000u));
-    for (int j = 0; j < kBlock; j += L) {
-        const auto px = V::load(p + 4 * j);
-        const hsv::simd::Rgb<V> c = hsv::simd::channelsOf<V>(px);
-        const auto mixed =
-            hsv::simd::mixWithGrey<V>(c, hsv::simd::luma<V>(px, c), loadLanes<V>(weights + j));
-        V::store(p + 4 * j, V::bitOr(mixed, V::bitAnd(px, alpha)));
-    }
-}
-
-// weighShiftedPixel over one block.
-template <class V>
-inline void weighShiftedBlock(uint8_t* p, const int32_t* w, int shift) {
-    constexpr int L = V::kLanes;
-    alignas(32) uint32_t hues[kBlock];
-    alignas(32) int32_t weights[kBlock];
-    huesOfBlock<V>(p, hues);
-    lookUp(w, hues, weights);
-    const auto alpha = V::set1(static_cast<int>(0xFF000000u));
-    const auto sh = V::set1(shift), top = V::set1(359), turn = V::set1(360);
-    for (int j = 0; j < kBlock; j += L) {
-        const auto px = V::load(p + 4 * j);
-        const hsv::simd::Rgb<V> c = hsv::simd::channelsOf<V>(px);
-        // (h + shift) mod 360 for sums up to 720, as g_hue_table after the wrap above.
-        auto hue = V::add(loadLanes<V>(hues + j), sh);
-        hue = V::sub(hue, V::bitAnd(V::gt(hue, top), turn));
-        hue = V::sub(hue, V::bitAnd(V::gt(hue, top), turn));
-        const auto mx = hsv::simd::maxOf<V>(c);
-        const auto d = V::sub(mx, hsv::simd::minOf<V>(c));
-        const auto sat = V::mul32(d, hsv::simd::recip20Of<V>(mx));
-        const auto k = hsv::simd::channelsOf<V>(hsv::simd::rgbOfHsv<V>(hue, sat, mx));
-        const auto mixed =
-            hsv::simd::mixWithGrey<V>(k, hsv::simd::luma<V>(px, c), loadLanes<V>(weights + j));
-        V::store(p + 4 * j, V::bitOr(mixed, V::bitAnd(px, alpha)));
-    }
-}
-
-template <class Block>
-inline void blockRows(AME_IMAGE* img, const Block& block) {
-    const int whole = img->width / kBlock * kBlock;
-    for (int y = 0; y < img->height; ++y) {
-        uint8_t* row = img->bits + static_cast<std::ptrdiff_t>(y) * img->stride;
-        for (int x = 0; x < whole; x += kBlock) block(row + 4 * static_cast<std::ptrdiff_t>(x));
-        if (whole < img->width) {
-            uint8_t tail[4 * kBlock] = {};
-            const size_t bytes = 4 * static_cast<size_t>(img->width - whole);
-            std::memcpy(tail, row + 4 * static_cast<size_t>(whole), bytes);
-            block(tail);
-            std::memcpy(row + 4 * static_cast<size_t>(whole), tail, bytes);
-        }
-    }
-}
-
-template <class V>
-inline void weighLanes(AME_IMAGE* img, const int32_t* w) {
-    blockRows(img, [w](uint8_t* p) { weighBlock<V>(p, w); });
-}
-
-template <class V>
-inline void weighShiftedLanes(AME_IMAGE* img, const int32_t* w, int shift) {
-    blockRows(img, [w, shift](uint8_t* p) { weighShiftedBlock<V>(p, w, shift); });
-}
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+namespace lanes = hsv::simd::avx2;
+using lanes::V;
+#include "engine/colorselect/bands_lanes.inc"
+}  // namespace avx2
+MORVANE_AVX2_END
 
 __attribute__((flatten)) void weighSse2(AME_IMAGE* img, const int32_t* w) {
-    weighLanes<hsv::simd::Sse2>(img, w);
+    sse2::weighLanes(img, w);
 }
 __attribute__((target("avx2"), flatten)) void weighAvx2(AME_IMAGE* img, const int32_t* w) {
-    weighLanes<hsv::simd::Avx2>(img, w);
+    avx2::weighLanes(img, w);
 }
 __attribute__((flatten)) void weighShiftedSse2(AME_IMAGE* img, const int32_t* w, int shift) {
-    weighShiftedLanes<hsv::simd::Sse2>(img, w, shift);
+    sse2::weighShiftedLanes(img, w, shift);
 }
 __attribute__((target("avx2"), flatten)) void weighShiftedAvx2(AME_IMAGE* img, const int32_t* w,
                                                                int shift) {
-    weighShiftedLanes<hsv::simd::Avx2>(img, w, shift);
+    avx2::weighShiftedLanes(img, w, shift);
 }
 #endif
 

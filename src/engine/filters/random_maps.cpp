@@ -72,20 +72,40 @@ int DoFilterSplash(AME_IMAGE* img, AME_INST* inst) {
         if (pos >= size - half - 1) return asr(o - half - 1, 1);
         return o;
     };
+    auto clampTo = [](int v, int hi) { return v < 0 ? 0 : (v < hi ? v : hi); };
+    // Columns half + 1 .. w - half - 2 take x + o unfolded, and it stays inside the row:
+    // o lies in half - s + 1 .. half and s <= 2 half + 1, so x + o lies in 1 .. w - 2.
+    const int innerFrom = half + 1;
+    const int innerTo = w - half - 1 > innerFrom ? w - half - 1 : innerFrom;
     for (int y = 0; y < h; ++y) {
         uint8_t* row = frameRow(img, y);
-        for (int x = 0; x < w; ++x) {
+        // The source row of every offset, for this row.
+        const uint8_t* source[64];
+        for (int i = 0; i < 64; ++i) source[i] = frameRow(img, clampTo(y + fold(offsets[i], y, h), h - 1));
+        auto edge = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                uint8_t* p = row + 4 * x;
+                r1 += p[0];
+                r2 += p[1];
+                if (p[3] == 0) continue;
+                const int sx = clampTo(x + fold(offsets[r1 & 63], x, w), w - 1);
+                // The frame as it stands: pixels above and left may already be replaced.
+                uint8_t px[4];
+                std::memcpy(px, source[r2 & 63] + 4 * sx, 4);
+                std::memcpy(p, px, 4);
+            }
+        };
+        edge(0, innerFrom < w ? innerFrom : w);
+        for (int x = innerFrom; x < innerTo; ++x) {
             uint8_t* p = row + 4 * x;
             r1 += p[0];
             r2 += p[1];
             if (p[3] == 0) continue;
-            const int sx = limit_min_max(x + fold(offsets[r1 & 63], x, w), 0, w - 1);
-            const int sy = limit_min_max(y + fold(offsets[r2 & 63], y, h), 0, h - 1);
-            // The frame as it stands: pixels above and left may already be replaced.
             uint8_t px[4];
-            std::memcpy(px, frameRow(img, sy) + 4 * sx, 4);
+            std::memcpy(px, source[r2 & 63] + 4 * (x + offsets[r1 & 63]), 4);
             std::memcpy(p, px, 4);
         }
+        edge(innerTo > innerFrom ? innerTo : (innerFrom < w ? innerFrom : w), w);
     }
     return 0;
 }

@@ -10,9 +10,9 @@
 #include "engine/warps/band.h"
 #include "engine/warps/stateful.h"
 #include "engine/warps/view.h"
+#include "framework/vector_path.h"
 #include "primitives/divide_lanes.h"
 #include "primitives/simd_lanes.h"
-#include "primitives/vector_path.h"
 
 namespace morvane {
 namespace {
@@ -378,7 +378,9 @@ MORVANE_AVX2_END
 int zoomVector(AME_INST* inst, const WarpView& v, const std::vector<ZoomGroup>& groups, int64_t kk, int64_t cx,
                int64_t cy, int64_t step) {
 #if defined(__SSE2__)
-    const bool avx2 = vectorPath() == VectorPath::Avx2;
+    const VectorPath path = vectorPath();
+    if (path == VectorPath::Plain) return 1;
+    const bool avx2 = path == VectorPath::Avx2;
     const int64_t lanes = avx2 ? 8 : 4;
     const int64_t w = v.w, h = v.h;
     if (w < lanes || (2 * kk - 1) * 255 >= (int64_t{1} << 31)) return 1;

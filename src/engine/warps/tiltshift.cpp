@@ -13,9 +13,9 @@
 #include "engine/warps/band.h"
 #include "engine/warps/stateful.h"
 #include "engine/warps/view.h"
+#include "framework/vector_path.h"
 #include "primitives/divide_lanes.h"
 #include "primitives/simd_lanes.h"
-#include "primitives/vector_path.h"
 
 namespace morvane {
 namespace {
@@ -236,7 +236,8 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
     int pad = 0;
     const int64_t laneBytes = tiltLaneBytes(w, n, &planeStride, &pad);
     const int64_t lanesAt = (scratch + 63) & ~int64_t{63};
-    const bool withLanes = laneBytes >= 0 && lanesAt + laneBytes <= INT32_MAX;
+    const VectorPath path = vectorPath();
+    const bool withLanes = path != VectorPath::Plain && laneBytes >= 0 && lanesAt + laneBytes <= INT32_MAX;
     auto* temp = static_cast<uint8_t*>(GetInstTemp(inst, static_cast<int>(withLanes ? lanesAt + laneBytes : scratch)));
     if (temp == nullptr) return AME_E_MEMORY;
     auto* acc = reinterpret_cast<uint32_t*>(temp);
@@ -248,7 +249,7 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
         inst->changeBits &= ~(AME_CHANGE_TABLES | AME_CHANGE_SIZE);
     }
 
-    const bool avx2 = vectorPath() == VectorPath::Avx2;
+    const bool avx2 = path == VectorPath::Avx2;
     TiltRowPlan plan;
     if (lanes != nullptr) {
         plan.pad = pad;
@@ -288,7 +289,9 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
                 continue;
             }
 #endif
+#if defined(__SSE2__)
             sse2::tiltRowLanes(v, y, plan, band);
+#endif
         } else if (t * 255 <= UINT32_MAX) {
             blurRowFast(v, y, k, r, static_cast<uint32_t>(t), rows, acc, band);
         } else {

@@ -1,13 +1,11 @@
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 #include <atomic>
-
-#include "primitives/simd_lanes.h"
 
 namespace morvane {
 namespace {
 
-// -1 when nothing is pinned, else the pinned VectorPath.
+// -1 when nothing is pinned, else the pinned VectorPath; read on every frame by any thread.
 std::atomic<int> g_pinned{-1};
 
 bool haveAvx2() {
@@ -22,16 +20,29 @@ bool haveAvx2() {
 }  // namespace
 
 bool vectorPathAvailable(VectorPath path) {
-    return path == VectorPath::Baseline || haveAvx2();
+    switch (path) {
+        case VectorPath::Plain:
+            return true;
+        case VectorPath::Sse2:
+#if defined(__SSE2__)
+            return true;
+#else
+            return false;
+#endif
+        case VectorPath::Avx2:
+            return haveAvx2();
+    }
+    return false;
 }
 
 VectorPath vectorPath() {
     const int pinned = g_pinned.load(std::memory_order_relaxed);
     if (pinned >= 0) {
         const VectorPath p = static_cast<VectorPath>(pinned);
-        return vectorPathAvailable(p) ? p : VectorPath::Baseline;
+        return vectorPathAvailable(p) ? p : VectorPath::Plain;
     }
-    return haveAvx2() ? VectorPath::Avx2 : VectorPath::Baseline;
+    if (haveAvx2()) return VectorPath::Avx2;
+    return vectorPathAvailable(VectorPath::Sse2) ? VectorPath::Sse2 : VectorPath::Plain;
 }
 
 void pinVectorPathForTests(VectorPath path) {
