@@ -4,16 +4,22 @@
 // remap32 is the per-frame loop of the remap effects. For the nearest and bilinear
 // interpolators it runs inlined loops in place of one indirect call per pixel: a short run
 // of pixels at a time, first their sample addresses and weights (straight-line arithmetic
-// the compiler vectorises), then the loads and blends. They share the interpolators'
-// sample addressing (primitives/remap.h), so the bytes are those of the callbacks.
+// the compiler vectorises, for the baseline and again for AVX2 where the processor has it),
+// then the loads and blends. They share the interpolators' sample addressing
+// (primitives/remap.h), so the bytes are those of the callbacks.
 #include "primitives/remap.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "framework/vector_path.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(MORVANE_AVX2_PATH)
+#include <immintrin.h>
 #endif
 
 namespace morvane {
@@ -44,8 +50,11 @@ void fillBackground32(unsigned char* dst, std::size_t count, uint32_t bg) {
 }
 
 // Nearest: one 32-bit copy per pixel. Needs wi * hi <= INT32_MAX (pixel offsets in int).
-void remapNearest32(int wi, int hi, std::size_t count, const unsigned char* src, unsigned char* dst,
-                    const float* map, uint32_t bg) {
+// Compiled for the baseline and for AVX2, like the bilinear loop below.
+__attribute__((always_inline)) inline void nearestBody(int wi, int hi, std::size_t count,
+                                                       const unsigned char* src,
+                                                       unsigned char* dst, const float* map,
+                                                       uint32_t bg) {
     const float lastX = static_cast<float>(wi - 1);
     const float lastY = static_cast<float>(hi - 1);
     int offset[kRun];
@@ -68,6 +77,20 @@ void remapNearest32(int wi, int hi, std::size_t count, const unsigned char* src,
         }
     }
 }
+
+void remapNearest32(int wi, int hi, std::size_t count, const unsigned char* src, unsigned char* dst,
+                    const float* map, uint32_t bg) {
+    nearestBody(wi, hi, count, src, dst, map, bg);
+}
+
+#if defined(MORVANE_AVX2_PATH)
+__attribute__((target("avx2"))) void remapNearest32Avx2(int wi, int hi, std::size_t count,
+                                                        const unsigned char* src,
+                                                        unsigned char* dst, const float* map,
+                                                        uint32_t bg) {
+    nearestBody(wi, hi, count, src, dst, map, bg);
+}
+#endif
 
 // The four bytes of a bilinear pixel. With SSE2 the four bytes go through one vector of
 // four floats: the same single-precision operations in the same order, and truncation
@@ -93,9 +116,78 @@ inline void blendPixel(const unsigned char* p00, const unsigned char* p10, const
 #endif
 }
 
+#if defined(MORVANE_AVX2_PATH)
+// Two bilinear pixels per vector, one in each half: each half runs blendPixel's single-
+// precision operations in the same order on its own pixel's four bytes. A pixel's two
+// upper samples lie side by side (stepX 4), as do its two lower ones, so each pair comes
+// in one 8-byte load. Pairs with a pixel outside or on the last column go one at a time.
+// The stores follow the loads of each pair, so this loop never runs in place.
+__attribute__((target("avx2"))) int blendPairsAvx2(const unsigned char* src, int run,
+                                                   const int* offset, const int* stepX,
+                                                   const int* stepY, const float* fx,
+                                                   const float* fy, unsigned char* out,
+                                                   uint32_t bg) {
+    const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i gather = _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
+    int k = 0;
+    for (; k + 2 <= run; k += 2) {
+        const int oa = offset[k], ob = offset[k + 1];
+        if ((oa | ob) < 0 || (stepX[k] & stepX[k + 1]) == 0) {
+            for (int j = k; j < k + 2; ++j) {
+                unsigned char* d = out + 4 * j;
+                const int o = offset[j];
+                if (o < 0) {
+                    storePixel(d, bg);
+                    continue;
+                }
+                const unsigned char* p00 = src + o;
+                const unsigned char* p01 = p00 + stepY[j];
+                blendPixel(p00, p00 + stepX[j], p01, p01 + stepX[j], fx[j], fy[j], d);
+            }
+            continue;
+        }
+        // The side-by-side samples of both pixels, as a0 b0 a1 b1.
+        auto pairs = [](const unsigned char* a, const unsigned char* b) {
+            const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+            const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+            return _mm_shuffle_epi32(_mm_unpacklo_epi64(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
+        };
+        const __m128i upper = pairs(src + oa, src + ob);
+        const __m128i lower = pairs(src + oa + stepY[k], src + ob + stepY[k + 1]);
+        const __m256 f00 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(upper));
+        const __m256 f10 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(upper, 8)));
+        const __m256 f01 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(lower));
+        const __m256 f11 = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(lower, 8)));
+        // The two pixels' weights, each across its half.
+        const __m256 a = _mm256_permutevar8x32_ps(
+            _mm256_castps128_ps256(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fx + k)))),
+            spread);
+        const __m256 b = _mm256_permutevar8x32_ps(
+            _mm256_castps128_ps256(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fy + k)))),
+            spread);
+        const __m256 top = _mm256_add_ps(f00, _mm256_mul_ps(_mm256_sub_ps(f10, f00), a));
+        const __m256 bottom = _mm256_add_ps(f01, _mm256_mul_ps(_mm256_sub_ps(f11, f01), a));
+        __m256i r = _mm256_cvttps_epi32(
+            _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), b)));
+        r = _mm256_packs_epi32(r, r);
+        r = _mm256_packus_epi16(r, r);
+        r = _mm256_permutevar8x32_epi32(r, gather);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * k), _mm256_castsi256_si128(r));
+    }
+    return k;
+}
+#endif
+
 // Bilinear: four pixels and two weights per destination pixel, each byte blended in float.
-void remapBilinear32(int wi, int hi, std::size_t count, const unsigned char* src,
-                     unsigned char* dst, const float* map, uint32_t bg) {
+// The addresses and weights of a run are straight-line arithmetic, written once and
+// compiled for the baseline and for AVX2 (where the blends go two pixels per vector).
+template <bool kPairs>
+__attribute__((always_inline)) inline void bilinearBody(int wi, int hi, std::size_t count,
+                                                        const unsigned char* src,
+                                                        unsigned char* dst, const float* map,
+                                                        uint32_t bg) {
     const float lastX = static_cast<float>(wi - 1);
     const float lastY = static_cast<float>(hi - 1);
     int offset[kRun], stepX[kRun], stepY[kRun];
@@ -119,7 +211,11 @@ void remapBilinear32(int wi, int hi, std::size_t count, const unsigned char* src
             offset[k] = insideOr(x, 4 * (y0 * wi + x0));
         }
         unsigned char* out = dst + 4 * start;
-        for (int k = 0; k < run; ++k) {
+        int k = 0;
+#if defined(MORVANE_AVX2_PATH)
+        if constexpr (kPairs) k = blendPairsAvx2(src, run, offset, stepX, stepY, fx, fy, out, bg);
+#endif
+        for (; k < run; ++k) {
             const int o = offset[k];
             unsigned char* d = out + 4 * k;
             if (o < 0) {
@@ -134,6 +230,20 @@ void remapBilinear32(int wi, int hi, std::size_t count, const unsigned char* src
         }
     }
 }
+
+void remapBilinear32(int wi, int hi, std::size_t count, const unsigned char* src,
+                     unsigned char* dst, const float* map, uint32_t bg) {
+    bilinearBody<false>(wi, hi, count, src, dst, map, bg);
+}
+
+#if defined(MORVANE_AVX2_PATH)
+__attribute__((target("avx2"))) void remapBilinear32Avx2(int wi, int hi, std::size_t count,
+                                                         const unsigned char* src,
+                                                         unsigned char* dst, const float* map,
+                                                         uint32_t bg) {
+    bilinearBody<true>(wi, hi, count, src, dst, map, bg);
+}
+#endif
 
 }  // namespace
 }  // namespace morvane
@@ -171,10 +281,29 @@ MORVANE_EXPORT void remap32(int wi, int hi, int wo, int ho, unsigned char* src, 
     // The inlined loops address pixels with int offsets, 4 * wi * hi of them.
     const bool smallSource = static_cast<int64_t>(wi) * hi <= INT32_MAX / 4;
     if (smallSource && f == interpNN_b32) {
+#if defined(MORVANE_AVX2_PATH)
+        if (vectorPath() == VectorPath::Avx2) {
+            remapNearest32Avx2(wi, hi, count, src, dst, map, bg);
+            return;
+        }
+#endif
         remapNearest32(wi, hi, count, src, dst, map, bg);
         return;
     }
     if (smallSource && f == interpBL_b32) {
+        // The AVX2 loop reads both pixels of a pair before it writes them: only for a
+        // destination apart from the source (the pixel loop runs in place as it always did).
+        const auto from = reinterpret_cast<std::uintptr_t>(src);
+        const auto to = reinterpret_cast<std::uintptr_t>(dst);
+        const bool apart = from + 4 * static_cast<std::size_t>(wi) * hi <= to ||
+                           to + 4 * count <= from;
+#if defined(MORVANE_AVX2_PATH)
+        if (apart && vectorPath() == VectorPath::Avx2) {
+            remapBilinear32Avx2(wi, hi, count, src, dst, map, bg);
+            return;
+        }
+#endif
+        (void)apart;
         remapBilinear32(wi, hi, count, src, dst, map, bg);
         return;
     }

@@ -7,6 +7,7 @@
 #include "engine/colorselect/colorselect.h"
 #include "helpers.h"
 #include "morvane/colorselect.h"
+#include "framework/vector_path.h"
 
 namespace {
 
@@ -86,6 +87,56 @@ TEST(HueClasses, DecolorizationKeepsTheWinningRange) {
     f = run({0, 0, 0, 0, 0, 0, 0, 0, 0});
     for (int x = 0; x < 6; ++x) EXPECT_EQ(f.at(x, 0).r, f.at(x, 0).b) << x;
     EXPECT_EQ(f.at(4, 0), grey(weak));
+}
+
+// The decolouring runs in vector lanes without the class hue's table of steps: on every
+// colour, and on both vector paths, it keeps exactly the pixels the class hue keeps.
+TEST(HueClasses, DecolorizationLanesOnEveryColour) {
+    for (morvane::VectorPath path : {morvane::VectorPath::Sse2, morvane::VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(path)) continue;
+        morvane::pinVectorPathForTests(path);
+        // Red (two ranges) and green winning; a frame of every (G, B) for each R.
+        for (int cls : {0, 3}) {
+            int counts[9] = {};
+            counts[cls] = 1;
+            const morvane::Ranges keep = morvane::rangesOfClass(cls);
+            Frame f(256, 256);
+            for (int r = 0; r < 256; ++r) {
+                for (int g = 0; g < 256; ++g)
+                    for (int b = 0; b < 256; ++b)
+                        f.set(b, g, Px{uint8_t(b), uint8_t(g), uint8_t(r), uint8_t(b ^ g)});
+                const Frame before = f;
+                morvane::DoDecolorizationRGBOYCP(f.image()->bits, 256, 256, f.stride(), counts);
+                for (int g = 0; g < 256; ++g)
+                    for (int b = 0; b < 256; ++b) {
+                        const Px p = before.at(b, g);
+                        const int hue = morvane::classHue(r, g, b);
+                        const bool kept = hue == morvane::kNoColourHue || keep.contains(hue);
+                        ASSERT_EQ(f.at(b, g), kept ? p : cstest::grey(p))
+                            << "path " << int(path) << " class " << cls << " rgb " << r << ","
+                            << g << "," << b;
+                    }
+            }
+        }
+        // Grey winning, on widths around the vector widths: every pixel grey, the row
+        // padding and the bytes past the frame untouched.
+        for (int w : {1, 3, 4, 5, 7, 8, 9, 15, 17}) {
+            Frame f(w, 3, 5);
+            f.fillPattern(uint32_t(w));
+            const Frame before = f;
+            int none[9] = {};
+            morvane::DoDecolorizationRGBOYCP(f.image()->bits, w, 3, f.stride(), none);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < w; ++x) ASSERT_EQ(f.at(x, y), cstest::grey(before.at(x, y))) << w;
+            EXPECT_TRUE(f.outsideIntact()) << w;
+            // And one family winning.
+            Frame k = before;
+            int green[9] = {0, 0, 0, 1, 0, 0, 0, 0, 0};
+            morvane::DoDecolorizationRGBOYCP(k.image()->bits, w, 3, k.stride(), green);
+            EXPECT_TRUE(k.outsideIntact()) << w;
+        }
+    }
+    morvane::unpinVectorPathForTests();
 }
 
 // Word of a selection for the colour p.

@@ -12,6 +12,7 @@
 #include "engine/filters/sketch.h"
 #include "engine/frame.h"
 #include "morvane/tonetables.h"
+#include "framework/vector_path.h"
 
 namespace {
 
@@ -168,6 +169,87 @@ TEST_F(EngineSketch, NeighbourhoodFiltersMatchLiteralReferences) {
             EXPECT_NE(got.bytes(), f.bytes()) << c.id;
             EXPECT_TRUE(got.outsideIntact());
         }
+}
+
+// The literal vignette: black beyond the outer radius, the ring scaled by its float factor.
+Frame vignetteReference(const Frame& f, int param1) {
+    Frame out = f;
+    const int w = f.width(), h = f.height();
+    const float p = static_cast<float>(param1) / 100.0f;
+    const float fo = 0.1f * p + (p + 0.1f);
+    const float fi = p > 0.3f ? p - 0.3f : 0.0f;
+    const int m = std::max(w, h) >> 1;
+    auto sat = [](float v) {
+        return v >= 2147483647.0f ? int64_t(INT32_MAX) : (v <= -2147483648.0f ? int64_t(INT32_MIN) : int64_t(v));
+    };
+    const int64_t ro = sat(fo * static_cast<float>(m)), ri = sat(fi * static_cast<float>(m));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int64_t dx = x - (w >> 1), dy = y - (h >> 1);
+            const float dd = static_cast<float>(dx * dx + dy * dy);
+            Px q = f.at(x, y);
+            if (dd > static_cast<float>(ro * ro)) {
+                q = {0, 0, 0, 255};
+            } else if (dd > static_cast<float>(ri * ri)) {
+                const float k = (static_cast<float>(ro) - std::sqrt(dd)) / static_cast<float>(ro - ri);
+                auto scale = [&](uint8_t c) {
+                    const float v = static_cast<float>(c) * k;
+                    return static_cast<uint8_t>(v >= 255.0f ? 255 : (v > 0.0f ? static_cast<int>(v) : 0));
+                };
+                q = {scale(q.b), scale(q.g), scale(q.r), q.a};
+            }
+            out.set(x, y, q);
+        }
+    return out;
+}
+
+// The row loops run in baseline and AVX2 lanes: both give the literal results, on widths
+// on either side of the vector widths (and their row remainders) and on frames whose
+// pixels reach every byte value.
+TEST_F(EngineSketch, BothVectorPathsMatchLiteralReferences) {
+    struct Case {
+        int id;
+        Frame (*reference)(const Frame&);
+    } cases[] = {{83, shadowReference}, {84, washReference}, {85, comicReference},
+                 {66, pencilReference}};
+    const std::pair<int, int> sizes[] = {{3, 3}, {4, 5}, {11, 4}, {18, 6}, {35, 5}, {67, 9}, {100, 60}};
+    for (morvane::VectorPath path : {morvane::VectorPath::Sse2, morvane::VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(path)) continue;
+        morvane::pinVectorPathForTests(path);
+        for (const Case& c : cases)
+            for (auto size : sizes) {
+                if (c.id == 66 && size.first < 12) continue;  // the pencil's box needs room
+                for (uint32_t seed : {1u, 2u}) {
+                    Frame f(size.first, size.second, 4 * static_cast<int>(seed) + 1);
+                    f.fillPattern(seed * 100 + static_cast<uint32_t>(size.first));
+                    if (seed == 2) {  // flat areas and hard edges beside the noise
+                        for (int y = 0; y < size.second; ++y)
+                            for (int x = 0; x < size.first / 2; ++x)
+                                f.set(x, y, (x / 3 + y) % 2 ? Px{255, 255, 255, 9} : Px{0, 0, 0, 9});
+                    }
+                    const Frame got = run(c.id, f);
+                    ASSERT_EQ(got.bytes(), c.reference(f).bytes())
+                        << c.id << " " << size.first << "x" << size.second << " path "
+                        << static_cast<int>(path) << " seed " << seed;
+                    EXPECT_TRUE(got.outsideIntact());
+                }
+            }
+        // The vignette at strengths that give a ring, no inner disc, radii beyond the frame,
+        // equal radii and negative and saturated radii; odd widths leave lane remainders.
+        for (auto size : {std::pair<int, int>{1, 1}, {7, 3}, {37, 20}, {130, 61}, {1100, 9}})
+            for (int p1 : {85, 30, 0, 100, 1000, -50, 15, INT32_MIN, INT32_MAX}) {
+                Frame f(size.first, size.second, 5);
+                f.fillPattern(static_cast<uint32_t>(size.first) + static_cast<uint32_t>(p1));
+                Frame got = f;
+                Instance inst(95);
+                inst->param1 = p1;
+                ASSERT_EQ(ExcuteAmEffect(inst.get(), got.image(), nullptr), 0);
+                ASSERT_EQ(got.bytes(), vignetteReference(f, p1).bytes())
+                    << size.first << "x" << size.second << " strength " << p1 << " path "
+                    << static_cast<int>(path);
+            }
+    }
+    morvane::unpinVectorPathForTests();
 }
 
 TEST_F(EngineSketch, UniformPicturesAndSecondFrames) {

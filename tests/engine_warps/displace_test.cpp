@@ -129,6 +129,27 @@ TEST_F(WarpRandom, OilIsExactUnderAFixedSeed) {
     }
 }
 
+// Rows walked several pixels at a time: frames wide enough for whole steps and every
+// remainder, each radius of the default strengths, padded rows.
+TEST_F(WarpRandom, OilIsExactOnWideFrames) {
+    struct Case {
+        int w, h, param1;
+    };
+    const Case cases[] = {{333, 41, 50}, {200, 30, 10}, {97, 25, 100}, {118, 22, 35}, {64, 9, 20}, {43, 60, 75}};
+    for (const Case& c : cases) {
+        Instance inst(1025);
+        inst->param1 = c.param1;
+        Frame f(c.w, c.h, 20);
+        f.fillPattern(static_cast<uint32_t>(c.w + c.param1));
+        seedRandom(9);
+        const Pixels expected = oilRef(pixelsOf(f), c.param1);
+        seedRandom(9);
+        ASSERT_EQ(run(inst, f), 0);
+        EXPECT_TRUE(pixelsOf(f) == expected) << c.w << "x" << c.h << " " << c.param1;
+        EXPECT_TRUE(f.outsideIntact());
+    }
+}
+
 TEST_F(WarpRandom, OilTakesPixelsFromWithinItsRadius) {
     for (int param1 : {19, 100}) {
         const int r = param1 == 19 ? 1 : 10;

@@ -6,6 +6,7 @@
 
 #include "framework/random.h"
 #include "framework/reset.h"
+#include "support/vector_paths.h"
 #include "refs.h"
 
 using namespace warps2;
@@ -105,6 +106,42 @@ TEST_F(Blurs, TiltShiftKernelsKeepTheirStrengthUntilRebuilt) {
     EXPECT_FALSE(contrast(tiltBlurRef(in, rect, 0, kAll), 100) == contrast(tiltBlurRef(in, rect, 100, kAll), 100));
 }
 
+// Each path against the reference: frames wide enough for whole blocks and their
+// remainders, rows padded past the width, sharp rectangles whose sides cut blocks, upside
+// down rectangles, a rectangle with a blurred row whose columns inside stay, strengths
+// that give zero weights.
+TEST_F(Blurs, TiltShiftEveryPathMatchesTheReference) {
+    using morvane::VectorPath;
+    struct Case {
+        int w, h, pad;
+        int32_t rect[4];
+        int param1;
+    };
+    const Case cases[] = {
+        {333, 187, 4, {0, 40, 100, 60}, 50},  {97, 61, 0, {10, 20, 70, 50}, 0},
+        {160, 90, 12, {30, 70, 60, 30}, 100}, {203, 33, 8, {-50, -20, 150, 10}, -1000},
+        {45, 120, 0, {13, 47, 61, 52}, 400},  {250, 40, 12, {0, 0, 100, 100}, 50},
+        // Row 94 lies in the rectangle and is blurred (radius 1); its columns 15..192 stay.
+        {300, 100, 4, {5, 5, 64, 94}, 50},
+    };
+    for (VectorPath path : testsupport::availablePaths()) {
+        testsupport::PinnedPath pin(path);
+        for (const Case& c : cases) {
+            Instance inst(1041);
+            std::memcpy(inst->rect, c.rect, sizeof inst->rect);
+            inst->param1 = c.param1;
+            Frame f(c.w, c.h, c.pad);
+            f.fillPattern(static_cast<uint32_t>(c.w + c.param1));
+            const Pixels want = contrast(tiltBlurRef(pixelsOf(f), c.rect, c.param1, kAll), c.param1);
+            ASSERT_EQ(run(inst, f), 0);
+            const std::string what = std::string(testsupport::pathName(path)) + " " + std::to_string(c.w) + "x" +
+                                     std::to_string(c.h) + " param1 " + std::to_string(c.param1);
+            ASSERT_TRUE(f.outsideIntact()) << what;
+            ASSERT_TRUE(pixelsOf(f) == want) << what;
+        }
+    }
+}
+
 // Strong kernels on a frame wide enough that their sums leave 32 bits: only a strip of
 // columns at each side is blurred (the rest lies in the rectangle), so the reference stays
 // quick.
@@ -184,6 +221,83 @@ TEST_F(Blurs, RadialBlurOnFlatPictures) {
             ASSERT_EQ(g.at(x, y).r, std::max(in.get(sx, sy, 2) - 1, 0));
             ASSERT_EQ(g.at(x, y).a, in.get(x, y, 3));
         }
+}
+
+// Each path against the reference on frames where the zoom runs in lanes: widths
+// that leave partial blocks, centres off the middle and on the edges, portrait frames,
+// rows padded past the width, sample counts over 257 (sums in several 16-bit batches) and
+// groups of more than 64 samples (split in parts). The plan lives in the work memory, so a
+// frame that took a vector path leaves it allocated.
+TEST_F(Blurs, RadialBlurEveryPathMatchesTheReference) {
+    using morvane::VectorPath;
+    struct Case {
+        int w, h, param2, posX, posY, pad;
+    };
+    const Case cases[] = {
+        {160, 90, 50, 50, 50, 12}, {333, 187, 50, 50, 50, 4},  {77, 41, 50, 20, 80, 0},
+        {250, 13, 40, 0, 100, 36},  {61, 200, 50, 50, 50, 8},   {203, 3, 50, 100, 0, 12},
+        {97, 60, 30, -20, 130, 12}, {2800, 3, 50, 50, 50, 12},  {20000, 1, 50, 37, 50, 4},
+    };
+    for (VectorPath path : testsupport::availablePaths()) {
+        testsupport::PinnedPath pin(path);
+        for (const Case& c : cases) {
+            Instance inst(1042);
+            inst->param2 = c.param2;
+            inst->posX = c.posX;
+            inst->posY = c.posY;
+            Frame f(c.w, c.h, c.pad);
+            f.fillPattern(static_cast<uint32_t>(c.w * 7 + c.h));
+            const Pixels want = radialRef(pixelsOf(f), c.param2, c.posX, c.posY);
+            ASSERT_EQ(run(inst, f), 0);
+            const std::string what = std::string(testsupport::pathName(path)) + " " + std::to_string(c.w) + "x" +
+                                     std::to_string(c.h);
+            if (path != VectorPath::Plain) {
+                EXPECT_GT(inst->memBuf.capacity, 0) << what;
+            }
+            ASSERT_TRUE(f.outsideIntact()) << what;
+            ASSERT_TRUE(pixelsOf(f) == want) << what;
+        }
+    }
+}
+
+// The plan is kept from frame to frame: one object given a new length, centre, frame size
+// (the width or the height alone among them) or vector path between frames renders what a
+// new object renders.
+TEST_F(Blurs, RadialBlurPlanFollowsItsInputs) {
+    using morvane::VectorPath;
+    struct Step {
+        int w, h, param2, posX, posY;
+        VectorPath path;
+    };
+    const Step steps[] = {
+        {120, 70, 50, 50, 50, VectorPath::Avx2},  {120, 70, 50, 50, 50, VectorPath::Avx2},
+        {120, 70, 60, 50, 50, VectorPath::Avx2},  {120, 70, 60, 30, 50, VectorPath::Avx2},
+        {120, 70, 60, 30, 10, VectorPath::Avx2},  {120, 70, 60, 30, 10, VectorPath::Sse2},
+        {100, 70, 60, 30, 10, VectorPath::Sse2},  {100, 70, 60, 30, 10, VectorPath::Plain},
+        {100, 90, 60, 30, 10, VectorPath::Avx2},
+        {300, 90, 20, 50, 50, VectorPath::Avx2},     {40, 30, 50, 50, 50, VectorPath::Avx2},
+        {120, 70, 50, 50, 50, VectorPath::Avx2},     {120, 70, 60, 30, 0, VectorPath::Avx2},
+        {120, 90, 60, 30, 0, VectorPath::Avx2},      {60, 130, 60, 0, 50, VectorPath::Avx2},
+        {62, 130, 60, 0, 50, VectorPath::Avx2},
+    };
+    Instance kept(1042);
+    for (const Step& s : steps) {
+        testsupport::PinnedPath pin(s.path);
+        kept->param2 = s.param2;
+        kept->posX = s.posX;
+        kept->posY = s.posY;
+        Instance fresh(1042);
+        fresh->param2 = s.param2;
+        fresh->posX = s.posX;
+        fresh->posY = s.posY;
+        Frame a(s.w, s.h), b(s.w, s.h);
+        a.fillPattern(static_cast<uint32_t>(s.w + s.param2));
+        b.fillPattern(static_cast<uint32_t>(s.w + s.param2));
+        ASSERT_EQ(run(kept, a), 0);
+        ASSERT_EQ(run(fresh, b), 0);
+        ASSERT_TRUE(a.bytes() == b.bytes()) << s.w << "x" << s.h << " param2 " << s.param2 << " at " << s.posX
+                                            << "," << s.posY;
+    }
 }
 
 // ---- routines that no id runs ----

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "effects/geometry/DefishFilter.h"
 #include "effects/geometry/OrnerFilter.h"
+#include "framework/vector_path.h"
+#include "framework/zeroed_buffer.h"
 #include "morvane/geometry.h"
 
 namespace {
@@ -147,6 +150,50 @@ TEST(CornerPin, QuadrilateralAtTheFrameCornersIsNearlyTheIdentity) {
                     EXPECT_NEAR(map[2 * (j * w + i)], u * (w - 1), tolerance) << i << ", " << j;
                     EXPECT_NEAR(map[2 * (j * w + i) + 1], v * (h - 1), tolerance) << i << ", " << j;
                 }
+            }
+        }
+    }
+}
+
+// The corner map's vector rows against its pixel loop, bit for bit: the preset, squares and
+// parallelograms (the linear root), nearly parallel sides, crossing and concave shapes, a
+// collapsed side, corners near the float limit (their divisors narrow to FLT_MAX) and an
+// infinite one, on odd widths, with and without the stretch.
+TEST(CornerPin, MapRowsMatchThePixelLoopOnEveryPath) {
+    const float big = 3.0e38f, inf = std::numeric_limits<float>::infinity();
+    const float fmax = std::numeric_limits<float>::max();
+    const tocka2 quads[][4] = {
+        {{-4, -3}, {-4, -3}, {-4, 24}, {32, 24}},  // the preset's shape on 40 x 30
+        {{0, 0}, {37, 0}, {37, 11}, {0, 11}},
+        {{3, 1}, {30, 4}, {35, 12}, {8, 9}},
+        {{3, 1}, {30, 4.01f}, {35, 12}, {8, 9}},
+        {{0, 0}, {37, 11}, {37, 0}, {0, 11}},
+        {{0, 0}, {37, 0}, {5, 3}, {0, 11}},
+        {{20, -9}, {-15, 2}, {41, 30}, {2, 17}},
+        {{-big, 0}, {big, 0}, {big, 5}, {-big, 5}},
+        {{0, -big}, {3, big}, {30, 1}, {2, big}},
+        {{0, 0}, {inf, 0}, {30, 9}, {0, 9}},
+        // Divisors beyond the float range (2 FLT_MAX against FLT_MAX).
+        {{-fmax, 0}, {fmax, fmax}, {fmax, fmax}, {-fmax, 0}},
+    };
+    const int widths[] = {1, 3, 7, 33, 64};
+    for (const auto& quad : quads) {
+        for (int w : widths) {
+            const int h = 11;
+            for (int stretch : {0, 1}) {
+                std::vector<float> plain(2 * w * h, 7.0f), lanes(2 * w * h, 7.0f);
+                for (const auto path : {morvane::VectorPath::Plain, morvane::VectorPath::Avx2}) {
+                    if (!morvane::vectorPathAvailable(path)) continue;
+                    morvane::pinVectorPathForTests(path);
+                    tocka2 corners[4] = {quad[0], quad[1], quad[2], quad[3]};
+                    std::vector<float>& map = path == morvane::VectorPath::Plain ? plain : lanes;
+                    cetverokotnik4(40, 30, w, h, corners, stretch, 0.7f, 0.2f, map.data());
+                }
+                morvane::unpinVectorPathForTests();
+                if (!morvane::vectorPathAvailable(morvane::VectorPath::Avx2)) continue;
+                ASSERT_EQ(std::memcmp(plain.data(), lanes.data(), plain.size() * sizeof(float)), 0)
+                    << "width " << w << " stretch " << stretch << " corners " << quad[0].x << ","
+                    << quad[0].y << " " << quad[1].x << "," << quad[1].y;
             }
         }
     }
@@ -300,6 +347,38 @@ TEST(Defish, EveryWrittenPairHasBothBilinearNeighbours) {
     for (float dx : {0.0f, 3.0f, -2.5f}) {
         fishmap(w, h, w, h, 2, 20.0f, 1.0f, 2.0f, 2.0f, dx, 1.5f, map.data());
         EXPECT_GT(check("fishmap"), w * h / 2);
+    }
+}
+
+// The maps share each source radius between a pixel and its mirror images about the centre;
+// without memory for that, every pixel works its radius out. Both give the same floats, for
+// both directions, every type and scaling, on odd and even sizes (where some pixels have no
+// mirror).
+TEST(Defish, SharedRadiiGiveTheMapOfThePixelLoop) {
+    const int sizes[][2] = {{1, 1}, {2, 3}, {31, 20}, {64, 48}, {65, 49}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        for (int direction : {0, 1}) {
+            for (int type = 0; type < 4; ++type) {
+                for (int scaling = 0; scaling < 4; ++scaling) {
+                    std::vector<float> shared(2 * w * h, 7.0f), alone(2 * w * h, 7.0f);
+                    defish_param p = CDefishFilter(w, h).param();
+                    p.direction = direction;
+                    p.type = type;
+                    p.scaling = scaling;
+                    p.manualScale = 1.3f;
+                    p.map = shared.data();
+                    make_map(p);
+                    morvane::zeroedAllocationFailuresForTests() = 2;
+                    p.map = alone.data();
+                    make_map(p);
+                    morvane::zeroedAllocationFailuresForTests() = 0;
+                    ASSERT_EQ(std::memcmp(shared.data(), alone.data(), shared.size() * sizeof(float)), 0)
+                        << w << "x" << h << " direction " << direction << " type " << type
+                        << " scaling " << scaling;
+                }
+            }
+        }
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "effects/geometry/3DGrid.h"
 #include "effects/geometry/Ribbon.h"
+#include "framework/vector_path.h"
 #include "layouts_support.h"
 
 namespace {
@@ -41,6 +43,43 @@ TEST(Ribbon, ShiftsEachColumnAlongASine) {
                 << w << "x" << h << " swing " << s[0] << " frequency " << s[1];
         }
     }
+}
+
+// One object over frames whose settings change (and come back): each frame is what a fresh
+// object renders, on every vector path, at widths past a vector's remainder; and run in
+// place, where each pixel reads the frame as the pixels before it left it.
+TEST(Ribbon, KeptShiftsFollowTheSettingsOnEveryPath) {
+    const int settings[][2] = {{30, 41}, {30, 41}, {12, 41}, {12, 77}, {-40, 77}, {30, 41}};
+    for (const auto path : {morvane::VectorPath::Plain, morvane::VectorPath::Sse2,
+                            morvane::VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(path)) continue;
+        morvane::pinVectorPathForTests(path);
+        for (const auto& size : {std::make_pair(67, 9), std::make_pair(1283, 5)}) {
+            const int w = size.first, h = size.second;
+            CRibbon kept(w, h), keptInPlace(w, h);
+            uint32_t seed = 3;
+            for (const auto& s : settings) {
+                const Frame src = noiseFrame(w, h, ++seed);
+                const Frame got = render(kept, src, block(4, {double(s[0]), double(s[1])}));
+                EXPECT_EQ(firstDifference(got, ribbonReference(src, w, h, s[0], s[1]), w), "")
+                    << w << "x" << h << " swing " << s[0] << " frequency " << s[1] << " path "
+                    << static_cast<int>(path);
+
+                Frame io = src, reference = src;
+                _tagEffectParams p = block(4, {double(s[0]), double(s[1])});
+                keptInPlace.DoEffect(io.data(), io.data(), &p);
+                const double k = s[1] / 20.0 * 3.1415926 / w;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const double v = std::sin(x * k) * s[0] + y;
+                        const uint32_t c = v > -1 && v < h ? pixel(reference, w, x, int(v)) : kBlack;
+                        std::memcpy(&reference[4 * (std::size_t(y) * w + x)], &c, 4);
+                    }
+                EXPECT_EQ(firstDifference(io, reference, w), "") << "in place " << w << "x" << h;
+            }
+        }
+    }
+    morvane::unpinVectorPathForTests();
 }
 
 TEST(Ribbon, HandCheckedColumns) {

@@ -6,6 +6,9 @@
 
 #include "effects/geometry/Flash.h"
 #include "effects/geometry/LensCorrection.h"
+#include "framework/reset.h"
+#include "framework/vector_path.h"
+#include "framework/zeroed_buffer.h"
 #include "lens_support.h"
 
 namespace {
@@ -85,6 +88,52 @@ TEST(Flash, FarCentresAndHugeRadiiStayDefined) {
         for (int x = 0; x < 9; ++x) EXPECT_EQ(pixelAt(dst, 9, x, y), 0xC8FFFFFFu);
 }
 
+// A frame of pseudo-random bytes, so that every byte of the clamped sums is exercised.
+std::vector<unsigned char> noiseFrame(int w, int h, uint32_t seed) {
+    std::vector<unsigned char> f(4 * static_cast<std::size_t>(w) * h);
+    for (auto& b : f) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(seed >> 24);
+    }
+    return f;
+}
+
+// The frame rendered on one vector path into a buffer with canary bytes past its end.
+std::vector<unsigned char> renderOn(morvane::VectorPath path, int w, int h,
+                                    const std::vector<unsigned char>& src, _tagEffectParams p) {
+    morvane::pinVectorPathForTests(path);
+    CFlash fx(w, h);
+    std::vector<unsigned char> in = src, dst(src.size() + 64, 0xC3);
+    fx.DoEffect(in.data(), dst.data(), &p);
+    morvane::unpinVectorPathForTests();
+    for (std::size_t i = src.size(); i < dst.size(); ++i)
+        EXPECT_EQ(dst[i], 0xC3) << "canary " << i - src.size() << " at " << w << "x" << h;
+    return dst;
+}
+
+// The vector loops against the pixel-at-a-time one: odd widths (remainders of every
+// length), distances large enough that their float conversion rounds, a centre off the
+// frame, a negative radius (shifts beyond 255) and one larger than the frame.
+TEST(Flash, VectorPathsMatchThePlainPath) {
+    const int sizes[][2] = {{1, 1}, {3, 2}, {7, 5}, {17, 9}, {33, 4}, {67, 37}, {1, 17}, {9001, 2}};
+    const double settings[][3] = {{50, 50, 80}, {0, 0, 100}, {13, 71, 30}, {-40, 120, 60},
+                                  {50, 50, -20}, {100, 0, 1e6}, {1e9, 50, 80}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        const auto src = noiseFrame(w, h, static_cast<uint32_t>(w * 31 + h));
+        for (const auto& s : settings) {
+            const _tagEffectParams p = block(9, {s[0], s[1], s[2]});
+            const auto plain = renderOn(morvane::VectorPath::Plain, w, h, src, p);
+            for (const auto path : {morvane::VectorPath::Sse2, morvane::VectorPath::Avx2}) {
+                if (!morvane::vectorPathAvailable(path)) continue;
+                EXPECT_EQ(renderOn(path, w, h, src, p), plain)
+                    << w << "x" << h << " at " << s[0] << "," << s[1] << " radius " << s[2]
+                    << " path " << static_cast<int>(path);
+            }
+        }
+    }
+}
+
 TEST(Flash, ReportsThePresetsWhateverTheFrames) {
     CFlash fx(8, 8);
     auto src = codedFrame(8, 8), dst = src;
@@ -154,6 +203,53 @@ TEST(LensCorrection, ExtremeValuesGiveFramePixelsOrBlack) {
                 EXPECT_TRUE(v == kOpaqueBlack || isFramePixel(v, 11, 7)) << std::hex << v;
             }
     }
+}
+
+// The object keeps the map of its last settings: a frame with other settings (each term in
+// turn, a zero of the other sign, a NaN) renders what a fresh object renders, and so does a
+// frame with settings met before, on a new picture. In place too, where each pixel reads
+// the frame as the pixels before it left it.
+TEST(LensCorrection, KeptMapFollowsEveryChangeOfSettings) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double settings[][4] = {{50, 50, 50, 50},  {50, 50, 50, 50}, {40, 50, 50, 50},
+                                  {40, 65, 50, 50},  {40, 65, -30, 50}, {40, 65, -30, 80},
+                                  {40, 65, -30, -0.0}, {40, 65, -30, 0}, {nan, 65, -30, 0},
+                                  {50, 50, 50, 50}};
+    for (const auto& size : {std::make_pair(33, 17), std::make_pair(640, 3)}) {
+        const int w = size.first, h = size.second;
+        CLensCorrection kept(w, h), keptInPlace(w, h);
+        uint32_t seed = 5;
+        for (const auto& s : settings) {
+            _tagEffectParams p = block(19, {s[0], s[1], s[2], s[3]});
+            const auto src = noiseFrame(w, h, ++seed);
+            std::vector<unsigned char> in = src, dst(src.size(), 0x5A);
+            kept.DoEffect(in.data(), dst.data(), &p);
+            EXPECT_EQ(dst, renderOnce<CLensCorrection>(w, h, src, p))
+                << w << "x" << h << " " << s[0] << " " << s[1] << " " << s[2] << " " << s[3];
+
+            std::vector<unsigned char> io = src, fresh = src;
+            keptInPlace.DoEffect(io.data(), io.data(), &p);
+            CLensCorrection once(w, h);
+            once.DoEffect(fresh.data(), fresh.data(), &p);
+            EXPECT_EQ(io, fresh) << "in place, " << w << "x" << h;
+        }
+    }
+}
+
+// Without memory for the map, every frame is rendered from the formula.
+TEST(LensCorrection, RendersWithoutItsMap) {
+    const int w = 21, h = 13;
+    _tagEffectParams p = block(19, {50, 50, 50, 50});
+    const auto src = noiseFrame(w, h, 3);
+    const auto expected = renderOnce<CLensCorrection>(w, h, src, p);
+    CLensCorrection fx(w, h);
+    for (int frame = 0; frame < 3; ++frame) {
+        morvane::zeroedAllocationFailuresForTests() = 1;
+        std::vector<unsigned char> in = src, dst(src.size(), 0x5A);
+        fx.DoEffect(in.data(), dst.data(), &p);
+        EXPECT_EQ(dst, expected) << frame;
+    }
+    morvane::resetProcessStateForTests();
 }
 
 TEST(LensCorrection, ReportsThePresetsInPercent) {

@@ -518,6 +518,28 @@ TEST_F(Water, LongRunsAtTheLimits) {
     }
 }
 
+// Run in place (source and destination one buffer), every frame is the frame the effect
+// gives into a buffer of its own: the refraction reads a copy of the source then.
+TEST_F(Water, InPlaceFramesMatchFramesApart) {
+    for (const Effect& e : kEffects) {
+        for (const auto& size : {std::make_pair(33, 17), std::make_pair(1283, 9)}) {
+            const int w = size.first, h = size.second;
+            auto apart = e.make(w, h), inPlace = e.make(w, h);
+            // RainDrop at Desity 10 drops on every frame, whatever the shared count.
+            _tagEffectParams p = block(e.id, {100, 10, 1000, 50});
+            if (e.id == 62) p = block(e.id, {100, 0, 50, 50});
+            for (int f = 0; f < 12; ++f) {
+                Frame src = indexFrame(w, h);
+                src[4 * static_cast<size_t>(f)] ^= 0x5A;  // frames differ
+                Frame dst(src.size());
+                apart->DoEffect(src.data(), dst.data(), &p);
+                inPlace->DoEffect(src.data(), src.data(), &p);
+                ASSERT_EQ(src, dst) << e.name << " " << w << "x" << h << " frame " << f;
+            }
+        }
+    }
+}
+
 TEST_F(Water, FailedAllocationPassesTheSourceThrough) {
     for (const Effect& e : kEffects) {
         for (int failures : {1, 2, 3}) {

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "effects/geometry/water_surface.h"
@@ -256,6 +258,122 @@ TEST(WaterSurface, NarrowAndWideRefractionAgree) {
             }
         }
     }
+}
+
+// The pair walk as first written: pixel by pixel in 64-bit arithmetic, offsets held to
+// +-2^31, on a padded page.
+void referenceWalk(const int32_t* h, int w, int hh, int m, const Frame& pixels, Frame& dst) {
+    const int64_t cells = int64_t(w) * hh, limit = int64_t(hh - 1) * w;
+    auto hold = [](int64_t v) {
+        const int64_t limit31 = INT64_C(1) << 31;
+        return v > limit31 ? limit31 : (v < -limit31 ? -limit31 : v);
+    };
+    auto source = [&](int64_t q) {
+        const int64_t dx = hold(water::asr64((int64_t(h[q]) - h[q + 1]) * m, 3));
+        const int64_t dy = hold(water::asr64((int64_t(h[q]) - h[q + w]) * m, 3));
+        return q + dx + dy * w;
+    };
+    auto copy = [&](int64_t to, int64_t from) { std::memcpy(&dst[4 * to], &pixels[4 * from], 4); };
+    int64_t p = w + 1;
+    while (p < limit) {
+        const int64_t rowEnd = p + w - 2;
+        while (p < rowEnd) {
+            const int64_t o = source(p);
+            if (o >= 0 && o < cells) {
+                copy(p, o);
+                const int64_t o1 = source(p + 1);
+                if (o1 >= 0 && o1 < cells) copy(p + 1, o1);
+                p += 2;
+            } else {
+                p += 1;
+            }
+        }
+        p += 2;
+    }
+}
+
+// The walk, and the one-pass frame (copy, walk and wave step together), on each vector
+// path in 32-bit lanes and in 64-bit arithmetic, against the reference walk and the step's
+// formula: odd widths (the walk drifts), widths over a thousand pixels (the sources go a
+// stretch at a time), frames too small for an interior, fields of small heights and of
+// heights so large that offsets leave 32 bits, canary bytes past the frame.
+TEST(WaterSurface, WalkAndOnePassFrameMatchTheReference) {
+    const int sizes[][2] = {{1, 1}, {2, 7}, {7, 2}, {3, 3}, {5, 4}, {17, 9}, {64, 48}, {2101, 4},
+                            {1031, 3}};
+    for (const VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!vectorPathAvailable(path)) continue;
+        pinVectorPathForTests(path);
+        for (const auto& size : sizes)
+            for (const int spread : {40, 4000, 1 << 30})
+                for (const int m : {1, 3})
+                    for (const bool wide : {false, true}) {
+                        const int w = size[0], h = size[1];
+                        Surface s(w, h);
+                        ASSERT_TRUE(s.allocate());
+                        s.wideArithmeticOnly = wide;
+                        uint32_t seed = uint32_t(w * 977 + h * 31 + spread + m);
+                        for (int k = 0; k < w * h; ++k)
+                            for (int pg = 0; pg < 2; ++pg) {
+                                const uint32_t r = water::nextState(seed) >> 1;
+                                s.page(pg)[k] = int32_t(r % (2u * spread + 1)) - spread;
+                            }
+                        Frame src(size_t(w) * h * 4);
+                        for (auto& b : src) b = static_cast<unsigned char>(water::nextState(seed) >> 24);
+                        const std::string what = std::to_string(w) + "x" + std::to_string(h) +
+                                                 " spread " + std::to_string(spread) + " m " +
+                                                 std::to_string(m) + (wide ? " wide" : "") +
+                                                 " path " + std::to_string(int(path));
+
+                        Frame walked(src.size() + 16, 0), expected(src.size() + 16, 0);
+                        s.drawPairs(0, m, src.data(), walked.data());
+                        referenceWalk(s.page(0), w, h, m, src, expected);
+                        ASSERT_EQ(walked, expected) << "walk " << what;
+
+                        std::copy(src.begin(), src.end(), expected.begin());
+                        referenceWalk(s.page(0), w, h, m, src, expected);
+                        std::vector<int32_t> step(s.page(1), s.page(1) + w * h);
+                        for (int y = 1; y < h - 1; ++y)
+                            for (int x = 1; x < w - 1; ++x) {
+                                uint32_t sum = 0;
+                                for (int dy = -1; dy <= 1; ++dy)
+                                    for (int dx = -1; dx <= 1; ++dx)
+                                        if (dx != 0 || dy != 0)
+                                            sum += uint32_t(s.page(0)[(y + dy) * w + x + dx]);
+                                int32_t& c = step[y * w + x];
+                                const int32_t n = int32_t(uint32_t(water::asr(int32_t(sum), 2)) - uint32_t(c));
+                                c = int32_t(uint32_t(n) - uint32_t(water::asr(n, 4)));
+                            }
+                        const std::vector<int32_t> old(s.page(0), s.page(0) + w * h);
+                        Frame frame(src.size() + 16, 0xC3);
+                        std::fill(expected.begin() + src.size(), expected.end(), 0xC3);
+                        s.refractAndStep(0, m, src.data(), frame.data(), 36);
+                        ASSERT_EQ(frame, expected) << "one pass " << what;
+                        EXPECT_EQ(std::vector<int32_t>(s.page(1), s.page(1) + w * h), step) << what;
+                        EXPECT_EQ(std::vector<int32_t>(s.page(0), s.page(0) + w * h), old) << what;
+                    }
+    }
+    unpinVectorPathForTests();
+}
+
+// Pixel 65 of a 64x48 field: its right neighbour stands 2^31 below it and its lower one
+// 2^25, so it looks 2^28 columns right and 2^22 rows down, far outside. In wrapping 32-bit
+// arithmetic the column offset would turn to -2^28 and the pixel would show itself.
+TEST(WaterSurface, SlopesBeyond32BitsStayOutside) {
+    for (const VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!vectorPathAvailable(path)) continue;
+        pinVectorPathForTests(path);
+        Surface s(64, 48);
+        ASSERT_TRUE(s.allocate());
+        s.page(0)[65] = 1 << 30;
+        s.page(0)[66] = -(1 << 30);
+        s.page(0)[65 + 64] = (1 << 30) - (1 << 25);
+        const Frame src = indexFrame(64, 48);
+        Frame dst(src.size(), 0);
+        s.drawPairs(0, 1, src.data(), dst.data());
+        EXPECT_EQ(at(dst, 65), 0u) << static_cast<int>(path);
+        EXPECT_EQ(at(dst, 67), 68u) << static_cast<int>(path);  // the walk goes on
+    }
+    unpinVectorPathForTests();
 }
 
 TEST(WaterSurface, EveryPixelWalkByHand) {

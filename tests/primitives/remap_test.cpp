@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "framework/vector_path.h"
 #include "morvane/primitives.h"
 
 namespace {
@@ -304,6 +305,8 @@ int viaCallbackBL(unsigned char* s, int w, int h, float x, float y, unsigned cha
     return interpBL_b32(s, w, h, x, y, o);
 }
 
+// On every vector path, apart and in place (where pixels go one at a time in order, each
+// reading the frame as the pixels before it left it).
 TEST(Remap32, InlinedLoopsMatchTheCallbacks) {
     std::mt19937 rng(23);
     const int sizes[][4] = {{1, 1, 3, 2}, {7, 5, 9, 11}, {64, 48, 64, 48}, {33, 17, 300, 3}};
@@ -319,14 +322,33 @@ TEST(Remap32, InlinedLoopsMatchTheCallbacks) {
         const struct {
             interp_func fast, generic;
         } pairs[] = {{interpNN_b32, viaCallbackNN}, {interpBL_b32, viaCallbackBL}};
-        for (const auto& p : pairs) {
-            // Canary bytes past the frame.
-            std::vector<unsigned char> a(4 * wo * ho + 16, 0xCD), b(4 * wo * ho + 16, 0xCD);
-            remap32(wi, hi, wo, ho, src.data(), a.data(), map.data(), 0x80FF0102u, p.fast);
-            remap32(wi, hi, wo, ho, src.data(), b.data(), map.data(), 0x80FF0102u, p.generic);
-            ASSERT_EQ(a, b) << wi << "x" << hi << " -> " << wo << "x" << ho;
-            for (int i = 0; i < 16; ++i) EXPECT_EQ(a[4 * wo * ho + i], 0xCD);
+        for (const auto path : {morvane::VectorPath::Plain, morvane::VectorPath::Sse2,
+                                morvane::VectorPath::Avx2}) {
+            if (!morvane::vectorPathAvailable(path)) continue;
+            morvane::pinVectorPathForTests(path);
+            for (const auto& p : pairs) {
+                // Canary bytes past the frame.
+                std::vector<unsigned char> a(4 * wo * ho + 16, 0xCD), b(4 * wo * ho + 16, 0xCD);
+                remap32(wi, hi, wo, ho, src.data(), a.data(), map.data(), 0x80FF0102u, p.fast);
+                remap32(wi, hi, wo, ho, src.data(), b.data(), map.data(), 0x80FF0102u, p.generic);
+                ASSERT_EQ(a, b) << wi << "x" << hi << " -> " << wo << "x" << ho << " path "
+                                << static_cast<int>(path);
+                for (int i = 0; i < 16; ++i) EXPECT_EQ(a[4 * wo * ho + i], 0xCD);
+                // In place, each pixel sampled between itself and its left neighbour,
+                // already written.
+                std::vector<float> left(2 * wi * hi);
+                for (int i = 0; i < wi * hi; ++i) {
+                    left[2 * i] = static_cast<float>(i % wi) - 0.75f;
+                    left[2 * i + 1] = static_cast<float>(i / wi) + 0.25f;
+                }
+                std::vector<unsigned char> c = src, d = src;
+                remap32(wi, hi, wi, hi, c.data(), c.data(), left.data(), 0x80FF0102u, p.fast);
+                remap32(wi, hi, wi, hi, d.data(), d.data(), left.data(), 0x80FF0102u, p.generic);
+                ASSERT_EQ(c, d) << "in place " << wi << "x" << hi << " path "
+                                << static_cast<int>(path);
+            }
         }
+        morvane::unpinVectorPathForTests();
     }
 }
 

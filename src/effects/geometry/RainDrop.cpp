@@ -42,7 +42,7 @@ int CRainDrop::multiplier() const {
 void CRainDrop::CalcWater(int page, int damping) { m_surface.calc(page, damping); }
 
 void CRainDrop::DrawWater(int page) {
-    if (m_dst != nullptr) m_surface.drawPairs(page, multiplier(), m_dst);
+    if (m_dst != nullptr) m_surface.drawPairs(page, multiplier(), m_pixels, m_dst);
 }
 
 void CRainDrop::HeightBlob(int64_t x, int64_t y, int radius, int height, int page) {
@@ -65,8 +65,11 @@ void CRainDrop::WaterUpData() {
         const int64_t y = water::nextState(m_surface.state) % static_cast<uint32_t>(m_nHeight);
         HeightBlob(x - 20, y - 20, water::asr(m_nRadius, 2), m_dropHeight, page);
     }
-    DrawWater(page);
-    CalcWater(page ^ 1, m_damping);
+    // DrawWater and CalcWater, in one pass.
+    if (m_dst != nullptr)
+        m_surface.refractAndStep(page, multiplier(), m_pixels, m_dst, m_damping);
+    else
+        CalcWater(page ^ 1, m_damping);
     m_surface.selector = page ^ 1;
 }
 
@@ -86,6 +89,7 @@ void CRainDrop::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParam
     if (!hostCall([&] { render(src, dst, params); }))
         copyFrameBytes(src, dst, m_surface.frameBytes());
     m_dst = nullptr;
+    m_pixels = nullptr;
 }
 
 void CRainDrop::render(const unsigned char* src, unsigned char* dst,
@@ -93,9 +97,11 @@ void CRainDrop::render(const unsigned char* src, unsigned char* dst,
     m_nRadius = paramInt(params, 0);
     m_nDesity = paramInt(params, 1);
     m_dropHeight = paramInt(params, 2);
-    copyFrameBytes(src, dst, m_surface.frameBytes());
-    if (!m_surface.allocate()) return;
-    m_surface.takeCopy(src);
+    if (!m_surface.allocate()) {
+        copyFrameBytes(src, dst, m_surface.frameBytes());
+        return;
+    }
+    m_pixels = m_surface.pixelsToRefract(src, dst);
     m_dst = dst;
     WaterUpData();
 }

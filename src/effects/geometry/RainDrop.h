@@ -47,6 +47,7 @@ private:
     int m_damping = 3;
     int m_dropHeight = 321;
     unsigned char* m_dst = nullptr;
+    const unsigned char* m_pixels = nullptr;  // what this frame refracts
 };
 
 // The counter shared by every RainDrop object (10 in a freshly loaded library).

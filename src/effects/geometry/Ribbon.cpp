@@ -7,7 +7,8 @@
 
 #include "effects/geometry/layout_pixels.h"
 #include "framework/params.h"
-#include "framework/zeroed_buffer.h"
+#include "framework/vector_path.h"
+#include "primitives/gather.h"
 
 namespace morvane {
 
@@ -17,6 +18,33 @@ const ParamDesc kParams[] = {
     {L"Swing", MORVANE_PARAM_INT, 0, 30, 100},
     {L"Frequency", MORVANE_PARAM_INT, 0, 41, 100},
 };
+
+// Source offsets of row y: column x shows row (int)(shift[x] + y) of its column, or -1 (black)
+// where that row lies outside the frame. Truncation toward zero gives a row in 0..h-1
+// exactly when -1 < v < h; only such values are converted. Written once, compiled for the
+// baseline and for AVX2.
+__attribute__((always_inline)) inline void rowSourcesBody(const double* __restrict shift, int w,
+                                                          int h, int y,
+                                                          int32_t* __restrict out) {
+    const double fh = h;
+    for (int x = 0; x < w; ++x) {
+        const double v = shift[x] + y;
+        const bool inside = v > -1.0 && v < fh;
+        const int32_t r = static_cast<int32_t>(inside ? v : 0.0);
+        out[x] = inside ? r * w + x : -1;
+    }
+}
+
+void rowSources(const double* shift, int w, int h, int y, int32_t* out) {
+    rowSourcesBody(shift, w, h, y, out);
+}
+
+#if defined(MORVANE_AVX2_PATH)
+__attribute__((target("avx2"))) void rowSourcesAvx2(const double* shift, int w, int h, int y,
+                                                    int32_t* out) {
+    rowSourcesBody(shift, w, h, y, out);
+}
+#endif
 
 }  // namespace
 
@@ -30,29 +58,33 @@ void CRibbon::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*
     m_nSwing = paramInt(params, 0);
     m_nFrequency = paramInt(params, 1);
     const int w = m_nWidth, h = m_nHeight;
-    const double k = m_nFrequency / 20.0 * 3.1415926 / w;
-    // The column's shift, the same for every row; the row is added per pixel so that the
-    // sum rounds exactly as sin(x k) Swing + y does.
-    ZeroedArray<double> shift = allocateZeroed<double>(static_cast<std::size_t>(w));
-    if (shift == nullptr) {
+    if (!m_shift) m_shift = allocateZeroed<double>(static_cast<std::size_t>(w));
+    if (!m_sources) m_sources = allocateZeroed<int32_t>(static_cast<std::size_t>(w));
+    if (!m_shift || !m_sources) {
         copyFrameBytes(src, dst, frameByteCount(w, h));  // out of memory: pass through
         return;
     }
-    for (int x = 0; x < w; ++x) shift[x] = std::sin(x * k) * m_nSwing;
-
+    // The column's shift, the same for every row; the row is added per pixel so that the
+    // sum rounds exactly as sin(x k) Swing + y does.
+    if (!m_shiftValid || m_shiftSwing != m_nSwing || m_shiftFrequency != m_nFrequency) {
+        const double k = m_nFrequency / 20.0 * 3.1415926 / w;
+        for (int x = 0; x < w; ++x) m_shift[x] = std::sin(x * k) * m_nSwing;
+        m_shiftSwing = m_nSwing;
+        m_shiftFrequency = m_nFrequency;
+        m_shiftValid = true;
+    }
+    const VectorPath path = vectorPath();
+    const std::size_t pixels = static_cast<std::size_t>(w) * h;
     for (int y = 0; y < h; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const double v = shift[x] + y;
-            // Truncation toward zero gives a row in 0..h-1 exactly when -1 < v < h; only
-            // such values are converted.
-            uint32_t pixel = layout::kOpaqueBlack;
-            if (v > -1.0 && v < h) {
-                const int r = static_cast<int>(v);
-                pixel = layout::loadPixel(src, static_cast<std::size_t>(r) * w + x);
-            }
-            layout::storePixel(dst, row + x, pixel);
-        }
+#if defined(MORVANE_AVX2_PATH)
+        if (path == VectorPath::Avx2)
+            rowSourcesAvx2(m_shift.get(), w, h, y, m_sources.get());
+        else
+#endif
+            rowSources(m_shift.get(), w, h, y, m_sources.get());
+        // In place, pixel by pixel in order, as the rows always went.
+        gatherPixels(src, pixels, m_sources.get(), static_cast<std::size_t>(w),
+                     dst + 4 * static_cast<std::size_t>(y) * w, layout::kOpaqueBlack);
     }
 }
 

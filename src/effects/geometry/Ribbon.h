@@ -3,6 +3,9 @@
 #ifndef MORVANE_EFFECTS_GEOMETRY_RIBBON_H
 #define MORVANE_EFFECTS_GEOMETRY_RIBBON_H
 
+#include <cstdint>
+
+#include "framework/zeroed_buffer.h"
 #include "morvane/plugin.h"
 
 namespace morvane {
@@ -20,6 +23,13 @@ public:
 private:
     int m_nSwing = 30;      // rows of the largest shift
     int m_nFrequency = 41;  // in twentieths of a half wave across the width
+
+    // The column shifts of the last Swing and Frequency, and one row of source offsets.
+    ZeroedArray<double> m_shift;
+    ZeroedArray<int32_t> m_sources;
+    bool m_shiftValid = false;
+    int m_shiftSwing = 0;
+    int m_shiftFrequency = 0;
 };
 
 }  // namespace morvane

@@ -17,7 +17,7 @@ int CWaterRipple::multiplier() const {
 void CWaterRipple::CalcWater(int page, int damping) { m_surface.calc(page, damping); }
 
 void CWaterRipple::DrawWater(int page) {
-    if (m_dst != nullptr) m_surface.drawPairs(page, multiplier(), m_dst);
+    if (m_dst != nullptr) m_surface.drawPairs(page, multiplier(), m_pixels, m_dst);
 }
 
 void CWaterRipple::WarpBlob(int64_t x, int64_t y, int radius, int height, int page) {
@@ -44,8 +44,11 @@ void CWaterRipple::WaterUpData() {
     const int64_t x = water::nextState(m_surface.state) % static_cast<uint32_t>(m_nWidth);
     const int64_t y = water::nextState(m_surface.state) % static_cast<uint32_t>(m_nHeight);
     WarpBlob(x, y, m_nLevel, m_dropHeight, page);
-    DrawWater(page);
-    CalcWater(page ^ 1, m_damping);
+    // DrawWater and CalcWater, in one pass.
+    if (m_dst != nullptr)
+        m_surface.refractAndStep(page, multiplier(), m_pixels, m_dst, m_damping);
+    else
+        CalcWater(page ^ 1, m_damping);
     m_surface.selector = page ^ 1;
 }
 
@@ -65,15 +68,18 @@ void CWaterRipple::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPa
     if (!hostCall([&] { render(src, dst, params); }))
         copyFrameBytes(src, dst, m_surface.frameBytes());
     m_dst = nullptr;
+    m_pixels = nullptr;
 }
 
 void CWaterRipple::render(const unsigned char* src, unsigned char* dst,
                           const _tagEffectParams* params) {
     m_nLevel = paramInt(params, 0);
     m_dropHeight = paramInt(params, 1);
-    copyFrameBytes(src, dst, m_surface.frameBytes());
-    if (!m_surface.allocate()) return;
-    m_surface.takeCopy(src);
+    if (!m_surface.allocate()) {
+        copyFrameBytes(src, dst, m_surface.frameBytes());
+        return;
+    }
+    m_pixels = m_surface.pixelsToRefract(src, dst);
     m_dst = dst;
     WaterUpData();
 }

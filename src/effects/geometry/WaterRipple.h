@@ -44,6 +44,7 @@ private:
     int m_nLevel = 71;
     int m_dropHeight = 349;
     unsigned char* m_dst = nullptr;
+    const unsigned char* m_pixels = nullptr;  // what this frame refracts
 };
 
 }  // namespace morvane

@@ -28,7 +28,7 @@ void CWaterSuffer::FCreateSines() { water::fillSineTables(m_sine, m_cosine); }
 void CWaterSuffer::CalcWater(int page, int damping) { m_surface.calc(page, damping); }
 
 void CWaterSuffer::DrawWater(int page) {
-    if (m_dst != nullptr) m_surface.drawPairs(page, 1, m_dst);
+    if (m_dst != nullptr) m_surface.drawPairs(page, 1, m_pixels, m_dst);
 }
 
 void CWaterSuffer::SineBlob(int64_t x, int64_t y, int radius, int height, int page) {
@@ -91,8 +91,11 @@ void CWaterSuffer::surf(int page) {
 void CWaterSuffer::WaterUpData() {
     const int page = m_surface.selector;
     surf(page);
-    DrawWater(page);
-    CalcWater(page ^ 1, m_damping);
+    // DrawWater and CalcWater, in one pass.
+    if (m_dst != nullptr)
+        m_surface.refractAndStep(page, 1, m_pixels, m_dst, m_damping);
+    else
+        CalcWater(page ^ 1, m_damping);
     m_surface.selector = page ^ 1;
 }
 
@@ -100,14 +103,17 @@ void CWaterSuffer::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPa
     (void)params;  // no parameters
     if (src == nullptr || dst == nullptr) return;
     const bool done = hostCall([&] {
-        copyFrameBytes(src, dst, m_surface.frameBytes());
-        if (!m_surface.allocate()) return;
-        m_surface.takeCopy(src);
+        if (!m_surface.allocate()) {
+            copyFrameBytes(src, dst, m_surface.frameBytes());
+            return;
+        }
+        m_pixels = m_surface.pixelsToRefract(src, dst);
         m_dst = dst;
         WaterUpData();
     });
     if (!done) copyFrameBytes(src, dst, m_surface.frameBytes());
     m_dst = nullptr;
+    m_pixels = nullptr;
 }
 
 }  // namespace morvane

@@ -52,6 +52,7 @@ private:
     int64_t m_px = 80;
     int64_t m_py = 80;
     unsigned char* m_dst = nullptr;
+    const unsigned char* m_pixels = nullptr;  // what this frame refracts
 };
 
 }  // namespace morvane

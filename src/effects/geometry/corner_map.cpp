@@ -1,12 +1,18 @@
 // Corner-pin coordinate maps: for each destination pixel, the source position that a
 // four-corner quadrilateral (the source's corners pinned to four points) shows there.
 // Pixels outside the quadrilateral get (-1, -1), which remap32 fills with its background.
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 
+#include "framework/vector_path.h"
 #include "morvane/geometry.h"
 #include "primitives/ieee.h"
+
+#if defined(MORVANE_AVX2_PATH)
+#include <immintrin.h>
+#endif
 
 namespace morvane {
 namespace {
@@ -113,6 +119,216 @@ void classify(tocka2 p1, tocka2 p2, tocka2 p3, tocka2 p4, const premica2* lines,
     }
 }
 
+// The bilinear quadrilateral p1 p2 p3 p4: P(u, v) = p1 + u (p2 - p1) + v (p4 - p1) + u v d.
+struct Quad {
+    int wi, hi;
+    Stretch stX, stY;
+    double t1, t2;
+    double p1x, p1y, bx, by, cx, cy, dx, dy, qa;
+};
+
+Quad makeQuad(int wi, int hi, const tocka2* corners, float sx, float sy) {
+    Quad q;
+    q.wi = wi;
+    q.hi = hi;
+    q.stX = makeStretch(sx);
+    q.stY = makeStretch(sy);
+    q.t1 = ieeeDivide(0.1, static_cast<double>(wi));
+    q.t2 = 1.0;
+    q.p1x = corners[0].x;
+    q.p1y = corners[0].y;
+    const double p2x = corners[1].x, p2y = corners[1].y;
+    const double p3x = corners[2].x, p3y = corners[2].y;
+    const double p4x = corners[3].x, p4y = corners[3].y;
+    q.bx = p2x - q.p1x;
+    q.by = p2y - q.p1y;
+    q.cx = p4x - q.p1x;
+    q.cy = p4y - q.p1y;
+    q.dx = (p3x - p2x) - (p4x - q.p1x);
+    q.dy = (p3y - p2y) - (p4y - q.p1y);
+    q.qa = q.dx * q.cy - q.cx * q.dy;
+    return q;
+}
+
+// The map pair of destination pixel (i, j): the (u, v) whose P is the pixel's centre.
+void quadPixel(const Quad& q, int stretch, int i, int j, float* pair) {
+    const double bx = q.bx, by = q.by, cx = q.cx, cy = q.cy, dx = q.dx, dy = q.dy, qa = q.qa;
+    const double py = j + 0.5;
+    const double ay = q.p1y - py;
+    const double px = i + 0.5;
+    const double ax = q.p1x - px;
+    const double qb = bx * cy + ay * dx - cx * by - ax * dy;
+    const double qc = bx * ay - ax * by;
+
+    // Roots of qa v^2 + qb v + qc = 0, taken as linear when the quadratic term is
+    // negligible. Where qb^3 is 0 the ratio test fails, as its infinite or NaN
+    // quotient would.
+    double plus, minus;
+    const double qb3 = qb * qb * qb;
+    const bool linear =
+        qb3 != 0.0 && std::fabs(qc * qa * qc / qb3) < q.t1 && std::fabs(qa) < q.t2;
+    if (linear) {
+        plus = -qc / qb;
+        minus = 1000.0;
+    } else {
+        const double disc = qb * qb - 4.0 * qa * qc;
+        if (disc < 0.0) {
+            plus = minus = 1001.0;
+        } else {
+            const double root = std::sqrt(disc);
+            minus = ieeeDivide(-qb - root, 2.0 * qa);
+            plus = ieeeDivide(-qb + root, 2.0 * qa);
+        }
+    }
+
+    // u for a root v, from the coordinate whose divisor is larger.
+    auto uFor = [&](double v) {
+        const double ex = bx + dx * v;
+        const double ey = by + dy * v;
+        const bool useX = std::fabs(narrowToFloat(ex)) > std::fabs(narrowToFloat(ey));
+        const double divisor = useX ? ex : ey;
+        if (divisor == 0.0) return 1000.0;
+        return -(useX ? ax + cx * v : ay + cy * v) / divisor;
+    };
+
+    double u = 1002.0, v = 1002.0;
+    const double uPlus = uFor(plus);
+    if (plus > 0.0 && plus < 1.0 && uPlus > 0.0 && uPlus < 1.0) {
+        u = uPlus;
+        v = plus;
+    } else {
+        const double uMinus = uFor(minus);
+        if (minus > 0.0 && minus < 1.0 && uMinus > 0.0 && uMinus < 1.0) {
+            u = uMinus;
+            v = minus;
+        }
+    }
+    if (stretch != 0) {
+        u = stretched(u, q.stX);
+        v = stretched(v, q.stY);
+    }
+    writePair(pair, u, v, q.wi, q.hi);
+}
+
+#if defined(MORVANE_AVX2_PATH)
+// quadPixel without the stretch, four pixels of a row at a time: every lane takes the same
+// double operations in the same order, both roots and both u are computed and the branches
+// become selects, and the divisions by zero the scalar form avoids give the same infinities
+// (or NaNs, which every comparison then rejects, as it does the scalar's). The float test of
+// the larger divisor narrows as narrowToFloat does: finite values beyond the float range to
+// +-FLT_MAX. Returns the pixels done (a multiple of four).
+__attribute__((target("avx2"), always_inline)) inline __m256d select(__m256d mask, __m256d yes,
+                                                                       __m256d no) {
+    return _mm256_blendv_pd(no, yes, mask);
+}
+
+// |narrowToFloat(v)| of four doubles.
+__attribute__((target("avx2"), always_inline)) inline __m128 narrowAbs(__m256d v) {
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d floatMax = _mm256_set1_pd(static_cast<double>(FLT_MAX));
+    const __m256d a = _mm256_andnot_pd(sign, v);
+    const __m256d big = _mm256_and_pd(
+        _mm256_cmp_pd(a, floatMax, _CMP_GT_OQ),
+        _mm256_cmp_pd(a, _mm256_set1_pd(std::numeric_limits<double>::infinity()), _CMP_NEQ_OQ));
+    const __m256d held = _mm256_or_pd(floatMax, _mm256_and_pd(sign, v));
+    return _mm_and_ps(_mm256_cvtpd_ps(select(big, held, v)),
+                      _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+}
+
+// 0 < v < 1.
+__attribute__((target("avx2"), always_inline)) inline __m256d within(__m256d v) {
+    return _mm256_and_pd(_mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_GT_OQ),
+                         _mm256_cmp_pd(v, _mm256_set1_pd(1.0), _CMP_LT_OQ));
+}
+
+// quadPixel's uFor: u for the root v, from the coordinate whose divisor is larger.
+__attribute__((target("avx2"), always_inline)) inline __m256d uForLanes(const Quad& q, __m256d v,
+                                                                         __m256d ax, __m256d ay) {
+    const __m256d ex =
+        _mm256_add_pd(_mm256_set1_pd(q.bx), _mm256_mul_pd(_mm256_set1_pd(q.dx), v));
+    const __m256d ey =
+        _mm256_add_pd(_mm256_set1_pd(q.by), _mm256_mul_pd(_mm256_set1_pd(q.dy), v));
+    const __m128 useX32 = _mm_cmp_ps(narrowAbs(ex), narrowAbs(ey), _CMP_GT_OQ);
+    const __m256d useX = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_castps_si128(useX32)));
+    const __m256d divisor = select(useX, ex, ey);
+    const __m256d num = select(useX, _mm256_add_pd(ax, _mm256_mul_pd(_mm256_set1_pd(q.cx), v)),
+                               _mm256_add_pd(ay, _mm256_mul_pd(_mm256_set1_pd(q.cy), v)));
+    const __m256d u = _mm256_div_pd(_mm256_xor_pd(num, _mm256_set1_pd(-0.0)), divisor);
+    return select(_mm256_cmp_pd(divisor, _mm256_setzero_pd(), _CMP_EQ_OQ), _mm256_set1_pd(1000.0),
+                  u);
+}
+
+__attribute__((target("avx2"))) int quadRowAvx2(const Quad& q, int j, int wo, float* pair) {
+    const int n = wo / 4 * 4;
+    const __m256d by = _mm256_set1_pd(q.by), dy = _mm256_set1_pd(q.dy);
+    const __m256d qa = _mm256_set1_pd(q.qa);
+    const double ayScalar = q.p1y - (j + 0.5);
+    const __m256d ay = _mm256_set1_pd(ayScalar);
+    const __m256d p1x = _mm256_set1_pd(q.p1x);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d t1 = _mm256_set1_pd(q.t1);
+    const __m256d fourQa = _mm256_set1_pd(4.0 * q.qa), twoQa = _mm256_set1_pd(2.0 * q.qa);
+    const __m256d c1000 = _mm256_set1_pd(1000.0), c1001 = _mm256_set1_pd(1001.0);
+    const __m256d c1002 = _mm256_set1_pd(1002.0);
+    const __m256d lastX = _mm256_set1_pd(static_cast<double>(q.wi - 1));
+    const __m256d lastY = _mm256_set1_pd(static_cast<double>(q.hi - 1));
+    const __m128 outside = _mm_set1_ps(-1.0f);
+    const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    // The quadratic term test is the same for every pixel.
+    const bool smallQa = std::fabs(q.qa) < q.t2;
+    // (bx cy + ay dx) - cx by, the part of qb that is the same along the row; bx ay likewise.
+    const __m256d qbRow = _mm256_set1_pd(q.bx * q.cy + ayScalar * q.dx - q.cx * q.by);
+    const __m256d bxay = _mm256_set1_pd(q.bx * ayScalar);
+
+    for (int i = 0; i < n; i += 4) {
+        const __m256d px =
+            _mm256_add_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(i, i + 1, i + 2, i + 3)), half);
+        const __m256d ax = _mm256_sub_pd(p1x, px);
+        const __m256d qb = _mm256_sub_pd(qbRow, _mm256_mul_pd(ax, dy));
+        const __m256d qc = _mm256_sub_pd(bxay, _mm256_mul_pd(ax, by));
+        const __m256d qb3 = _mm256_mul_pd(_mm256_mul_pd(qb, qb), qb);
+        // The linear case needs |qa| < t2; without it its two divisions are skipped.
+        __m256d linear = zero, linearPlus = zero;
+        if (smallQa) {
+            const __m256d ratio = _mm256_div_pd(_mm256_mul_pd(_mm256_mul_pd(qc, qa), qc), qb3);
+            linear = _mm256_and_pd(_mm256_cmp_pd(qb3, zero, _CMP_NEQ_UQ),
+                                   _mm256_cmp_pd(_mm256_andnot_pd(sign, ratio), t1, _CMP_LT_OQ));
+            linearPlus = _mm256_div_pd(_mm256_xor_pd(qc, sign), qb);
+        }
+        const __m256d disc = _mm256_sub_pd(_mm256_mul_pd(qb, qb), _mm256_mul_pd(fourQa, qc));
+        const __m256d negative = _mm256_cmp_pd(disc, zero, _CMP_LT_OQ);
+        const __m256d root = _mm256_sqrt_pd(disc);
+        const __m256d negQb = _mm256_xor_pd(qb, sign);
+        const __m256d rootMinus = _mm256_div_pd(_mm256_sub_pd(negQb, root), twoQa);
+        const __m256d rootPlus = _mm256_div_pd(_mm256_add_pd(negQb, root), twoQa);
+        const __m256d plus = select(linear, linearPlus, select(negative, c1001, rootPlus));
+        const __m256d minus = select(linear, c1000, select(negative, c1001, rootMinus));
+
+        const __m256d uPlus = uForLanes(q, plus, ax, ay);
+        const __m256d uMinus = uForLanes(q, minus, ax, ay);
+        const __m256d takePlus = _mm256_and_pd(within(plus), within(uPlus));
+        const __m256d takeMinus = _mm256_and_pd(within(minus), within(uMinus));
+        const __m256d u = select(takePlus, uPlus, select(takeMinus, uMinus, c1002));
+        const __m256d v = select(takePlus, plus, select(takeMinus, minus, c1002));
+
+        // writePair: inside the unit square, the source position; else (-1, -1).
+        const __m256d inU = _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ),
+                                          _mm256_cmp_pd(u, one, _CMP_LE_OQ));
+        const __m256d inV = _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ),
+                                          _mm256_cmp_pd(v, one, _CMP_LE_OQ));
+        const __m128 inside = _mm_castsi128_ps(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+            _mm256_castpd_si256(_mm256_and_pd(inU, inV)), lowHalves)));
+        const __m128 xs = _mm_blendv_ps(outside, _mm256_cvtpd_ps(_mm256_mul_pd(u, lastX)), inside);
+        const __m128 ys = _mm_blendv_ps(outside, _mm256_cvtpd_ps(_mm256_mul_pd(v, lastY)), inside);
+        _mm_storeu_ps(pair + 2 * i, _mm_unpacklo_ps(xs, ys));
+        _mm_storeu_ps(pair + 2 * i + 4, _mm_unpackhi_ps(xs, ys));
+    }
+    return n;
+}
+#endif
+
 }  // namespace
 }  // namespace morvane
 
@@ -177,80 +393,17 @@ MORVANE_EXPORT float razd_t_p(tocka2 t, premica2 p) {
 MORVANE_EXPORT void cetverokotnik4(int wi, int hi, int wo, int ho, tocka2* corners, int stretch,
                                    float sx, float sy, float* map) {
     if (ho < 1 || wo < 1 || corners == nullptr || map == nullptr) return;
-    const Stretch stX = makeStretch(sx);
-    const Stretch stY = makeStretch(sy);
-    const double t1 = ieeeDivide(0.1, static_cast<double>(wi));
-    const double t2 = 1.0;
-
-    const double p1x = corners[0].x, p1y = corners[0].y;
-    const double p2x = corners[1].x, p2y = corners[1].y;
-    const double p3x = corners[2].x, p3y = corners[2].y;
-    const double p4x = corners[3].x, p4y = corners[3].y;
-    const double bx = p2x - p1x, by = p2y - p1y;
-    const double cx = p4x - p1x, cy = p4y - p1y;
-    const double dx = (p3x - p2x) - (p4x - p1x);
-    const double dy = (p3y - p2y) - (p4y - p1y);
-    const double qa = dx * cy - cx * dy;
-
+    const Quad q = makeQuad(wi, hi, corners, sx, sy);
+#if defined(MORVANE_AVX2_PATH)
+    const bool lanes = stretch == 0 && vectorPath() == VectorPath::Avx2;
+#endif
     for (int j = 0; j < ho; ++j) {
-        const double py = j + 0.5;
-        const double ay = p1y - py;
         float* pair = map + 2 * static_cast<std::size_t>(j) * static_cast<std::size_t>(wo);
-        for (int i = 0; i < wo; ++i, pair += 2) {
-            const double px = i + 0.5;
-            const double ax = p1x - px;
-            const double qb = bx * cy + ay * dx - cx * by - ax * dy;
-            const double qc = bx * ay - ax * by;
-
-            // Roots of qa v^2 + qb v + qc = 0, taken as linear when the quadratic term is
-            // negligible. Where qb^3 is 0 the ratio test fails, as its infinite or NaN
-            // quotient would.
-            double plus, minus;
-            const double qb3 = qb * qb * qb;
-            const bool linear =
-                qb3 != 0.0 && std::fabs(qc * qa * qc / qb3) < t1 && std::fabs(qa) < t2;
-            if (linear) {
-                plus = -qc / qb;
-                minus = 1000.0;
-            } else {
-                const double disc = qb * qb - 4.0 * qa * qc;
-                if (disc < 0.0) {
-                    plus = minus = 1001.0;
-                } else {
-                    const double root = std::sqrt(disc);
-                    minus = ieeeDivide(-qb - root, 2.0 * qa);
-                    plus = ieeeDivide(-qb + root, 2.0 * qa);
-                }
-            }
-
-            // u for a root v, from the coordinate whose divisor is larger.
-            auto uFor = [&](double v) {
-                const double ex = bx + dx * v;
-                const double ey = by + dy * v;
-                const bool useX = std::fabs(narrowToFloat(ex)) > std::fabs(narrowToFloat(ey));
-                const double divisor = useX ? ex : ey;
-                if (divisor == 0.0) return 1000.0;
-                return -(useX ? ax + cx * v : ay + cy * v) / divisor;
-            };
-
-            double u = 1002.0, v = 1002.0;
-            const double uPlus = uFor(plus);
-            if (plus > 0.0 && plus < 1.0 && uPlus > 0.0 && uPlus < 1.0) {
-                u = uPlus;
-                v = plus;
-            } else {
-                const double uMinus = uFor(minus);
-                if (minus > 0.0 && minus < 1.0 && uMinus > 0.0 && uMinus < 1.0) {
-                    u = uMinus;
-                    v = minus;
-                }
-            }
-            if (stretch != 0) {
-                u = stretched(u, stX);
-                v = stretched(v, stY);
-            }
-            writePair(pair, u, v, wi, hi);
-        }
+        int i = 0;
+#if defined(MORVANE_AVX2_PATH)
+        if (lanes) i = quadRowAvx2(q, j, wo, pair);
+#endif
+        for (; i < wo; ++i) quadPixel(q, stretch, i, j, pair + 2 * i);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "framework/zeroed_buffer.h"
 #include "morvane/geometry.h"
 #include "primitives/ieee.h"
 
@@ -34,6 +35,11 @@ void writeSourcePair(float* pair, double xs, double ys, int wi, int hi) {
 
 // The per-pixel loop shared by both directions: radius maps the output radius rho (pixels,
 // aspect-scaled) to the source radius, negative for outside.
+//
+// The source radius depends on rho alone, and a pixel's mirror images about the centre
+// (X and Y negated, exactly) have its rho: rows go in mirror pairs, and a pixel whose rho
+// equals, to the bit, that of its mirror already done takes the mirror's radius instead of
+// working it out again. Without memory for the two rows of radii every pixel works it out.
 template <class Radius>
 void buildMap(int wi, int hi, int wo, int ho, float aspectIn, float aspectOut, float dx, float dy,
               float* map, Radius radius) {
@@ -41,14 +47,32 @@ void buildMap(int wi, int hi, int wo, int ho, float aspectIn, float aspectOut, f
     const int centreYOut = ho / 2;
     const float centreXIn = static_cast<float>(wi / 2);
     const float centreYIn = static_cast<float>(hi / 2);
-    for (int y = 0; y < ho; ++y) {
+    ZeroedArray<double> rhoAbove = allocateZeroed<double>(static_cast<std::size_t>(wo));
+    ZeroedArray<double> radiusAbove = allocateZeroed<double>(static_cast<std::size_t>(wo));
+    const bool share = rhoAbove && radiusAbove;
+
+    // Row y; mirrored: the row above the centre at the same distance is done and its radii
+    // are in the buffers. Otherwise the row fills the buffers.
+    auto row = [&](int y, bool mirrored) {
         float* pair = map + 2 * static_cast<std::size_t>(y) * static_cast<std::size_t>(wo);
         for (int x = 0; x < wo; ++x, pair += 2) {
             const double X = static_cast<double>(x - centreXOut) * aspectOut;
             const double Y = y - centreYOut;
             const double phi = std::atan2(Y, X);
             const double rho = std::hypot(Y, X);
-            const double R = radius(rho);
+            double R;
+            const int xm = 2 * centreXOut - x;
+            if (share && mirrored && rho == rhoAbove[x]) {
+                R = radiusAbove[x];
+            } else if (share && !mirrored && xm >= 0 && xm < x && rho == rhoAbove[xm]) {
+                R = radiusAbove[xm];
+            } else {
+                R = radius(rho);
+            }
+            if (share && !mirrored) {
+                rhoAbove[x] = rho;
+                radiusAbove[x] = R;
+            }
             if (!(R >= 0.0)) {
                 pair[0] = -1.0f;
                 pair[1] = -1.0f;
@@ -58,6 +82,16 @@ void buildMap(int wi, int hi, int wo, int ho, float aspectIn, float aspectOut, f
             const double xs =
                 ieeeDivide(R * std::cos(phi), static_cast<double>(aspectIn)) + centreXIn + dx;
             writeSourcePair(pair, xs, ys, wi, hi);
+        }
+    };
+    const int reach = centreYOut > ho - 1 - centreYOut ? centreYOut : ho - 1 - centreYOut;
+    for (int k = 0; k <= reach; ++k) {
+        const int above = centreYOut - k, below = centreYOut + k;
+        if (above >= 0) {
+            row(above, false);
+            if (k > 0 && below < ho) row(below, true);
+        } else {
+            row(below, false);
         }
     }
 }

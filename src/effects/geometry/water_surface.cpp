@@ -32,18 +32,21 @@ __attribute__((always_inline)) inline int32_t stepCell(uint32_t sum, int32_t was
     return s32(u32(n) - u32(asr(n, d)));
 }
 
+// Rows from y0 up to y1 (only interior rows are written).
 __attribute__((always_inline)) inline void stepBody(const int32_t* __restrict old,
                                                     int32_t* __restrict nw, int width,
-                                                    int height, int d) {
+                                                    int height, int d, int y0, int y1) {
     const std::size_t w = static_cast<std::size_t>(width);
+    const int first = y0 > 1 ? y0 : 1;
+    const int stop = y1 < height - 1 ? y1 : height - 1;
     // Rows go two at a time: the row sums of the three cells round x in rows y and y + 1
     // serve both. The 8-neighbour sum is the 3 x 3 sum less the centre; every sum wraps in
     // 32 bits, so the grouping does not change it.
     auto triple = [](const int32_t* r, std::size_t x) {
         return u32(r[x - 1]) + u32(r[x]) + u32(r[x + 1]);
     };
-    int y = 1;
-    for (; y + 1 < height - 1; y += 2) {
+    int y = first;
+    for (; y + 1 < stop; y += 2) {
         const int32_t* __restrict r0 = old + (y - 1) * w;
         const int32_t* __restrict r1 = r0 + w;
         const int32_t* __restrict r2 = r1 + w;
@@ -56,7 +59,7 @@ __attribute__((always_inline)) inline void stepBody(const int32_t* __restrict ol
             out1[x] = stepCell(shared + triple(r3, x) - u32(r2[x]), out1[x], d);
         }
     }
-    for (; y < height - 1; ++y) {
+    for (; y < stop; ++y) {
         const int32_t* __restrict r0 = old + (y - 1) * w;
         const int32_t* __restrict r1 = r0 + w;
         const int32_t* __restrict r2 = r1 + w;
@@ -68,13 +71,13 @@ __attribute__((always_inline)) inline void stepBody(const int32_t* __restrict ol
 }
 
 void stepRows(const int32_t* old, int32_t* nw, int width, int height, int d) {
-    stepBody(old, nw, width, height, d);
+    stepBody(old, nw, width, height, d, 1, height - 1);
 }
 
 #if defined(MORVANE_AVX2_PATH)
 __attribute__((target("avx2"))) void stepRowsAvx2(const int32_t* old, int32_t* nw, int width,
                                                   int height, int d) {
-    stepBody(old, nw, width, height, d);
+    stepBody(old, nw, width, height, d, 1, height - 1);
 }
 #endif
 
@@ -178,6 +181,15 @@ void Surface::takeCopy(const unsigned char* src) {
     if (m_copy) copyFrameBytes(src, reinterpret_cast<unsigned char*>(m_copy.get()), m_frameBytes);
 }
 
+const unsigned char* Surface::pixelsToRefract(const unsigned char* src,
+                                              const unsigned char* dst) {
+    const auto from = reinterpret_cast<std::uintptr_t>(src);
+    const auto to = reinterpret_cast<std::uintptr_t>(dst);
+    if (from + m_frameBytes <= to || to + m_frameBytes <= from) return src;
+    takeCopy(src);
+    return copy();
+}
+
 bool Surface::placeCoordinate(int64_t& v, int64_t r, int64_t d) {
     const uint32_t s = nextState(state);
     if (d <= 0) return false;
@@ -232,56 +244,224 @@ void Surface::drawEveryPixel(int from, unsigned char* dst) const {
 // next row's start, so a row whose last pair stepped past its end starts the next row one
 // column further on. Near the bottom that drift makes the walk read up to a row past the
 // field, which the pages' zero padding covers.
-void Surface::drawPairs(int from, int multiplier, unsigned char* dst) const {
-    const int32_t* h = page(from);
-    if (h == nullptr || !m_copy || m_height < 1) return;
-    const int64_t w = m_width, cells = static_cast<int64_t>(m_cells);
-    const int64_t limit = (static_cast<int64_t>(m_height) - 1) * w;
-    const int64_t m = multiplier;
-    const uint32_t* copy = m_copy.get();
-    auto source = [&](int64_t q) {
-        const int64_t dx = boundOffset(asr64((static_cast<int64_t>(h[q]) - h[q + 1]) * m, 3));
-        const int64_t dy = boundOffset(asr64((static_cast<int64_t>(h[q]) - h[q + w]) * m, 3));
-        return q + dx + dy * w;
-    };
+//
+// A stretch of a row at a time: first the sources of its pixels (the pixel offset, or -1
+// outside the frame), then the walk over them. Where a run of eight pixels lies inside,
+// the walk takes its four pairs at once. The body is compiled for the baseline and for
+// AVX2.
+namespace {
+
+// Whether the sources of pixels from q on in a row of width pixels fit in 32-bit lanes, when
+// the heights they read are of magnitude at most top: every slope, offset and position.
+__attribute__((always_inline)) inline bool rowFitsIn32Bits(int64_t top, int64_t multiplier,
+                                                           int64_t q, int64_t width) {
+    // |difference * m| <= 2 * top * |m|; the shifted slope is at most that / 8 + 1.
+    int64_t m = multiplier < 0 ? -multiplier : multiplier;
+    if (m == 0) m = 1;  // the difference itself must fit too
+    const int64_t product = 2 * top * m;
+    if (product >= (INT64_C(1) << 31)) return false;
+    const int64_t slope = product / 8 + 1;
+    return q + width + slope * (width + 1) < (INT64_C(1) << 31);
+}
+
+// |v| <= (v ^ (v >> 31)) + 1: the ones' complement of a negative value is one short of its
+// magnitude. An OR of such values bounds them all.
+__attribute__((always_inline)) inline uint32_t magnitudeBits(int32_t v) {
+    return u32(v) ^ u32(asr(v, 31));
+}
+
+// Sources of the n pixels from q on, in wrapping 32-bit lanes, and a bound on the heights
+// they read (cells q .. q + n and q + w .. q + w + n - 1): where rowFitsIn32Bits holds for
+// it, every difference, slope and position fitted and the sources are exact.
+__attribute__((always_inline)) inline int64_t rowSources32(const int32_t* h, int32_t m, int32_t w,
+                                                           int32_t q, int32_t n, uint32_t cells,
+                                                           int32_t* __restrict out) {
+    const int32_t* __restrict at = h + q;
+    const int32_t* __restrict right = at + 1;
+    const int32_t* __restrict below = at + w;
+    const uint32_t um = u32(m), uw = u32(w);
+    uint32_t bits = magnitudeBits(at[n]);
+    for (int32_t i = 0; i < n; ++i) {
+        bits |= magnitudeBits(at[i]) | magnitudeBits(below[i]);
+        const int32_t dx = asr(s32((u32(at[i]) - u32(right[i])) * um), 3);
+        const int32_t dy = asr(s32((u32(at[i]) - u32(below[i])) * um), 3);
+        const uint32_t o = u32(q + i) + u32(dx) + u32(dy) * uw;
+        out[i] = o < cells ? s32(o) : -1;
+    }
+    return static_cast<int64_t>(bits) + 1;
+}
+
+__attribute__((always_inline)) inline void rowSources64(const int32_t* h, int64_t m, int64_t w,
+                                                        int64_t q, int64_t n, int64_t cells,
+                                                        int32_t* __restrict out) {
+    for (int64_t i = 0; i < n; ++i) {
+        const int64_t k = q + i;
+        const int64_t dx = boundOffset(asr64((static_cast<int64_t>(h[k]) - h[k + 1]) * m, 3));
+        const int64_t dy = boundOffset(asr64((static_cast<int64_t>(h[k]) - h[k + w]) * m, 3));
+        const int64_t o = k + dx + dy * w;
+        out[i] = o >= 0 && o < cells ? static_cast<int32_t>(o) : -1;
+    }
+}
+
+// Pixels whose sources are worked out at a time, on the stack, and how far ahead of the walk
+// their source pixels are fetched.
+constexpr int64_t kChunk = 1024;
+constexpr int64_t kAhead = 512;
+
+inline void fillPixels(unsigned char* dst, const uint32_t* pixels, int64_t from, int64_t to) {
+    if (to > from) std::memcpy(dst + 4 * from, pixels + from, 4 * static_cast<std::size_t>(to - from));
+}
+
+// With kWhole, every pixel the walk leaves alone takes the frame's own pixel, so that dst
+// needs no copy of the frame beforehand; and step, when not null, makes the wave step from
+// h into it, rows at a time just behind the walk (which reads the same rows of h), since
+// neither writes what the other reads.
+template <bool kWhole>
+__attribute__((always_inline)) inline void pairWalk(const int32_t* h, int64_t w, int64_t height,
+                                                    int64_t cells, int multiplier, bool wide,
+                                                    const uint32_t* pixels, unsigned char* dst,
+                                                    int32_t* step, int damping) {
+    const int64_t limit = (height - 1) * w;
+    const int64_t end = w - 2;
+    int32_t sources[kChunk + 9];
     int64_t p = w + 1;
-    if (w >= 3 && fitsIn32Bits(h, multiplier)) {
-        int32_t* row = m_row.get();
-        const uint32_t n = static_cast<uint32_t>(cells);
-        while (p < limit) {
-            // Positions of the row's pixels p .. p + w - 2, then the same walk over them.
-            rowPositions(h, multiplier, p, w - 1, row);
-            int64_t i = 0;
-            while (i < w - 2) {
-                const uint32_t o = u32(row[i]);
-                if (o < n) {
-                    copyPixel(dst, p + i, copy, o);
-                    const uint32_t o1 = u32(row[i + 1]);
-                    if (o1 < n) copyPixel(dst, p + i + 1, copy, o1);
+    int64_t stepped = 1;  // rows below this one have their step
+    if (kWhole) fillPixels(dst, pixels, 0, p < cells ? p : cells);
+    while (p < limit) {
+        unsigned char* out = dst + 4 * p;
+        int64_t i = 0;
+        while (i < end) {
+            // Sources of pixels i .. i + n - 1 of the row (at most w - 1 of them): a walk
+            // stopping before i + kChunk looks at most 8 ahead. They read the cells from q
+            // to q + n and from q + w to q + w + n - 1.
+            const int64_t base = i;
+            const int64_t q = p + base;
+            const int64_t n = kChunk + 9 < w - 1 - base ? kChunk + 9 : w - 1 - base;
+            bool narrow = !wide;
+            if (narrow) {
+                const int64_t top =
+                    rowSources32(h, multiplier, static_cast<int32_t>(w), static_cast<int32_t>(q),
+                                 static_cast<int32_t>(n), static_cast<uint32_t>(cells), sources);
+                narrow = rowFitsIn32Bits(top, multiplier, q, w);
+            }
+            if (!narrow) rowSources64(h, multiplier, w, q, n, cells, sources);
+            const int32_t* row = sources - base;
+            const int64_t stop = base + kChunk < end ? base + kChunk : end;
+            while (i < stop) {
+                if (i + 8 <= end && (row[i] | row[i + 1] | row[i + 2] | row[i + 3] | row[i + 4] |
+                                     row[i + 5] | row[i + 6] | row[i + 7]) >= 0) {
+                    // The sources run across several rows, which the processor's own
+                    // prefetching does not follow: the one this far ahead is asked for now.
+                    if (i + kAhead < base + n && row[i + kAhead] >= 0)
+                        __builtin_prefetch(pixels + row[i + kAhead]);
+                    for (int j = 0; j < 8; ++j) copyPixel(out, i + j, pixels, row[i + j]);
+                    i += 8;
+                    continue;
+                }
+                const int32_t o = row[i];
+                if (o >= 0) {
+                    copyPixel(out, i, pixels, o);
+                    const int32_t o1 = row[i + 1];
+                    if (o1 >= 0)
+                        copyPixel(out, i + 1, pixels, o1);
+                    else if (kWhole)
+                        copyPixel(out, i + 1, pixels, p + i + 1);
                     i += 2;
                 } else {
+                    if (kWhole) copyPixel(out, i, pixels, p + i);
                     i += 1;
                 }
             }
-            p += i + 2;
         }
+        // The two pixels between this row's walk and the next (p + w < cells).
+        if (kWhole) fillPixels(dst, pixels, p + i, p + i + 2);
+        p += i + 2;
+        if (step != nullptr && p / w > stepped + 1) {
+            stepBody(h, step, static_cast<int>(w), static_cast<int>(height), damping,
+                     static_cast<int>(stepped), static_cast<int>(p / w));
+            stepped = p / w;
+        }
+    }
+    if (kWhole) fillPixels(dst, pixels, p < cells ? p : cells, cells);
+    if (step != nullptr)
+        stepBody(h, step, static_cast<int>(w), static_cast<int>(height), damping,
+                 static_cast<int>(stepped), static_cast<int>(height) - 1);
+}
+
+void pairWalkBaseline(const int32_t* h, int64_t w, int64_t height, int64_t cells, int multiplier,
+                      bool wide, const uint32_t* pixels, unsigned char* dst) {
+    pairWalk<false>(h, w, height, cells, multiplier, wide, pixels, dst, nullptr, 0);
+}
+
+void refractBaseline(const int32_t* h, int64_t w, int64_t height, int64_t cells, int multiplier,
+                     bool wide, const uint32_t* pixels, unsigned char* dst, int32_t* step,
+                     int damping) {
+    pairWalk<true>(h, w, height, cells, multiplier, wide, pixels, dst, step, damping);
+}
+
+#if defined(MORVANE_AVX2_PATH)
+__attribute__((target("avx2"))) void pairWalkAvx2(const int32_t* h, int64_t w, int64_t height,
+                                                  int64_t cells, int multiplier, bool wide,
+                                                  const uint32_t* pixels, unsigned char* dst) {
+    pairWalk<false>(h, w, height, cells, multiplier, wide, pixels, dst, nullptr, 0);
+}
+
+__attribute__((target("avx2"))) void refractAvx2(const int32_t* h, int64_t w, int64_t height,
+                                                 int64_t cells, int multiplier, bool wide,
+                                                 const uint32_t* pixels, unsigned char* dst,
+                                                 int32_t* step, int damping) {
+    pairWalk<true>(h, w, height, cells, multiplier, wide, pixels, dst, step, damping);
+}
+#endif
+
+}  // namespace
+
+void Surface::refractAndStep(int from, int multiplier, const unsigned char* pixels,
+                             unsigned char* dst, int damping) {
+    const int32_t* h = page(from);
+    int32_t* step = page(from ^ 1);
+    if (pixels == nullptr) {
+        calc(from ^ 1, damping);
         return;
     }
-    while (p < limit) {
-        const int64_t rowEnd = p + w - 2;
-        while (p < rowEnd) {
-            const int64_t o = source(p);
-            if (o >= 0 && o < cells) {
-                copyPixel(dst, p, copy, o);
-                const int64_t o1 = source(p + 1);
-                if (o1 >= 0 && o1 < cells) copyPixel(dst, p + 1, copy, o1);
-                p += 2;
-            } else {
-                p += 1;
-            }
-        }
-        p += 2;
+    if (h == nullptr || step == nullptr || m_width < 3 || m_height < 1) {
+        // No interior to walk.
+        copyFrameBytes(pixels, dst, m_frameBytes);
+        calc(from ^ 1, damping);
+        return;
     }
+    const auto* words = reinterpret_cast<const uint32_t*>(pixels);
+#if defined(MORVANE_AVX2_PATH)
+    if (vectorPath() == VectorPath::Avx2) {
+        refractAvx2(h, m_width, m_height, static_cast<int64_t>(m_cells), multiplier,
+                    wideArithmeticOnly, words, dst, step, damping & 31);
+        return;
+    }
+#endif
+    refractBaseline(h, m_width, m_height, static_cast<int64_t>(m_cells), multiplier,
+                    wideArithmeticOnly, words, dst, step, damping & 31);
+}
+
+void Surface::drawPairs(int from, int multiplier, unsigned char* dst) const {
+    if (!m_copy) return;
+    drawPairs(from, multiplier, reinterpret_cast<const unsigned char*>(m_copy.get()), dst);
+}
+
+void Surface::drawPairs(int from, int multiplier, const unsigned char* pixels,
+                        unsigned char* dst) const {
+    const int32_t* h = page(from);
+    // Without three columns there is no interior to walk.
+    if (h == nullptr || pixels == nullptr || m_height < 1 || m_width < 3) return;
+    const auto* words = reinterpret_cast<const uint32_t*>(pixels);
+#if defined(MORVANE_AVX2_PATH)
+    if (vectorPath() == VectorPath::Avx2) {
+        pairWalkAvx2(h, m_width, m_height, static_cast<int64_t>(m_cells), multiplier,
+                     wideArithmeticOnly, words, dst);
+        return;
+    }
+#endif
+    pairWalkBaseline(h, m_width, m_height, static_cast<int64_t>(m_cells), multiplier,
+                     wideArithmeticOnly, words, dst);
 }
 
 }  // namespace water

@@ -66,10 +66,14 @@ public:
         return reinterpret_cast<const unsigned char*>(m_copy.get());
     }
     void takeCopy(const unsigned char* src);
+    // The pixels the refraction of this frame reads: src itself where the destination lies
+    // apart from it, else the copy, taken now (an effect run in place overwrites src).
+    const unsigned char* pixelsToRefract(const unsigned char* src, const unsigned char* dst);
 
     int selector = 0;
     uint32_t state = 0;
-    // Tests only: always take the refraction's 64-bit path, to compare it with the 32-bit one.
+    // Tests only: always take the refraction's 64-bit arithmetic, to compare it with the
+    // 32-bit lanes.
     bool wideArithmeticOnly = false;
 
     // One wave step into page `into` from the other: every interior cell becomes
@@ -80,8 +84,19 @@ public:
     // dy the slopes of page `from` to the right and downwards, >> 3; offsets outside the
     // frame leave the pixel as it is.
     void drawEveryPixel(int from, unsigned char* dst) const;
-    // The pairwise walk over the interior with slope multiplier m (see the .cpp).
+    // The pairwise walk over the interior with slope multiplier m (see the .cpp), reading
+    // the copy.
     void drawPairs(int from, int multiplier, unsigned char* dst) const;
+    // The same walk reading the frame's pixels from pixels, which must not overlap dst (an
+    // effect run in place reads its copy).
+    void drawPairs(int from, int multiplier, const unsigned char* pixels,
+                   unsigned char* dst) const;
+    // One frame of a pair-walk effect in one pass over the field: dst becomes the frame
+    // (pixels, apart from dst) refracted by page `from`, as a copy of the frame followed by
+    // drawPairs(from, multiplier, pixels, dst) gives it, and page from ^ 1 takes the wave
+    // step calc(from ^ 1, damping).
+    void refractAndStep(int from, int multiplier, const unsigned char* pixels,
+                        unsigned char* dst, int damping);
 
     // Random placement of a blob of radius r whose x (or y) is negative: one generator step,
     // then r + (s mod d) + 1. False when d is not positive: the frame has no room for the
@@ -103,7 +118,7 @@ private:
     // past the field once its starting column has drifted, and those cells stay 0.
     ZeroedArray<int32_t> m_pages[2];
     ZeroedArray<uint32_t> m_copy;
-    // One row of source positions for the 32-bit refraction (w + 2 entries).
+    // One row of source positions for drawEveryPixel's 32-bit lanes (w + 2 entries).
     ZeroedArray<int32_t> m_row;
 
     // Whether every slope offset of page h with multiplier m, and every position it gives,

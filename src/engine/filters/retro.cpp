@@ -10,8 +10,14 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/filters/pixel_chain.h"
+#include "engine/filters/pixel_loop.h"
 #include "framework/random.h"
 #include "morvane/tonetables.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 extern "C" {
 #include "engine/filters/retro_data.inc"
@@ -26,19 +32,6 @@ inline uint8_t* rowOf(AME_IMAGE* img, int y) {
 }
 
 inline uint8_t clip(int v) { return clip_byte[v]; }  // v within -256..511
-
-// Applies tB, tG, tR to B, G, R of every pixel; T is uint8_t or int (tables of 0..255).
-template <class T>
-void curveSet(AME_IMAGE* img, const T* tB, const T* tG, const T* tR) {
-    for (int y = 0; y < img->height; ++y) {
-        uint8_t* p = rowOf(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            p[0] = static_cast<uint8_t>(tB[p[0]]);
-            p[1] = static_cast<uint8_t>(tG[p[1]]);
-            p[2] = static_cast<uint8_t>(tR[p[2]]);
-        }
-    }
-}
 
 // The scratch profile: the scratch pass reads its first three entries.
 const int kScratchProfile[3] = {243, 227, 225};
@@ -101,51 +94,364 @@ bool dustMask(int dustCount, int width, int height, DustBuffers& b) {
     }
 }
 
-// The dust pass on img; inst, when given, lends its buffers.
-int dustAndScratchPass(AME_IMAGE* img, int dustCount, int scratchCount, AME_INST* inst) {
-    const int w = img->width, h = img->height;
-    // A white canvas scales to white, and ANDing with white changes nothing, so without
-    // dust the canvas is not drawn or scaled at all.
-    if (dustCount > 0) {
-        DustBuffers b;
-        if (!dustBuffers(inst, w, h, b) || !dustMask(dustCount, w, h, b)) return AME_E_MEMORY;
-        const size_t rowBytes = static_cast<size_t>(w) * 4;
-        for (int y = 0; y < h; ++y) {
-            uint8_t* p = rowOf(img, y);
-            const uint8_t* m = b.scaled + static_cast<size_t>(h - 1 - y) * rowBytes;  // upside down
-            for (size_t i = 0; i < rowBytes; i += 4) {
-                p[i] &= m[i];
-                p[i + 1] &= m[i + 1];
-                p[i + 2] &= m[i + 2];
-            }
+// B, G and R of a row of w pixels ANDed with those of the mask row; A stays.
+void andRow(uint8_t* p, const uint8_t* m, int w) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i keepA = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + 4 <= w; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * x));
+        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4 * x),
+                         _mm_and_si128(v, _mm_or_si128(k, keepA)));
+    }
+#endif
+    for (; x < w; ++x) {
+        uint32_t v, k;
+        std::memcpy(&v, p + 4 * x, 4);
+        std::memcpy(&k, m + 4 * x, 4);
+        v &= k | 0xFF000000u;
+        std::memcpy(p + 4 * x, &v, 4);
+    }
+}
+
+// A scratch: count columns from x.
+struct Scratch {
+    int x, count;
+};
+
+void scratchRow(uint8_t* row, Scratch s) {
+    uint8_t* p = row + 4 * s.x;
+    for (int j = 0; j < s.count; ++j, p += 4) {
+        for (int c = 0; c < 3; ++c) {
+            const int v = (p[c] & kScratchProfile[j]) + 30;
+            p[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
         }
     }
+}
+
+// The scratch of draws r1, r2 on a frame w wide; frames narrower than 11 pixels get none
+// (the column is drawn modulo w - 10), though the draws are still made.
+bool scratchOf(int r1, int r2, int w, Scratch& s) {
+    if (w < 11) return false;
+    s = Scratch{r2 % (w - 10), r1 % 3 + 1};
+    return true;
+}
+
+// Scratches held and drawn row by row; beyond this many they are drawn one at a time.
+constexpr int kHeldScratches = 64;
+
+// The dust and scratches of one pass, drawn (and the dust scaled) up front, then stamped
+// row by row. Every scratch spans all rows, so stamping each row with all of them gives the
+// bytes of stamping them one after another over the frame.
+class DustPlan {
+public:
+    DustPlan() = default;
+    DustPlan(const DustPlan&) = delete;
+    DustPlan& operator=(const DustPlan&) = delete;
+
+    // The dust's draws, then two per scratch (at most kHeldScratches); false, with only the
+    // dust drawn, when the working pictures cannot be had.
+    bool draw(AME_IMAGE* img, int dustCount, int scratchCount, AME_INST* inst) {
+        w_ = img->width;
+        h_ = img->height;
+        // A white canvas scales to white, and ANDing with white changes nothing, so without
+        // dust the canvas is not drawn or scaled at all.
+        if (dustCount > 0) {
+            if (!dustBuffers(inst, w_, h_, buffers_) || !dustMask(dustCount, w_, h_, buffers_))
+                return false;
+            mask_ = buffers_.scaled;
+        }
+        for (int n = 0; n < scratchCount; ++n) {
+            const int r1 = nextRandom();
+            const int r2 = nextRandom();
+            if (scratchOf(r1, r2, w_, held_[count_])) ++count_;
+        }
+        return true;
+    }
+
+    // Row y's dust (the mask is upside down) and scratches.
+    void stamp(uint8_t* row, int y) const {
+        if (mask_ != nullptr)
+            andRow(row, mask_ + static_cast<size_t>(h_ - 1 - y) * static_cast<size_t>(w_) * 4, w_);
+        for (int n = 0; n < count_; ++n) scratchRow(row, held_[n]);
+    }
+
+private:
+    DustBuffers buffers_;
+    const uint8_t* mask_ = nullptr;
+    int w_ = 0, h_ = 0;
+    Scratch held_[kHeldScratches];
+    int count_ = 0;
+};
+
+// The dust pass on img; inst, when given, lends its buffers. Then after(row, y) on every
+// row, top to bottom, each row just after its dust and scratches (while it is in cache).
+template <class After>
+int dustAndScratchPass(AME_IMAGE* img, int dustCount, int scratchCount, AME_INST* inst,
+                       After&& after) {
+    const int h = img->height;
+    if (scratchCount <= kHeldScratches) {
+        DustPlan plan;
+        if (!plan.draw(img, dustCount, scratchCount, inst)) return AME_E_MEMORY;
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = rowOf(img, y);
+            plan.stamp(row, y);
+            after(row, y);
+        }
+        return AME_OK;
+    }
+    // Many scratches: the dust over the frame, then the scratches one at a time.
+    DustPlan dust;
+    if (!dust.draw(img, dustCount, 0, inst)) return AME_E_MEMORY;
+    for (int y = 0; y < h; ++y) dust.stamp(rowOf(img, y), y);
     for (int n = 0; n < scratchCount; ++n) {
         const int r1 = nextRandom();
         const int r2 = nextRandom();
-        // The scratch column is drawn modulo width - 10: frames narrower than 11 pixels
-        // get no scratches (the draws are still made, so the sequence stays the same).
-        if (w < 11) continue;
-        const int count = r1 % 3 + 1;
-        const int x = r2 % (w - 10);
-        for (int y = 0; y < h; ++y) {
-            uint8_t* p = rowOf(img, y) + 4 * x;
-            for (int j = 0; j < count; ++j, p += 4) {
-                for (int c = 0; c < 3; ++c) {
-                    const int v = (p[c] & kScratchProfile[j]) + 30;
-                    p[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
-                }
-            }
-        }
+        Scratch s;
+        if (!scratchOf(r1, r2, img->width, s)) continue;
+        for (int y = 0; y < h; ++y) scratchRow(rowOf(img, y), s);
     }
+    for (int y = 0; y < h; ++y) after(rowOf(img, y), y);
     return AME_OK;
 }
 
-// The dust and scratch draws of the filters that call the pass, then the pass.
-int dustAndScratches(AME_IMAGE* img, AME_INST* inst) {
+int dustAndScratchPass(AME_IMAGE* img, int dustCount, int scratchCount, AME_INST* inst) {
+    return dustAndScratchPass(img, dustCount, scratchCount, inst, [](uint8_t*, int) {});
+}
+
+// The dust and scratch draws of the filters that call the pass, then the pass (and after
+// on each row, as above).
+template <class After>
+int dustAndScratches(AME_IMAGE* img, AME_INST* inst, After&& after) {
     const int dust = nextRandom() % 30;
     const int scratches = nextRandom() % 5;
-    return dustAndScratchPass(img, dust, scratches, inst);
+    return dustAndScratchPass(img, dust, scratches, inst, after);
+}
+
+// The same draws, the pass planned for a grain chain to stamp row by row (see
+// PixelChain's prepare).
+bool planDustAndScratches(AME_IMAGE* img, AME_INST* inst, DustPlan& plan) {
+    const int dust = nextRandom() % 30;
+    const int scratches = nextRandom() % 5;
+    return plan.draw(img, dust, scratches, inst);
+}
+
+// Three curves as words: B in the low byte, G and R already in place.
+struct CurveWords {
+    uint32_t b[256], g[256], r[256];
+};
+
+template <class T>
+void curveWords(CurveWords& c, const T* tB, const T* tG, const T* tR) {
+    for (int i = 0; i < 256; ++i) {
+        c.b[i] = static_cast<uint8_t>(tB[i]);
+        c.g[i] = static_cast<uint32_t>(static_cast<uint8_t>(tG[i])) << 8;
+        c.r[i] = static_cast<uint32_t>(static_cast<uint8_t>(tR[i])) << 16;
+    }
+}
+
+// B, G, R of a row of w pixels through the curves; A stays.
+void curveRow(uint8_t* row, int w, const CurveWords& c) {
+    for (int x = 0; x < w; ++x) {
+        uint8_t* p = row + 4 * x;
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        v = (v & 0xFF000000u) | c.b[p[0]] | c.g[p[1]] | c.r[p[2]];
+        std::memcpy(p, &v, 4);
+    }
+}
+
+// The dust pass, then a curve set on each row as soon as its dust is on.
+template <class T>
+int dustThenCurves(AME_IMAGE* img, AME_INST* inst, const T* tB, const T* tG, const T* tR) {
+    CurveWords c;
+    curveWords(c, tB, tG, tR);
+    const int w = img->width;
+    return dustAndScratches(img, inst, [&](uint8_t* row, int) { curveRow(row, w, c); });
+}
+
+// Applies tB, tG, tR to B, G, R of every pixel; T is uint8_t or int (tables of 0..255,
+// entries taken as their low byte).
+template <class T>
+void curveSet(AME_IMAGE* img, const T* tB, const T* tG, const T* tR) {
+    CurveWords c;
+    curveWords(c, tB, tG, tR);
+    for (int y = 0; y < img->height; ++y) curveRow(rowOf(img, y), img->width, c);
+}
+
+// ---- Grain chains (see pixel_chain.h) ------------------------------------------------------
+
+// Work memory of the banded grain passes: the instance's work buffer when there is one
+// (these filters keep nothing else there), else none and the pass runs serially.
+template <class Step>
+uint8_t* chainWork(AME_INST* inst, const AME_IMAGE* img) {
+    using Chain = morvane::PixelChain<Step>;
+    if (inst == nullptr || Chain::bandsFor(img->width, img->height) < 2) return nullptr;
+    const size_t bytes = Chain::workBytes(img->width, img->height);
+    if (bytes > static_cast<size_t>(INT32_MAX)) return nullptr;
+    return static_cast<uint8_t*>(GetInstMem(inst, static_cast<int>(bytes), 0));
+}
+
+// 1920: the grey (B + 2G + R) / 4 darkened by a grain factor s = n + 192, n from the random
+// table at k; k runs on by s and the new grey. Only k's low 10 bits are ever read.
+struct Grain1920 {
+    using State = uint32_t;
+    static constexpr int kChains = 4;
+    static constexpr int kCell = 1;
+
+    const uint16_t* factor;  // (rand_byte[i] >> 3) + 192
+    const DustPlan* dust;
+
+    void prepare(uint8_t* row, int y) const { dust->stamp(row, y); }
+    uint64_t code(State k) const { return k & 1023; }
+    // saved: the grey before the grain.
+    State again(uint8_t* p, uint8_t grey, int, State k) const {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        const uint32_t s = factor[k & 1023];
+        const uint32_t g = (grey * s) >> 8;
+        v = morvane::withGrey(v, g);
+        std::memcpy(p, &v, 4);
+        return k + s + g;
+    }
+    State pixel(uint8_t* p, int x, State k, uint8_t& grey) const {
+        grey = static_cast<uint8_t>((p[0] + 2 * p[1] + p[2]) >> 2);
+        return again(p, grey, x, k);
+    }
+};
+
+// Siena: B and G through their curves, R through the 70s red curve scaled by the random
+// table at k; k runs on by the three new bytes. Only k's low 10 bits are ever read.
+struct SienaTint {
+    using State = uint32_t;
+    static constexpr int kChains = 4;
+    static constexpr int kCell = 1;
+
+    const uint8_t* blue;   // the Siena blue and green curves as bytes
+    const uint8_t* green;
+    const int* red;        // the 70s red curve
+    const uint8_t* grain;  // rand_byte
+    const DustPlan* dust;
+
+    void prepare(uint8_t* row, int y) const { dust->stamp(row, y); }
+    uint64_t code(State k) const { return k & 1023; }
+    // saved: the R byte before the tint; B and G are already final.
+    State again(uint8_t* p, uint8_t r0, int, State k) const {
+        const uint32_t r = static_cast<uint8_t>((red[r0] * grain[k & 1023]) >> 8);
+        p[2] = static_cast<uint8_t>(r);
+        return k + p[0] + p[1] + r;
+    }
+    State pixel(uint8_t* p, int, State k, uint8_t& r0) const {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        r0 = static_cast<uint8_t>(morvane::wordR(v));
+        const uint32_t b = blue[morvane::wordB(v)], g = green[morvane::wordG(v)];
+        const uint32_t r = static_cast<uint8_t>((red[r0] * grain[k & 1023]) >> 8);
+        v = morvane::withBGR(v, b, g, r);
+        std::memcpy(p, &v, 4);
+        return k + b + g + r;
+    }
+};
+
+// Grey retro: the grey (R + B) / 2 darkened by s = n + 192, n from the random table at
+// a k + s (the previous s); k runs on by s and the column. Only the low 10 bits of k and s
+// are ever read.
+struct GreyRetroGrain {
+    struct State {
+        uint32_t k, s;
+    };
+    static constexpr int kChains = 4;
+    static constexpr int kCell = 1;
+
+    const uint16_t* factor;  // (rand_byte[i] >> 3) + 192
+
+    void prepare(uint8_t*, int) const {}
+    uint64_t code(State st) const { return (st.k & 1023) << 10 | (st.s & 1023); }
+    // saved: the grey (R + B) / 2.
+    State again(uint8_t* p, uint8_t grey, int x, State st) const {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        const uint32_t a = grey;
+        const uint32_t s = factor[(a * st.k + st.s) & 1023];
+        v = morvane::withGrey(v, (a * s) >> 8);
+        std::memcpy(p, &v, 4);
+        return State{st.k + s + static_cast<uint32_t>(x), s};
+    }
+    State pixel(uint8_t* p, int x, State st, uint8_t& grey) const {
+        grey = static_cast<uint8_t>((p[2] + p[0]) >> 1);
+        return again(p, grey, x, st);
+    }
+};
+
+// Old movie: B = G and R of each pixel from its (R + B) / 2 and the flicker offset of its
+// slot. Pixel j of each group of four takes slot k + j, and after the group k runs on by the
+// group's new R bytes + 4; the row's last width % 4 pixels take slot k each, k running on
+// by the new R + 1. The table holds the new B | G | R word per slot and value; groups are
+// the chain's cells.
+constexpr int kFlickerSlots = 68;
+constexpr size_t kFlickerTableBytes = 4 * kFlickerSlots * 256;
+
+struct OldMovieFlicker {
+    using State = uint32_t;
+    static constexpr int kChains = 4;
+    static constexpr int kCell = 4;
+
+    // [slot][a]: B = G = clip(B/G curve[a & 248] + offset) and R = clip(red curve[a] + offset).
+    const uint32_t* look;
+    const DustPlan* dust;
+
+    void prepare(uint8_t* row, int y) const { dust->stamp(row, y); }
+    uint64_t code(State k) const { return k; }
+
+    // A row tail pixel; saved: (R + B) / 2 before the look.
+    State again(uint8_t* p, uint8_t a, int, State k) const {
+        const uint32_t e = look[k * 256 + a];
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        v = (v & 0xFF000000u) | e;
+        std::memcpy(p, &v, 4);
+        return (k + (e >> 16) + 1) & 63;
+    }
+    State pixel(uint8_t* p, int x, State k, uint8_t& a) const {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        // B + (R + B) << 16 in the product's low word: bits 17.. are (R + B) / 2.
+        a = static_cast<uint8_t>((((v & 0xFF00FFu) * 0x10001u) >> 17) & 255);
+        return again(p, a, x, k);
+    }
+
+    // A group of four; saved: the four (R + B) / 2.
+    State againCell(uint8_t* p, const uint8_t* a, int, State k) const {
+        const uint32_t* t = look + k * 256;
+        const uint32_t e0 = t[a[0]], e1 = t[256 + a[1]], e2 = t[512 + a[2]], e3 = t[768 + a[3]];
+        uint32_t v[4];
+        std::memcpy(v, p, 16);
+        v[0] = (v[0] & 0xFF000000u) | e0;
+        v[1] = (v[1] & 0xFF000000u) | e1;
+        v[2] = (v[2] & 0xFF000000u) | e2;
+        v[3] = (v[3] & 0xFF000000u) | e3;
+        std::memcpy(p, v, 16);
+        return (k + (e0 >> 16) + (e1 >> 16) + (e2 >> 16) + (e3 >> 16) + 4) & 63;
+    }
+    State cell(uint8_t* p, int x, State k, uint8_t* a) const {
+#if defined(__SSE2__)
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i ff = _mm_set1_epi32(255);
+        const __m128i sum = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(v, 16), ff), _mm_and_si128(v, ff));
+        const __m128i half = _mm_packs_epi32(_mm_srli_epi32(sum, 1), _mm_setzero_si128());
+        const int four = _mm_cvtsi128_si32(_mm_packus_epi16(half, _mm_setzero_si128()));
+        std::memcpy(a, &four, 4);
+#else
+        for (int j = 0; j < 4; ++j) a[j] = static_cast<uint8_t>((p[4 * j + 2] + p[4 * j]) >> 1);
+#endif
+        return againCell(p, a, x, k);
+    }
+};
+
+// The grain factors (rand_byte[i] >> 3) + 192 of the random table as it is now.
+void grainFactors(uint16_t* f) {
+    for (int i = 0; i < 1024; ++i) f[i] = static_cast<uint16_t>((rand_byte[i] >> 3) + 192);
 }
 
 // Youth fresh: the output of a stretched channel value c1 under the curve value f of the
@@ -183,35 +489,41 @@ int DoAndNoise(AME_IMAGE* img, int dustCount, int scratchCount) {
 }
 
 int DoFilterOldMovie(AME_IMAGE* img, AME_INST* inst) {
-    int k = nextRandom() & 63;
+    const uint32_t k = static_cast<uint32_t>(nextRandom() & 63);
     int f[68];
     for (int& v : f) v = (nextRandom() & 31) - 16;
-    const int status = dustAndScratches(img, inst);
-    if (status != AME_OK) return status;
-    const int* bg = g_FuncMap_Levels_0_255_1_50_240;
-    const int* red = g_FuncMap_Levels_0_255_1_120_250;
-    const int w = img->width;
-    for (int y = 0; y < img->height; ++y) {
-        uint8_t* p = rowOf(img, y);
-        int x = 0;
-        for (; x + 4 <= w; x += 4, p += 16) {
-            int sumR = 0;
-            for (int j = 0; j < 4; ++j) {
-                uint8_t* q = p + 4 * j;
-                const int a = (q[2] + q[0]) >> 1;
-                q[0] = q[1] = clip(bg[a & 248] + f[k + j]);
-                q[2] = clip(red[a] + f[k + j]);
-                sumR += q[2];
-            }
-            k = (k + sumR + 4) & 63;
-        }
-        for (; x < w; ++x, p += 4) {
-            const int a = (p[2] + p[0]) >> 1;
-            p[0] = p[1] = clip(bg[a & 248] + f[k]);
-            p[2] = clip(red[a] + f[k]);
-            k = (k + p[2] + 1) & 63;
+    DustPlan dust;
+    if (!planDustAndScratches(img, inst, dust)) return AME_E_MEMORY;
+    // The tables of the frame's offsets, then the chain's work memory, in the instance's
+    // work buffer (this filter keeps nothing else there); without an instance, the tables
+    // alone in memory of the call's own and a serial pass.
+    using Chain = morvane::PixelChain<OldMovieFlicker>;
+    const bool bands = inst != nullptr && Chain::bandsFor(img->width, img->height) > 1;
+    const size_t chainBytes = bands ? Chain::workBytes(img->width, img->height) : 0;
+    uint8_t* work = nullptr;
+    std::vector<uint8_t> own;
+    if (inst != nullptr && kFlickerTableBytes + chainBytes <= static_cast<size_t>(INT32_MAX)) {
+        work = static_cast<uint8_t*>(
+            GetInstMem(inst, static_cast<int>(kFlickerTableBytes + chainBytes), 0));
+    }
+    if (work == nullptr) {
+        try {
+            own.resize(kFlickerTableBytes);
+        } catch (...) {
+            return AME_E_MEMORY;
         }
     }
+    uint32_t* tables = reinterpret_cast<uint32_t*>(work != nullptr ? work : own.data());
+    const int* bg = g_FuncMap_Levels_0_255_1_50_240;
+    const int* red = g_FuncMap_Levels_0_255_1_120_250;
+    for (int t = 0; t < 68; ++t)
+        for (int a = 0; a < 256; ++a) {
+            tables[t * 256 + a] = clip(bg[a & 248] + f[t]) * 0x0101u |
+                                  static_cast<uint32_t>(clip(red[a] + f[t])) << 16;
+        }
+    const OldMovieFlicker flicker{tables, &dust};
+    Chain chain(flicker, img->bits, img->width, img->height, img->stride);
+    chain.run(k, work != nullptr && bands ? work + kFlickerTableBytes : nullptr);
     return AME_OK;
 }
 
@@ -255,41 +567,34 @@ int DoFilter1839(AME_IMAGE* img, AME_INST*) {
 }
 
 int DoFilter1920(AME_IMAGE* img, AME_INST* inst) {
-    uint32_t k = static_cast<uint32_t>(nextRandom() & 255);
-    const int status = dustAndScratches(img, inst);
-    if (status != AME_OK) return status;
-    for (int y = 0; y < img->height; ++y) {
-        uint8_t* p = rowOf(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int n = rand_byte[k & 1023] >> 3;
-            const int g = (((p[0] + 2 * p[1] + p[2]) >> 2) * (n + 192)) >> 8;
-            p[0] = p[1] = p[2] = static_cast<uint8_t>(g);
-            k = (k + static_cast<uint32_t>(n + 192 + g)) & 0xFFFF;
-        }
-    }
+    const uint32_t k = static_cast<uint32_t>(nextRandom() & 255);
+    DustPlan dust;
+    if (!planDustAndScratches(img, inst, dust)) return AME_E_MEMORY;
+    uint16_t factor[1024];
+    grainFactors(factor);
+    morvane::PixelChain<Grain1920> chain(Grain1920{factor, &dust}, img->bits, img->width,
+                                         img->height, img->stride);
+    chain.run(k, chainWork<Grain1920>(inst, img));
     return AME_OK;
 }
 
 int DoFilter7OS(AME_IMAGE* img, AME_INST* inst) {
-    const int status = dustAndScratches(img, inst);
-    if (status != AME_OK) return status;
-    curveSet(img, g_TuneMap_Old7OSBlue, g_TuneMap_Old7OSGreen, g_TuneMap_Old7OSRed);
-    return AME_OK;
+    return dustThenCurves(img, inst, g_TuneMap_Old7OSBlue, g_TuneMap_Old7OSGreen,
+                          g_TuneMap_Old7OSRed);
 }
 
 int DoFilterSiena(AME_IMAGE* img, AME_INST* inst) {
-    uint32_t k = static_cast<uint32_t>(nextRandom() & 255);
-    const int status = dustAndScratches(img, inst);
-    if (status != AME_OK) return status;
-    for (int y = 0; y < img->height; ++y) {
-        uint8_t* p = rowOf(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            p[0] = static_cast<uint8_t>(g_TuneMap_OldSienaBlue[p[0]]);
-            p[1] = static_cast<uint8_t>(g_TuneMap_OldSienaGreen[p[1]]);
-            p[2] = static_cast<uint8_t>((g_TuneMap_Old7OSRed[p[2]] * rand_byte[k & 1023]) >> 8);
-            k = (static_cast<uint32_t>(p[0] + p[1] + p[2]) + k) & 0xFFFF;
-        }
+    const uint32_t k = static_cast<uint32_t>(nextRandom() & 255);
+    DustPlan dust;
+    if (!planDustAndScratches(img, inst, dust)) return AME_E_MEMORY;
+    uint8_t blue[256], green[256];
+    for (int i = 0; i < 256; ++i) {
+        blue[i] = static_cast<uint8_t>(g_TuneMap_OldSienaBlue[i]);
+        green[i] = static_cast<uint8_t>(g_TuneMap_OldSienaGreen[i]);
     }
+    const SienaTint tint{blue, green, g_TuneMap_Old7OSRed, rand_byte, &dust};
+    morvane::PixelChain<SienaTint> chain(tint, img->bits, img->width, img->height, img->stride);
+    chain.run(k, chainWork<SienaTint>(inst, img));
     return AME_OK;
 }
 
@@ -311,29 +616,20 @@ int DoFilterCyanBlue(AME_IMAGE* img, AME_INST* inst) {
     return AME_OK;
 }
 
-int DoFilterGrayRetro(AME_IMAGE* img, AME_INST*) {
+int DoFilterGrayRetro(AME_IMAGE* img, AME_INST* inst) {
     // s starts as a raw draw; unsigned arithmetic keeps the low bits the index uses.
-    uint32_t k = static_cast<uint32_t>(nextRandom() & 0xFFFF);
-    uint32_t s = static_cast<uint32_t>(nextRandom());
-    for (int y = 0; y < img->height; ++y) {
-        uint8_t* p = rowOf(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const uint32_t a = static_cast<uint32_t>((p[2] + p[0]) >> 1);
-            const uint32_t n = static_cast<uint32_t>(rand_byte[(a * k + s) & 1023] >> 3);
-            s = n + 192;
-            const uint32_t g = (a * s) >> 8;
-            p[0] = p[1] = p[2] = static_cast<uint8_t>(g);
-            k = (k + n + 192 + static_cast<uint32_t>(x)) & 0xFFFF;
-        }
-    }
+    const uint32_t k = static_cast<uint32_t>(nextRandom() & 0xFFFF);
+    const uint32_t s = static_cast<uint32_t>(nextRandom());
+    uint16_t factor[1024];
+    grainFactors(factor);
+    morvane::PixelChain<GreyRetroGrain> chain(GreyRetroGrain{factor}, img->bits, img->width,
+                                              img->height, img->stride);
+    chain.run(GreyRetroGrain::State{k, s}, chainWork<GreyRetroGrain>(inst, img));
     return AME_OK;
 }
 
 int DoFilterXPro(AME_IMAGE* img, AME_INST* inst) {
-    const int status = dustAndScratches(img, inst);
-    if (status != AME_OK) return status;
-    curveSet(img, PurpleBlue, PurpleGreen, PurpleRed);
-    return AME_OK;
+    return dustThenCurves(img, inst, PurpleBlue, PurpleGreen, PurpleRed);
 }
 
 int DoFilterSeason(AME_IMAGE* img, AME_INST*) {

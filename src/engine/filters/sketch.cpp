@@ -10,8 +10,135 @@
 #include "engine/colorselect/colorselect.h"
 #include "framework/params.h"
 #include "morvane/tonetables.h"
+#include "primitives/simd_lanes.h"
+#include "framework/vector_path.h"
+
+// Scratch rows of the row loops, carved from the work memory after its table: three grey
+// rows (a ring: the rows above, at and below the one being written), and per-pixel rows of
+// window maxima, reciprocals, sums and weights. Rows are aligned for their element type.
+namespace morvane {
+
+struct RowScratch {
+    uint8_t* grey[3];
+    uint8_t* col;
+    uint8_t* windowMax;
+    uint32_t* reciprocal;
+    int16_t* vsum;
+    int16_t* vdiff;
+    int32_t* strength;
+    uint8_t* index;
+};
+
+// The vignette's zones: squared outer and inner radii, the outer radius and the ring's
+// width (never 0 where a pixel lies in the ring).
+struct VignetteZone {
+    float ro2, ri2, rof, span;  // span: never 0 in a lane of the ring
+};
+
+namespace sketch_sse2 {
+
+// 255 - (int)sqrt(s) of each squared strength s <= 65025 of pixels 1..n-2 (in place).
+inline void edgeWeightRow(const int32_t* strength, int32_t* e, int n) {
+    int x = 1;
+#if defined(__SSE2__)
+    const __m128i full = _mm_set1_epi32(255);
+    for (; x + 4 < n; x += 4) {
+        const __m128 v = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(strength + x)));
+        const __m128i len = _mm_cvttps_epi32(_mm_sqrt_ps(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(e + x), _mm_sub_epi32(full, len));
+    }
+#endif
+    for (; x + 1 < n; ++x) e[x] = 255 - static_cast<int32_t>(std::sqrt(static_cast<float>(strength[x])));
+}
+
+// Lanes of 32-bit integers and floats for the vignette (sketch_rows.inc).
+struct Lanes4 {
+    using I = __m128i;
+    using F = __m128;
+    static constexpr int kLanes = 4;
+    static I load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void store(void* p, I v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static I set1(int v) { return _mm_set1_epi32(v); }
+    static F set1f(float v) { return _mm_set1_ps(v); }
+    static I add(I a, I b) { return _mm_add_epi32(a, b); }
+    static I and_(I a, I b) { return _mm_and_si128(a, b); }
+    static I or_(I a, I b) { return _mm_or_si128(a, b); }
+    static I andNot(I a, I b) { return _mm_andnot_si128(a, b); }
+    template <int N>
+    static I srl(I a) { return _mm_srli_epi32(a, N); }
+    template <int N>
+    static I sll(I a) { return _mm_slli_epi32(a, N); }
+    static F toFloat(I a) { return _mm_cvtepi32_ps(a); }
+    static I truncate(F a) { return _mm_cvttps_epi32(a); }
+    static I asInt(F a) { return _mm_castps_si128(a); }
+    static F gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
+    static F ge(F a, F b) { return _mm_cmpge_ps(a, b); }
+    static F sub(F a, F b) { return _mm_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm_mul_ps(a, b); }
+    static F div(F a, F b) { return _mm_div_ps(a, b); }
+    static F sqrt(F a) { return _mm_sqrt_ps(a); }
+    static bool any(I m) { return _mm_movemask_epi8(m) != 0; }
+};
+using VL = Lanes4;
+
+#include "engine/filters/sketch_rows.inc"
+}  // namespace sketch_sse2
+
+#if defined(MORVANE_AVX2_PATH)
+MORVANE_AVX2_BEGIN
+namespace sketch_avx2 {
+
+inline void edgeWeightRow(const int32_t* strength, int32_t* e, int n) {
+    int x = 1;
+    const __m256i full = _mm256_set1_epi32(255);
+    for (; x + 8 < n; x += 8) {
+        const __m256 v =
+            _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(strength + x)));
+        const __m256i len = _mm256_cvttps_epi32(_mm256_sqrt_ps(v));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(e + x), _mm256_sub_epi32(full, len));
+    }
+    for (; x + 1 < n; ++x) e[x] = 255 - static_cast<int32_t>(std::sqrt(static_cast<float>(strength[x])));
+}
+
+struct Lanes8 {
+    using I = __m256i;
+    using F = __m256;
+    static constexpr int kLanes = 8;
+    static I load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void store(void* p, I v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static I set1(int v) { return _mm256_set1_epi32(v); }
+    static F set1f(float v) { return _mm256_set1_ps(v); }
+    static I add(I a, I b) { return _mm256_add_epi32(a, b); }
+    static I and_(I a, I b) { return _mm256_and_si256(a, b); }
+    static I or_(I a, I b) { return _mm256_or_si256(a, b); }
+    static I andNot(I a, I b) { return _mm256_andnot_si256(a, b); }
+    template <int N>
+    static I srl(I a) { return _mm256_srli_epi32(a, N); }
+    template <int N>
+    static I sll(I a) { return _mm256_slli_epi32(a, N); }
+    static F toFloat(I a) { return _mm256_cvtepi32_ps(a); }
+    static I truncate(F a) { return _mm256_cvttps_epi32(a); }
+    static I asInt(F a) { return _mm256_castps_si256(a); }
+    static F gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+    static F ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+    static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
+    static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F div(F a, F b) { return _mm256_div_ps(a, b); }
+    static F sqrt(F a) { return _mm256_sqrt_ps(a); }
+    static bool any(I m) { return _mm256_movemask_epi8(m) != 0; }
+};
+using VL = Lanes8;
+
+#include "engine/filters/sketch_rows.inc"
+}  // namespace sketch_avx2
+MORVANE_AVX2_END
+#endif
+
+}  // namespace morvane
 
 namespace {
+
+using morvane::RowScratch;
 
 using morvane::toInt;
 
@@ -34,10 +161,10 @@ bool holdsCopy(const AME_BUFFER& buf, const AME_IMAGE* img) {
            static_cast<int64_t>(buf.capacity) >= static_cast<int64_t>(img->stride) * img->height;
 }
 
-// Reciprocals 2^24 / (i + 8) in the work memory, rebuilt when change bit 1 asks for it;
-// entry 0 is first (pencil sketch) or 0 (shadow sketch).
-const uint32_t* reciprocalTable(AME_INST* inst, uint32_t first) {
-    uint32_t* d = static_cast<uint32_t*>(GetInstMem(inst, 256 * 4, AME_CHANGE_TABLES));
+// Reciprocals 2^24 / (i + 8) at the start of the work memory, rebuilt when change bit 1
+// asks for it; entry 0 is first (pencil sketch) or 0 (shadow sketch).
+const uint32_t* reciprocalTable(AME_INST* inst, uint8_t* work, uint32_t first) {
+    uint32_t* d = reinterpret_cast<uint32_t*>(work);
     if (d == nullptr) return nullptr;
     if (inst->changeBits & AME_CHANGE_TABLES) {
         d[0] = first;
@@ -47,31 +174,76 @@ const uint32_t* reciprocalTable(AME_INST* inst, uint32_t first) {
     return d;
 }
 
-// Greys the copy's pixels of columns x0..x1-1, rows y0..y1-1 into byte 0 ((B + 2G + R) / 4)
-// and then puts the maximum of each pixel's grey column of three (rows y-1..y+1) into
-// byte 1 for rows y0+1..y1-2. The 3 × 3 maximum is then the maximum of byte 1 over three
-// neighbouring columns. The copy is scratch: the dispatcher refreshes it on every frame.
-void greyAndColumnMax(uint8_t* copy, int stride, int x0, int x1, int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-        uint8_t* p = rowAt(copy, stride, y) + 4 * x0;
-        for (int x = x0; x < x1; ++x, p += 4) p[0] = static_cast<uint8_t>((p[0] + 2 * p[1] + p[2]) >> 2);
+enum class ScratchKind { Sketch, Wash, Comic };
+
+// Table bytes at the start of the work memory: the reciprocals of the sketches, the wash's
+// absolute values.
+constexpr int kSketchTableBytes = 256 * 4;
+constexpr int kWashTableBytes = 2048;
+
+// Bytes of scratch for rows of n pixels, or -1 when that is beyond the work memory's
+// int-sized requests.
+int64_t scratchBytes(ScratchKind kind, int64_t n) {
+    const int64_t a = (n + 15) / 16 * 16;  // each row rounded up to 16 bytes
+    switch (kind) {
+        case ScratchKind::Sketch: return 5 * a + 4 * a;
+        case ScratchKind::Wash: return 3 * a + 2 * 2 * a + 4 * a;
+        case ScratchKind::Comic: return 8 * a + 4 * a;
     }
-    for (int y = y0 + 1; y + 1 < y1; ++y) {
-        const uint8_t* up = rowAt(copy, stride, y - 1) + 4 * x0;
-        uint8_t* mid = rowAt(copy, stride, y) + 4 * x0;
-        const uint8_t* down = rowAt(copy, stride, y + 1) + 4 * x0;
-        for (int i = 0; i < x1 - x0; ++i) {
-            uint8_t m = up[4 * i] > mid[4 * i] ? up[4 * i] : mid[4 * i];
-            if (down[4 * i] > m) m = down[4 * i];
-            mid[4 * i + 1] = m;
-        }
-    }
+    return -1;
 }
 
-inline uint8_t max3(uint8_t a, uint8_t b, uint8_t c) {
-    const uint8_t m = a > b ? a : b;
-    return m > c ? m : c;
+RowScratch carveScratch(ScratchKind kind, uint8_t* base, int64_t n) {
+    const size_t a = static_cast<size_t>((n + 15) / 16 * 16);
+    RowScratch r{};
+    uint8_t* p = base;
+    auto take = [&](size_t bytes) {
+        uint8_t* q = p;
+        p += bytes;
+        return q;
+    };
+    if (kind == ScratchKind::Comic) {
+        r.vsum = reinterpret_cast<int16_t*>(take(8 * a));
+        r.index = take(4 * a);
+        return r;
+    }
+    for (auto& g : r.grey) g = take(a);
+    if (kind == ScratchKind::Sketch) {
+        r.col = take(a);
+        r.windowMax = take(a);
+        r.reciprocal = reinterpret_cast<uint32_t*>(take(4 * a));
+    } else {
+        r.vsum = reinterpret_cast<int16_t*>(take(2 * a));
+        r.vdiff = reinterpret_cast<int16_t*>(take(2 * a));
+        r.strength = reinterpret_cast<int32_t*>(take(4 * a));
+    }
+    return r;
 }
+
+// The work memory: a table of tableBytes (kept while change bit 1 stays clear), then the
+// scratch rows for n pixels; null when it cannot be had. tableBytes is a multiple of 16,
+// and the buffer's own start is aligned for any type.
+uint8_t* workMemory(AME_INST* inst, int tableBytes, ScratchKind kind, int64_t n) {
+    const int64_t bytes = tableBytes + scratchBytes(kind, n);
+    if (bytes > INT32_MAX) return nullptr;
+    return static_cast<uint8_t*>(GetInstMem(inst, static_cast<int>(bytes), AME_CHANGE_TABLES));
+}
+
+// Whether the AVX2 copies of the row loops run.
+bool useAvx2() {
+#if defined(MORVANE_AVX2_PATH)
+    return morvane::vectorPath() == morvane::VectorPath::Avx2;
+#else
+    return false;
+#endif
+}
+
+#if defined(MORVANE_AVX2_PATH)
+#define MORVANE_SKETCH_LOOP(name, ...) \
+    (useAvx2() ? morvane::sketch_avx2::name(__VA_ARGS__) : morvane::sketch_sse2::name(__VA_ARGS__))
+#else
+#define MORVANE_SKETCH_LOOP(name, ...) morvane::sketch_sse2::name(__VA_ARGS__)
+#endif
 
 // Corner coordinates far beyond any frame, so the edge functions below stay in int64.
 constexpr int kCornerLimit = 1 << 24;
@@ -98,15 +270,6 @@ inline bool inTriangle(const Edge* e, int64_t x) {
     const int64_t v0 = e[0].k * x + e[0].c, v1 = e[1].k * x + e[1].c, v2 = e[2].k * x + e[2].c;
     return (v0 < 0 && v1 < 0 && v2 < 0) || (v0 >= 0 && v1 >= 0 && v2 >= 0);
 }
-
-// The fixed wash curve.
-constexpr std::array<uint8_t, 256> washCurve() {
-    std::array<uint8_t, 256> w{};
-    for (int i = 0; i < 256; ++i)
-        w[i] = static_cast<uint8_t>(i < 110 ? 2 * i : (i < 123 ? 2 * i + 10 : 255));
-    return w;
-}
-constexpr std::array<uint8_t, 256> kWashCurve = washCurve();
 
 // The two comic curves composed into one byte table.
 const uint8_t* comicCurve() {
@@ -247,9 +410,10 @@ int DoFilterPvsC(AME_IMAGE* img, AME_INST* inst) {
     const int check = checkArgs(img, inst);
     if (check != AME_OK) return check;
     if (!holdsCopy(inst->imgBuf, img) || !holdsCopy(inst->tempBuf, img)) return AME_E_MEMORY;
-    const uint32_t* d = reciprocalTable(inst, (1u << 24) / 8);
-    if (d == nullptr) return AME_E_MEMORY;
     const int w = img->width, h = img->height, stride = img->stride;
+    uint8_t* work = workMemory(inst, kSketchTableBytes, ScratchKind::Sketch, w);
+    const uint32_t* d = reciprocalTable(inst, work, (1u << 24) / 8);
+    if (d == nullptr) return AME_E_MEMORY;
 
     // Corners in pixels, rotated by the angle.
     const double s = std::sin(inst->angle), c = std::cos(inst->angle);
@@ -269,19 +433,12 @@ int DoFilterPvsC(AME_IMAGE* img, AME_INST* inst) {
     if (xMax > w) xMax = w;
     if (yMax > h) yMax = h;
 
-    uint8_t* copy = static_cast<uint8_t*>(inst->imgBuf.pointer);
+    const uint8_t* copy = static_cast<const uint8_t*>(inst->imgBuf.pointer);
     if (xMax - xMin >= 3 && yMax - yMin >= 3) {
-        greyAndColumnMax(copy, stride, xMin, xMax, yMin, yMax);
-        for (int y = yMin + 1; y < yMax - 1; ++y) {
-            const uint8_t* g = rowAt(copy, stride, y);
-            uint8_t* out = rowAt(img->bits, stride, y);
-            for (int x = xMin + 1; x < xMax - 1; ++x) {
-                const uint8_t m = max3(g[4 * x - 3], g[4 * x + 1], g[4 * x + 5]);
-                const uint32_t v = (uint32_t(g[4 * x - 4]) * d[m]) >> 16;
-                const uint8_t b = static_cast<uint8_t>(v > 255 ? 255 : v);
-                out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = b;
-            }
-        }
+        const int bw = xMax - xMin, bh = yMax - yMin;
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(yMin) * stride + 4 * xMin;
+        const RowScratch r = carveScratch(ScratchKind::Sketch, work + kSketchTableBytes, bw);
+        MORVANE_SKETCH_LOOP(pencilBox, copy + at, img->bits + at, stride, bw, bh, d, r);
     }
 
     // Outside the window the frame gets its own colours back.
@@ -305,24 +462,14 @@ int DoWarpShadowSketch(AME_IMAGE* img, AME_INST* inst) {
     const int check = checkArgs(img, inst);
     if (check != AME_OK) return check;
     if (!holdsCopy(inst->imgBuf, img)) return AME_E_MEMORY;
-    const uint32_t* d = reciprocalTable(inst, 0);
-    if (d == nullptr) return AME_E_MEMORY;
     const int w = img->width, h = img->height, stride = img->stride;
+    uint8_t* work = workMemory(inst, kSketchTableBytes, ScratchKind::Sketch, w);
+    const uint32_t* d = reciprocalTable(inst, work, 0);
+    if (d == nullptr) return AME_E_MEMORY;
     if (w < 3 || h < 3) return AME_OK;
-    uint8_t* copy = static_cast<uint8_t*>(inst->imgBuf.pointer);
-    greyAndColumnMax(copy, stride, 0, w, 0, h);
-    for (int y = 1; y < h - 1; ++y) {
-        const uint8_t* g = rowAt(copy, stride, y);
-        uint8_t* out = rowAt(img->bits, stride, y);
-        for (int x = 1; x < w - 1; ++x) {
-            const uint8_t m = max3(g[4 * x - 3], g[4 * x + 1], g[4 * x + 5]);
-            const uint32_t l = g[4 * x - 4];
-            uint32_t s = (d[m] * l) >> 16;
-            if (s > 255) s = 255;
-            const uint32_t v = s < 129 ? (s * l) >> 7 : 255 - (((255 - l) * (255 - s)) >> 7);
-            out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = static_cast<uint8_t>(v);
-        }
-    }
+    const uint8_t* copy = static_cast<const uint8_t*>(inst->imgBuf.pointer);
+    const RowScratch r = carveScratch(ScratchKind::Sketch, work + kSketchTableBytes, w);
+    MORVANE_SKETCH_LOOP(shadowFrame, copy, img->bits, stride, w, h, d, r);
     return AME_OK;
 }
 
@@ -330,8 +477,11 @@ int DoWarpWash(AME_IMAGE* img, AME_INST* inst) {
     const int check = checkArgs(img, inst);
     if (check != AME_OK) return check;
     if (!holdsCopy(inst->imgBuf, img)) return AME_E_MEMORY;
-    uint8_t* a = static_cast<uint8_t*>(GetInstMem(inst, 2048, AME_CHANGE_TABLES));
+    const int w = img->width, h = img->height, stride = img->stride;
+    uint8_t* a = workMemory(inst, kWashTableBytes, ScratchKind::Wash, w);
     if (a == nullptr) return AME_E_MEMORY;
+    // The absolute-value table min(|v|, 255) for v = -1024..1023, kept as the work memory's
+    // table; the row loops compute the same values in their lanes.
     if (inst->changeBits & AME_CHANGE_TABLES) {
         for (int v = -1024; v < 1024; ++v) {
             const int m = v < 0 ? -v : v;
@@ -339,30 +489,10 @@ int DoWarpWash(AME_IMAGE* img, AME_INST* inst) {
         }
         inst->changeBits &= ~AME_CHANGE_TABLES;
     }
-    const uint8_t* absOf = a + 1024;
-    const int w = img->width, h = img->height, stride = img->stride;
     if (w < 3 || h < 3) return AME_OK;
-    uint8_t* copy = static_cast<uint8_t*>(inst->imgBuf.pointer);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* p = rowAt(copy, stride, y);
-        for (int x = 0; x < w; ++x, p += 4) p[0] = static_cast<uint8_t>((p[0] + 2 * p[1] + p[2]) >> 2);
-    }
-    for (int y = 1; y < h - 1; ++y) {
-        const uint8_t* up = rowAt(copy, stride, y - 1);
-        const uint8_t* mid = rowAt(copy, stride, y);
-        const uint8_t* down = rowAt(copy, stride, y + 1);
-        uint8_t* out = rowAt(img->bits, stride, y);
-        for (int x = 1; x < w - 1; ++x) {
-            const int l = 4 * (x - 1), r = 4 * (x + 1), cx = 4 * x;
-            const int gx = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
-            const int gy = (down[l] + 2 * down[cx] + down[r]) - (up[l] + 2 * up[cx] + up[r]);
-            const int ax = absOf[gx], ay = absOf[gy];
-            const int len = static_cast<int>(std::sqrt(static_cast<float>(ax * ax + ay * ay)));
-            const int e = 255 - absOf[len];
-            for (int k = 0; k < 3; ++k)
-                out[cx + k] = static_cast<uint8_t>((kWashCurve[out[cx + k]] * e + 255) >> 8);
-        }
-    }
+    const uint8_t* copy = static_cast<const uint8_t*>(inst->imgBuf.pointer);
+    const RowScratch r = carveScratch(ScratchKind::Wash, a + kWashTableBytes, w);
+    MORVANE_SKETCH_LOOP(washFrame, copy, img->bits, stride, w, h, r);
     return AME_OK;
 }
 
@@ -374,6 +504,14 @@ int DoWarpComicSketch(AME_IMAGE* img, AME_INST* inst) {
     if (w < 3 || h < 3) return AME_OK;
     const uint8_t* curve = comicCurve();
     const uint8_t* copy = static_cast<const uint8_t*>(inst->imgBuf.pointer);
+    // Scratch rows in the work memory, which this filter keeps nothing else in.
+    uint8_t* work = workMemory(inst, 0, ScratchKind::Comic, w);
+    if (work != nullptr) {
+        const RowScratch r = carveScratch(ScratchKind::Comic, work, w);
+        MORVANE_SKETCH_LOOP(comicFrame, copy, img->bits, stride, w, h, curve, r);
+        return AME_OK;
+    }
+    // Without it, byte by byte.
     for (int y = 1; y < h - 1; ++y) {
         const uint8_t* up = copy + static_cast<std::ptrdiff_t>(y - 1) * stride;
         const uint8_t* mid = up + stride;
@@ -404,25 +542,54 @@ int DoFilterVignetteWithRadius(AME_IMAGE* img, AME_INST* inst) {
     const int cx = w >> 1, cy = h >> 1;
     const float ro2 = static_cast<float>(ro * ro), ri2 = static_cast<float>(ri * ri);
     const float rof = static_cast<float>(ro), span = static_cast<float>(ro - ri);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = rowAt(img->bits, img->stride, y);
-        const int64_t dy = y - cy;
-        for (int x = 0; x < w; ++x) {
-            uint8_t* px = row + 4 * x;
-            const int64_t dx = x - cx;
-            const float dd = static_cast<float>(dx * dx + dy * dy);
-            if (dd > ro2) {
-                px[0] = px[1] = px[2] = 0;
-                px[3] = 255;
-            } else if (dd > ri2) {
-                const float f = (rof - std::sqrt(dd)) / span;
-                for (int k = 0; k < 3; ++k) {
-                    const float v = static_cast<float>(px[k]) * f;
-                    // A negative radius makes f exceed 1; the bytes saturate.
-                    px[k] = v >= 255.0f ? 255 : (v > 0.0f ? static_cast<uint8_t>(v) : 0);
-                }
+    // One pixel as the loop below renders it.
+    auto scalar = [&](uint8_t* px, int64_t dx, int64_t dy) {
+        const float dd = static_cast<float>(dx * dx + dy * dy);
+        if (dd > ro2) {
+            px[0] = px[1] = px[2] = 0;
+            px[3] = 255;
+        } else if (dd > ri2) {
+            const float f = (rof - std::sqrt(dd)) / span;
+            for (int k = 0; k < 3; ++k) {
+                const float v = static_cast<float>(px[k]) * f;
+                // A negative radius makes f exceed 1; the bytes saturate.
+                px[k] = v >= 255.0f ? 255 : (v > 0.0f ? static_cast<uint8_t>(v) : 0);
             }
         }
+    };
+#if defined(__SSE2__)
+    // In vector lanes where the squared distances stay within int (frames up to about
+    // 46000 pixels across): columns in chunks whose squared offsets are computed once.
+    // A ring exists only where span is not 0; elsewhere any span serves the lanes' unused
+    // quotients.
+    const int64_t farX = cx > w - 1 - cx ? cx : w - 1 - cx;
+    const int64_t farY = cy > h - 1 - cy ? cy : h - 1 - cy;
+    if (farX * farX + farY * farY <= INT32_MAX) {
+        const morvane::VignetteZone zone{ro2, ri2, rof, span != 0.0f ? span : 1.0f};
+        constexpr int kChunk = 1024;
+        alignas(32) int32_t dx2[kChunk];
+        const bool avx2 = useAvx2();
+        for (int x0 = 0; x0 < w; x0 += kChunk) {
+            const int n = w - x0 < kChunk ? w - x0 : kChunk;
+            const int lanes = avx2 ? 8 : 4;
+            const int whole = n / lanes * lanes;
+            for (int i = 0; i < n; ++i) {
+                const int32_t dx = x0 + i - cx;
+                dx2[i] = dx * dx;
+            }
+            for (int y = 0; y < h; ++y) {
+                uint8_t* row = rowAt(img->bits, img->stride, y) + 4 * static_cast<std::ptrdiff_t>(x0);
+                const int32_t dy = y - cy;
+                MORVANE_SKETCH_LOOP(vignetteRow, row, dx2, dy * dy, whole, zone);
+                for (int i = whole; i < n; ++i) scalar(row + 4 * i, x0 + i - cx, dy);
+            }
+        }
+        return AME_OK;
+    }
+#endif
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = rowAt(img->bits, img->stride, y);
+        for (int x = 0; x < w; ++x) scalar(row + 4 * x, x - cx, y - cy);
     }
     return AME_OK;
 }

@@ -7,6 +7,20 @@
 #include "engine/warps/warps.h"
 #include "framework/random.h"
 
+namespace morvane {
+namespace {
+
+// Pixels the oil paint's chain is walked at a time.
+constexpr int kOilSteps = 8;
+
+struct OilSteps {
+    int8_t dy[kOilSteps], dx[kOilSteps];  // the offsets of the step's pixels
+    uint16_t next;                         // the state after the step
+};
+
+}  // namespace
+}  // namespace morvane
+
 extern "C" {
 
 MORVANE_EXPORT int DoWarpOil_A(AME_IMAGE* frame, AME_INST* inst) {
@@ -20,8 +34,12 @@ MORVANE_EXPORT int DoWarpOil_A(AME_IMAGE* frame, AME_INST* inst) {
     int j = nextRandom() & 63;
     // Each pixel's offsets depend on the previous pixel's dx, a chain through the whole
     // frame. Once j is an offset (every pixel after the first), the pair (dy, dx) follows
-    // from n mod 64 and j alone: one lookup per pixel in place of two dependent ones.
+    // from n mod 64 and j alone: state s = (n mod 64) * span + j + r. The chain along a
+    // row is walked kOilSteps pixels at a time: from each state, the offsets (dy, dx) of
+    // the next kOilSteps pixels and the state after them, so that only one lookup per
+    // step waits for the one before.
     const int span = 2 * r;
+    const int states = 64 * span;
     int8_t pairDy[64 * 20], pairDx[64 * 20];
     for (int m = 0; m < 64; ++m)
         for (int jj = -r; jj < r; ++jj) {
@@ -29,23 +47,52 @@ MORVANE_EXPORT int DoWarpOil_A(AME_IMAGE* frame, AME_INST* inst) {
             pairDy[m * span + jj + r] = static_cast<int8_t>(dy);
             pairDx[m * span + jj + r] = static_cast<int8_t>(o[static_cast<unsigned>(m + dy) & 63u]);
         }
+    auto next = [&](int state) {
+        const int m = state / span;
+        return ((m + 1) & 63) * span + pairDx[state] + r;
+    };
+    if (v.w <= 2 * r || v.h <= 2 * r) return AME_OK;
+    OilSteps walk[64 * 20];
+    for (int s0 = 0; s0 < states; ++s0) {
+        int s = s0;
+        for (int i = 0; i < kOilSteps; ++i) {
+            walk[s0].dy[i] = pairDy[s];
+            walk[s0].dx[i] = pairDx[s];
+            s = next(s);
+        }
+        walk[s0].next = static_cast<uint16_t>(s);
+    }
+    // Bytes from a row of the copy to the row dy further down, for dy in -r..r-1.
+    ptrdiff_t rowStep[20];
+    for (int dy = -r; dy < r; ++dy) rowStep[dy + r] = static_cast<ptrdiff_t>(dy) * static_cast<ptrdiff_t>(v.stride);
+    const ptrdiff_t* down = rowStep + r;
     for (int y = r; y < v.h - r; ++y) {
         uint8_t* d = v.dstRow(y);
-        for (int x = r; x < v.w - r; ++x) {
-            // The index runs on from pixel to pixel and row to row, modulo 64.
+        const uint8_t* row = v.srcRow(y);
+        int x = r;
+        const int end = v.w - r;
+        // The index runs on from pixel to pixel and row to row, modulo 64.
+        if (j < -r || j >= r) {
+            // Only the frame's first pixel: j is still the start index.
             const unsigned n = static_cast<unsigned>(x + y);
-            int dy, dx;
-            if (j >= -r && j < r) {
-                const int at = static_cast<int>(n & 63u) * span + j + r;
-                dy = pairDy[at];
-                dx = pairDx[at];
-            } else {
-                dy = o[(static_cast<unsigned>(j) + n) & 63u];
-                dx = o[(n + static_cast<unsigned>(dy)) & 63u];
-            }
+            const int dy = o[(static_cast<unsigned>(j) + n) & 63u];
+            const int dx = o[(n + static_cast<unsigned>(dy)) & 63u];
             j = dx;
             std::memcpy(d + x * 4, v.srcRow(y + dy) + (x + dx) * 4, 4);
+            if (++x >= end) continue;
         }
+        int s = static_cast<int>(static_cast<unsigned>(x + y) & 63u) * span + j + r;
+        for (; x + kOilSteps <= end; x += kOilSteps) {
+            const OilSteps& k = walk[s];
+            for (int i = 0; i < kOilSteps; ++i)
+                std::memcpy(d + 4 * (x + i), row + down[k.dy[i]] + 4 * (x + i + k.dx[i]), 4);
+            s = k.next;
+        }
+        for (; x < end; ++x) {
+            std::memcpy(d + x * 4, v.srcRow(y + pairDy[s]) + (x + pairDx[s]) * 4, 4);
+            s = next(s);
+        }
+        j = s % span - r;
     }
     return AME_OK;
 }

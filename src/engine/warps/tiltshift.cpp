@@ -1,7 +1,9 @@
 // Tilt-shift (id 1041): rows outside the sharp band are blurred with a Gaussian whose
 // radius grows with the distance from the band, then the contrast curve runs over the whole
 // frame. The kernels for radii 1..N are built once into the work memory and kept until the
-// frame size or the tables bit asks for them anew. Also the box-blur variant that no id runs.
+// frame size or the tables bit asks for them anew. Rows run in vector lanes (below) where
+// the kernel's sums stay within 31 bits; rows of heavier kernels (frames tens of thousands
+// of pixels wide) one pixel at a time. Also the box-blur variant that no id runs.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +13,9 @@
 #include "engine/warps/band.h"
 #include "engine/warps/stateful.h"
 #include "engine/warps/view.h"
+#include "framework/vector_path.h"
+#include "primitives/divide_lanes.h"
+#include "primitives/simd_lanes.h"
 
 namespace morvane {
 namespace {
@@ -115,6 +120,95 @@ void blurRowWide(const WarpView& v, int y, const uint16_t* k, int r, uint64_t t,
     }
 }
 
+// ---- the vector path ----
+
+// One multiply-add term: the B pair plane of row distances 2p and 2p + 1 (G and R follow
+// it), at pixel 0 - e and 0 + e (or at the centre), times the two weights of the word; for
+// the first and the second vector of a block (pixels 0 and kTiltLanes on), each read from
+// the copy of the planes where that vector does not straddle two cache lines.
+struct TiltTerm {
+    const int32_t* lo[2];
+    const int32_t* hi[2];
+    int32_t weights;
+};
+
+// The vector path takes kernels up to this radius (frames up to about 62500 pixels wide).
+constexpr int kTiltLaneRadius = 30;
+constexpr int kTiltMaxTerms = (kTiltLaneRadius / 2 + 1) * (kTiltLaneRadius + 1);
+
+// What a blurred row of radius r needs.
+struct TiltRowPlan {
+    int r = 0, pad = 0, pairRows = 0;
+    int32_t* planes = nullptr;       // pixel 0 of the first pair plane: B, G, R of p = 0, ...
+    ptrdiff_t planeStride = 0;       // lanes from one plane to the next
+    ptrdiff_t copy = 0;              // lanes to a second copy, 32 bytes off the cache lines (0: none)
+    int lanes = 0;                   // pixels per vector
+    const uint8_t* zeros = nullptr;  // a row of zero bytes
+    TiltTerm* terms = nullptr;       // room for kTiltMaxTerms
+    int centreTerms = 0, termCount = 0;
+    LaneDivider division{};
+};
+
+// The terms of kernel k of radius r: centres first, zero weights left out.
+void tiltTerms(const uint16_t* k, int r, TiltRowPlan* plan) {
+    const int side = 2 * r + 1;
+    auto weight = [&](int d, int e) -> uint32_t { return d > r ? 0 : k[static_cast<size_t>(d + r) * side + e + r]; };
+    plan->r = r;
+    plan->pairRows = r / 2 + 1;  // at most kTiltLaneRadius / 2 + 1
+    int count = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int p = 0; p < plan->pairRows; ++p)
+            for (int e = pass == 0 ? 0 : 1; e <= (pass == 0 ? 0 : r); ++e) {
+                const uint32_t word = weight(2 * p, e) | (weight(2 * p + 1, e) << 16);
+                const int32_t* plane = plan->planes + 3 * p * plan->planeStride;
+                // A 32-byte vector from lane o of a block (blocks start on cache lines)
+                // straddles two lines for o mod 16 in 9..15: it is read from the copy.
+                auto at = [&](int o) { return plane + o + (plan->copy != 0 && ((o % 16) + 16) % 16 > 8 ? plan->copy : 0); };
+                const int l = plan->lanes;
+                if (word != 0)
+                    plan->terms[count++] = {{at(-e), at(l - e)}, {at(e), at(l + e)}, static_cast<int32_t>(word)};
+            }
+        if (pass == 0) plan->centreTerms = count;
+    }
+    plan->termCount = count;
+}
+
+#if defined(__SSE2__)
+namespace sse2 {
+using V = simd::Sse2;
+inline __m128i slli32(__m128i a, int n) { return _mm_sll_epi32(a, _mm_cvtsi32_si128(n)); }
+inline __m128i srli32(__m128i a, int n) { return _mm_srl_epi32(a, _mm_cvtsi32_si128(n)); }
+inline __m128i andNot(__m128i mask, __m128i x) { return _mm_andnot_si128(mask, x); }
+#include "engine/warps/tilt_lanes.inc"
+}  // namespace sse2
+#endif
+
+#if defined(MORVANE_AVX2_PATH)
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+using V = simd::Avx2;
+inline __m256i slli32(__m256i a, int n) { return _mm256_sll_epi32(a, _mm_cvtsi32_si128(n)); }
+inline __m256i srli32(__m256i a, int n) { return _mm256_srl_epi32(a, _mm_cvtsi32_si128(n)); }
+inline __m256i andNot(__m256i mask, __m256i x) { return _mm256_andnot_si256(mask, x); }
+#include "engine/warps/tilt_lanes.inc"
+}  // namespace avx2
+MORVANE_AVX2_END
+#endif
+
+// Bytes of the vector path's scratch for frames w wide and kernels up to radius n: the
+// terms, three pair planes per pair of row distances with their edge copies (a whole
+// number of cache lines each), their second copy 32 bytes further on, then a row of
+// zeros; -1 when too large.
+constexpr int64_t kTiltTermBytes = (kTiltMaxTerms * static_cast<int64_t>(sizeof(TiltTerm)) + 63) & ~int64_t{63};
+int64_t tiltLaneBytes(int w, int n, int64_t* planeStride, int* pad) {
+    if (n > kTiltLaneRadius) return -1;
+    *pad = (n + 16 + 15) & ~15;
+    *planeStride = (static_cast<int64_t>(w) + 2 * *pad + 15) & ~int64_t{15};  // 32-bit lanes
+    const int64_t planes = 3 * (n / 2 + 1);
+    const int64_t bytes = kTiltTermBytes + 64 + 2 * planes * *planeStride * 4 + 32 + 4 * static_cast<int64_t>(w);
+    return bytes > INT32_MAX ? -1 : bytes;
+}
+
 }  // namespace
 }  // namespace morvane
 
@@ -131,24 +225,49 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
     auto* table = static_cast<uint16_t*>(GetInstMem(inst, static_cast<int>(entries * 2), AME_CHANGE_SIZE));
     if (table == nullptr) return AME_E_MEMORY;
     // Scratch rows in the temporary buffer: n + 1 padded rows of 16-bit values and one row
-    // of 32-bit sums.
+    // of 32-bit sums, then the vector path's pair rows where they fit.
     PaddedRows rows;
     rows.w = w;
     rows.pad = 4 * n;
     const int64_t rowValues = static_cast<int64_t>(n + 1) * (4 * static_cast<int64_t>(w) + 2 * rows.pad);
     const int64_t scratch = rowValues * 2 + 16 * static_cast<int64_t>(w);
     if (scratch > INT32_MAX) return AME_E_MEMORY;
-    auto* temp = static_cast<uint8_t*>(GetInstTemp(inst, static_cast<int>(scratch)));
+    int64_t planeStride = 0;
+    int pad = 0;
+    const int64_t laneBytes = tiltLaneBytes(w, n, &planeStride, &pad);
+    const int64_t lanesAt = (scratch + 63) & ~int64_t{63};
+    const VectorPath path = vectorPath();
+    const bool withLanes = path != VectorPath::Plain && laneBytes >= 0 && lanesAt + laneBytes <= INT32_MAX;
+    auto* temp = static_cast<uint8_t*>(GetInstTemp(inst, static_cast<int>(withLanes ? lanesAt + laneBytes : scratch)));
     if (temp == nullptr) return AME_E_MEMORY;
     auto* acc = reinterpret_cast<uint32_t*>(temp);
     rows.v = reinterpret_cast<uint16_t*>(temp + 16 * static_cast<int64_t>(w));
+    uint8_t* lanes = withLanes ? temp + lanesAt : nullptr;
     if (inst->changeBits & (AME_CHANGE_TABLES | AME_CHANGE_SIZE)) {
         std::memset(table, 0, static_cast<std::size_t>(entries) * 2);
         buildKernels(table, n, static_cast<double>(inst->param1));
         inst->changeBits &= ~(AME_CHANGE_TABLES | AME_CHANGE_SIZE);
     }
 
+    const bool avx2 = path == VectorPath::Avx2;
+    TiltRowPlan plan;
+    if (lanes != nullptr) {
+        plan.pad = pad;
+        plan.terms = reinterpret_cast<TiltTerm*>(lanes);
+        // The planes from a cache line on; the copy (AVX2 only) 32 bytes off the lines.
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(lanes + kTiltTermBytes) + 63) & ~uintptr_t{63};
+        const int64_t planeLanes = 3 * (n / 2 + 1) * planeStride;
+        plan.planes = reinterpret_cast<int32_t*>(at) + pad;
+        plan.planeStride = planeStride;
+        plan.copy = avx2 ? planeLanes + 8 : 0;
+        plan.lanes = avx2 ? 8 : 4;
+        auto* zeros = reinterpret_cast<uint8_t*>(reinterpret_cast<int32_t*>(at) + 2 * planeLanes + 8);
+        std::memset(zeros, 0, 4 * static_cast<size_t>(w));
+        plan.zeros = zeros;
+    }
+
     const Band band(*inst, w, h);
+    int planRadius = 0;
     for (int y = 0; y < h; ++y) {
         const WideInt m = band.radius(y, n);
         if (m <= 0) continue;
@@ -158,12 +277,28 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
         uint64_t t = 0;
         for (int i = 0; i < count; ++i) t += k[i];
         if (t == 0) continue;
-        if (t * 255 <= UINT32_MAX) {
+        if (lanes != nullptr && t * 255 < (uint64_t{1} << 31)) {
+            if (planRadius != r) {
+                tiltTerms(k, r, &plan);
+                plan.division = LaneDivider::of(static_cast<int64_t>(t));
+                planRadius = r;
+            }
+#if defined(MORVANE_AVX2_PATH)
+            if (avx2) {
+                avx2::tiltRowLanes(v, y, plan, band);
+                continue;
+            }
+#endif
+#if defined(__SSE2__)
+            sse2::tiltRowLanes(v, y, plan, band);
+#endif
+        } else if (t * 255 <= UINT32_MAX) {
             blurRowFast(v, y, k, r, static_cast<uint32_t>(t), rows, acc, band);
         } else {
             blurRowWide(v, y, k, r, t, band);
         }
     }
+    (void)avx2;
     return DoImageContrast(frame, inst);
 }
 
