@@ -27,6 +27,8 @@ inline int& zeroedAllocationFailuresForTests() {
     return failures;
 }
 
+inline void resetZeroedAllocationFailuresForTests() { zeroedAllocationFailuresForTests() = 0; }
+
 template <class T>
 ZeroedArray<T> allocateZeroed(std::size_t count) {
     static_assert(std::is_trivially_copyable<T>::value, "plain data only");

@@ -1,5 +1,5 @@
 // Factory rows of the edge, relief and posterise effects.
-#include "framework/factory.h"
+#include "effects/color/registry.h"
 
 #include "effects/color/Carve.h"
 #include "effects/color/CartoonFilter.h"
@@ -26,6 +26,6 @@ const FactoryRow kRows[] = {
 
 }  // namespace
 
-FactoryRows edgeEffectRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
+Registration edgeEffects() { return registration(kRows); }
 
 }  // namespace morvane

@@ -1,5 +1,5 @@
 // Factory rows of the effect classes in this folder: one row per id.
-#include "framework/factory.h"
+#include "effects/color/registry.h"
 
 // Tone-table effects.
 #include "effects/color/Balance.h"
@@ -104,8 +104,16 @@ const FactoryRow kRows[] = {
     // End of mosaic, scan lines, video wall and grid.
 };
 
+// Shared state of this folder's effects, put back for tests.
+const ResetHook kResets[] = {
+    unpinCanvasSeedForTests,
+    unpinClusterLoopForTests,
+    resetIsingRandomForTests,
+    [] { CSquareBlur::wideSumsForTests() = false; },
+};
+
 }  // namespace
 
-FactoryRows colorEffectRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
+Registration colorEffects() { return registration(kRows, kResets); }
 
 }  // namespace morvane

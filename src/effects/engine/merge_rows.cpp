@@ -2,7 +2,7 @@
 // engine merge id and picture file (named in effects/effect_pictures.h).
 #include "effects/effect_pictures.h"
 #include "effects/engine/MergeFilter.h"
-#include "framework/factory.h"
+#include "effects/engine/registry.h"
 
 namespace morvane {
 namespace {
@@ -88,6 +88,6 @@ constexpr Rows kRows = makeRows();
 
 }  // namespace
 
-FactoryRows pictureMergeEffectRows() { return {kRows.rows, kMergeCount}; }
+Registration pictureMergeEffects() { return {{kRows.rows, kMergeCount}, {nullptr, 0}}; }
 
 }  // namespace morvane

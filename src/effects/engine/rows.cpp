@@ -1,6 +1,6 @@
 // Factory rows of the effect classes in this folder: one row per id.
 #include "effects/engine/engine_classes.h"
-#include "framework/factory.h"
+#include "effects/engine/registry.h"
 
 namespace morvane {
 namespace {
@@ -69,6 +69,6 @@ const FactoryRow kRows[] = {
 
 }  // namespace
 
-FactoryRows engineEffectRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
+Registration engineBackedEffects() { return registration(kRows); }
 
 }  // namespace morvane

@@ -1,5 +1,5 @@
 // Factory rows of the effect classes in this folder: one row per id.
-#include "framework/factory.h"
+#include "effects/geometry/registry.h"
 
 // Corner pin and defish remaps.
 #include "effects/geometry/DefishFilter.h"
@@ -81,8 +81,14 @@ const FactoryRow kRows[] = {
     {58, createPlain<CCloudsFilter>},
 };
 
+// Shared state of this folder's effects, put back for tests.
+const ResetHook kResets[] = {
+    resetRainDropCounterForTests,
+    resetSplitClockForTests,
+};
+
 }  // namespace
 
-FactoryRows geometryEffectRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
+Registration geometryEffects() { return registration(kRows, kResets); }
 
 }  // namespace morvane

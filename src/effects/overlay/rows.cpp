@@ -1,5 +1,5 @@
 // Factory rows of the effect classes in this folder: one row per id.
-#include "framework/factory.h"
+#include "effects/overlay/registry.h"
 
 // Background fills.
 #include "effects/overlay/BGFClasses.h"
@@ -60,8 +60,14 @@ const FactoryRow kRows[] = {
     // End of the background fills.
 };
 
+// Shared state of this folder's effects, put back for tests.
+const ResetHook kResets[] = {
+    resetBackgroundRandomForTests,
+    resetCamcorderBlinkForTests,
+};
+
 }  // namespace
 
-FactoryRows overlayEffectRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
+Registration overlayEffects() { return registration(kRows, kResets); }
 
 }  // namespace morvane

@@ -1,5 +1,5 @@
 // Factory rows of the effect classes in this folder: one row per id.
-#include "framework/factory.h"
+#include "effects/time/registry.h"
 
 // Frame-buffer effects.
 #include "effects/time/Baltan.h"
@@ -35,8 +35,13 @@ const FactoryRow kRows[] = {
     // End of the split-screen transitions.
 };
 
+// Shared state of this folder's effects, put back for tests.
+const ResetHook kResets[] = {
+    unpinDelayGrabSeedForTests,
+};
+
 }  // namespace
 
-FactoryRows timeEffectRows() { return {kRows, sizeof kRows / sizeof kRows[0]}; }
+Registration timeEffects() { return registration(kRows, kResets); }
 
 }  // namespace morvane

@@ -56,8 +56,7 @@ void setColor(AME_INST* inst, uint8_t b, uint8_t g, uint8_t r) {
 }  // namespace
 
 std::array<MergeRows, kMergeGroupCount> mergeGroups() {
-    return {mergeBlendRows(), mergeColorTuneRows(), mergeLomoRows(), mergeSketchLookRows(),
-            mergeFocusRows()};
+    return {mergeBlendRows(), mergeLooksRows(), mergeFocusRows()};
 }
 
 MergeEntry mergeEntry(int id) {

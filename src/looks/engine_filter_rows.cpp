@@ -1,4 +1,6 @@
-// Filter routine rows of the photo looks reached from filter ids.
+// Filter routine rows of the photo looks reached from filter ids. The engine's filter
+// dispatcher runs them; they are listed here, beside the looks, so that the engine includes
+// nothing of this layer.
 #include "engine/filters/dispatch.h"
 #include "looks/colortune.h"
 #include "morvane/looks.h"

@@ -1,9 +1,7 @@
-#include "framework/catalogue.h"
+#include "plugin/catalogue.h"
 
-#include <cwchar>
 #include <utility>
 
-#include "framework/reset.h"
 
 namespace morvane {
 namespace {
@@ -263,7 +261,7 @@ constexpr CatalogueRow kRows[kCatalogueSize] = {
 
 // Identifiers hosts may store: never change a committed one.
 constexpr const wchar_t* kGuids[kCatalogueSize] = {
-#include "framework/catalogue_guids.inc"
+#include "plugin/catalogue_guids.inc"
 };
 
 constexpr _tagEffectPluginsInfo makeRecord(std::size_t i) {
@@ -298,16 +296,5 @@ const _tagEffectPluginsInfo* findCatalogueRecord(int effectId) {
     }
     return nullptr;
 }
-
-wchar_t g_szMergeImagePath[kPictureFolderCapacity] = {};
-const wchar_t* g_szChar = L"/";
-
-std::wstring picturePath(const wchar_t* fileName) {
-    std::wstring path(g_szMergeImagePath);
-    if (fileName != nullptr) path += fileName;
-    return path;
-}
-
-void resetPictureFolderForTests() { wmemset(g_szMergeImagePath, L'\0', kPictureFolderCapacity); }
 
 }  // namespace morvane
