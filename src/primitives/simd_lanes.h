@@ -53,6 +53,7 @@ struct Sse2 {
     static I or_(I a, I b) { return _mm_or_si128(a, b); }
     static I and_(I a, I b) { return _mm_and_si128(a, b); }
     static I min_u8(I a, I b) { return _mm_min_epu8(a, b); }
+    static I max16(I a, I b) { return _mm_max_epi16(a, b); }
     static I mullo16(I a, I b) { return _mm_mullo_epi16(a, b); }
     static I mulhi_u16(I a, I b) { return _mm_mulhi_epu16(a, b); }
     static I madd16(I a, I b) { return _mm_madd_epi16(a, b); }
@@ -121,6 +122,7 @@ struct Avx2 {
     static I or_(I a, I b) { return _mm256_or_si256(a, b); }
     static I and_(I a, I b) { return _mm256_and_si256(a, b); }
     static I min_u8(I a, I b) { return _mm256_min_epu8(a, b); }
+    static I max16(I a, I b) { return _mm256_max_epi16(a, b); }
     static I mullo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
     static I mulhi_u16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
     static I madd16(I a, I b) { return _mm256_madd_epi16(a, b); }
