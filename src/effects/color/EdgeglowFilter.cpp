@@ -498,7 +498,9 @@ int glowRow(const uint8_t* mid, const uint8_t* edges, uint8_t* out, int width, c
             if (!rebuilds[j]) continue;
             const int x = x0 + j * N, at = j * N;
             const I s = V::load(mid + 4 * x);
-            auto ints = [&](const int32_t* a) { return V::load(reinterpret_cast<const uint8_t*>(a + at)); };
+            auto ints = [&](const int32_t* a) {
+                return V::load(reinterpret_cast<const uint8_t*>(a + at));
+            };
             const I hue = ints(hueArr);
             const I keep = keeps ? V::gt(keepBelow, ints(lightArr)) : zero;
             const I bq = V::clampByte(ints(bqArr));
@@ -600,7 +602,10 @@ void CEdgeglowFilter::render(const uint8_t* src, uint8_t* dst) {
         sobelEdgeRow(mid - stride, mid, mid + stride, w, edges);
         int x = 1;
 #if defined(MORVANE_EDGEGLOW_SIMD)
-        if (vectors) x = avx2 ? glowRowAvx2(mid, edges, out, w, g, tab) : glowRowSse2(mid, edges, out, w, g, tab);
+        if (vectors) {
+            x = avx2 ? glowRowAvx2(mid, edges, out, w, g, tab)
+                     : glowRowSse2(mid, edges, out, w, g, tab);
+        }
 #endif
         for (; x < w - 1; ++x) glowPixel(tab, g, edges + 4 * x, mid + 4 * x, out + 4 * x);
     }
