@@ -54,6 +54,9 @@ struct Sse2 {
     static I and_(I a, I b) { return _mm_and_si128(a, b); }
     static I min_u8(I a, I b) { return _mm_min_epu8(a, b); }
     static I max16(I a, I b) { return _mm_max_epi16(a, b); }
+    static I adds16(I a, I b) { return _mm_adds_epi16(a, b); }  // signed, saturating
+    static I andnot(I a, I b) { return _mm_andnot_si128(a, b); }  // ~a & b
+    static I sra32(I a, __m128i n) { return _mm_sra_epi32(a, n); }
     static I mullo16(I a, I b) { return _mm_mullo_epi16(a, b); }
     static I mulhi_u16(I a, I b) { return _mm_mulhi_epu16(a, b); }
     static I madd16(I a, I b) { return _mm_madd_epi16(a, b); }
@@ -123,6 +126,9 @@ struct Avx2 {
     static I and_(I a, I b) { return _mm256_and_si256(a, b); }
     static I min_u8(I a, I b) { return _mm256_min_epu8(a, b); }
     static I max16(I a, I b) { return _mm256_max_epi16(a, b); }
+    static I adds16(I a, I b) { return _mm256_adds_epi16(a, b); }
+    static I andnot(I a, I b) { return _mm256_andnot_si256(a, b); }
+    static I sra32(I a, __m128i n) { return _mm256_sra_epi32(a, n); }
     static I mullo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
     static I mulhi_u16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
     static I madd16(I a, I b) { return _mm256_madd_epi16(a, b); }
