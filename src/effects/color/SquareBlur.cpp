@@ -158,10 +158,16 @@ void CSquareBlur::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPar
     const size_t bytes = frameBytes(m_nWidth, m_nHeight);
     const uint32_t r = radiusFor(m_nWidth, m_nHeight, paramValue(params, 0));
     if (r <= kMaxStackRadius) {
-        std::memmove(dst, src, bytes);
         const unsigned w = static_cast<unsigned>(m_nWidth);
         const unsigned h = static_cast<unsigned>(m_nHeight);
-        stackblurJob(dst, w, h, r, 1);
+        const bool apart = dst + bytes <= src || src + bytes <= dst;
+        if (apart) {
+            // The row pass reads the source and writes the destination: no separate copy.
+            stackBlurRowsFrom(src, dst, w, static_cast<size_t>(w) * 4, 0, h, r);
+        } else {
+            std::memmove(dst, src, bytes);
+            stackblurJob(dst, w, h, r, 1);
+        }
         stackblurJob(dst, w, h, r, 2);
     } else if (!hasBoxTables() || src == dst) {
         // The box mean reads rows it has already passed, so it needs a separate source.
