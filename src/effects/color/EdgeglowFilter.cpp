@@ -220,9 +220,9 @@ inline void glowPixel(const RebuildTables& tab, const Glow& g, const uint8_t* e,
 }
 
 #if defined(MORVANE_EDGEGLOW_SIMD)
-// The helpers below return 256-bit vectors for Avx2 without being built for AVX themselves;
-// they are only ever inlined into the AVX2 loop (flatten), so no call with the other ABI
-// is made and the warning about it does not apply.
+// The loop template below handles 256-bit vectors for Avx2 without being built for AVX
+// itself; it is only ever inlined into glowRowAvx2 (flatten), so no call with the other
+// ABI is made and the warning about it does not apply.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
