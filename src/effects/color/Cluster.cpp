@@ -339,6 +339,7 @@ private:
 // (ties to the earlier one), and the second smallest rides along for the margin.
 struct KeyPlan {
     bool usable = false;
+    bool floatKeys = false;  // every key below 2^24 in size
     double w = 0.0;
     int32_t margin = 0;
 };
@@ -357,6 +358,7 @@ KeyPlan keyPlan(float dist, float diag, int width, int height) {
     if (64.0 * (largest + margin + 1.0) >= 2147483647.0) return plan;
     plan.margin = static_cast<int32_t>(margin);
     plan.usable = true;
+    plan.floatKeys = 64.0 * (largest + margin + 1.0) < 16777216.0;
     return plan;
 }
 
@@ -385,6 +387,35 @@ struct KeyRow {
     const uint32_t* colours;
     int width;
 };
+
+// With SSE2 the signed 32-bit minimum takes a comparison and three bit operations; keys
+// whose size stays below 2^24 are exact in single precision, whose minimum and maximum are
+// single instructions, and rank the same there.
+void keyRowSse2Float(const KeyRow& r) {
+    const __m128i limit = _mm_set1_epi32(r.margin + 1);
+    for (int g = 0; g < r.groups; ++g) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.p01 + 4 * g));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.p2 + 4 * g));
+        const int32_t* t = r.table + static_cast<std::size_t>(g) * r.count * 4;
+        __m128 m1 = _mm_set1_ps(3.0e38f), m2 = m1;
+        for (int k = 0; k < r.count; ++k) {
+            __m128i key = _mm_add_epi32(_mm_madd_epi16(a, _mm_set1_epi32(r.coef01[k])),
+                                        _mm_madd_epi16(b, _mm_set1_epi32(r.coef2[k])));
+            const __m128i spatial = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 4 * k));
+            key = _mm_add_epi32(key, _mm_add_epi32(spatial, _mm_set1_epi32(r.rowKeys[k])));
+            const __m128 f = _mm_cvtepi32_ps(key);
+            m2 = _mm_min_ps(m2, _mm_max_ps(m1, f));
+            m1 = _mm_min_ps(m1, f);
+        }
+        const __m128i best = _mm_cvtps_epi32(m1);
+        // A single centre leaves the second key at its start: far beyond the margin.
+        const __m128i second = _mm_cvtps_epi32(_mm_min_ps(m2, _mm_set1_ps(1.0e9f)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r.best + 4 * g), best);
+        const __m128i gap = _mm_sub_epi32(_mm_srai_epi32(second, 6), _mm_srai_epi32(best, 6));
+        r.close[g] = static_cast<uint8_t>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(limit, gap))));
+    }
+}
 
 void keyRowSse2(const KeyRow& r) {
     const __m128i limit = _mm_set1_epi32(r.margin + 1);
@@ -522,7 +553,7 @@ void clusterByKeys(CCluster::Scratch& sc, const KeyPlan& plan, const unsigned ch
             written = w & ~7;
         } else
 #endif
-            keyRowSse2(row);
+            (plan.floatKeys ? keyRowSse2Float : keyRowSse2)(row);
         const std::size_t done = 4 * static_cast<std::size_t>(written);
         writeWinners(in + done, out + done, w - written, sc.best.data() + written, sc.colours.data());
         for (int g = 0; g < groups; ++g) {
