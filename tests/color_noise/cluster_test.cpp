@@ -116,6 +116,24 @@ TEST_P(Cluster, SeededFramesFollowTheModel) {
     }
 }
 
+// One object over frames whose Num and Dist change (more centres and fewer, Dist inside
+// and outside the integer ranking's range): each frame as the model gives it.
+TEST_P(Cluster, ParametersChangingBetweenFramesGiveEachFrameItsOwn) {
+    if (!clusterLoopAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
+    pinClusterLoopForTests(GetParam());
+    const int w = 45, h = 31;
+    const double values[][2] = {{40, 10}, {3, 10}, {20, 99}, {40, 0}, {1, 50}, {25, -20}, {40, 10}};
+    CCluster fx(w, h);
+    std::vector<Frame> got;
+    seedRandom(4);
+    for (const auto& v : values) got.push_back(render(fx, noiseFrame(w, h, 8), block(22, {v[0], v[1]})));
+    seedRandom(4);
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i], modelCluster(noiseFrame(w, h, 8), w, h, values[i][0], values[i][1]))
+            << "frame " << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FrameLoops, Cluster,
                          ::testing::Values(ClusterLoop::Plain, ClusterLoop::Sse2, ClusterLoop::Avx2),
                          [](const ::testing::TestParamInfo<ClusterLoop>& i) {
