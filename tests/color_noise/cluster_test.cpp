@@ -126,7 +126,8 @@ TEST_P(Cluster, ParametersChangingBetweenFramesGiveEachFrameItsOwn) {
     CCluster fx(w, h);
     std::vector<Frame> got;
     seedRandom(4);
-    for (const auto& v : values) got.push_back(render(fx, noiseFrame(w, h, 8), block(22, {v[0], v[1]})));
+    for (const auto& v : values)
+        got.push_back(render(fx, noiseFrame(w, h, 8), block(22, {v[0], v[1]})));
     seedRandom(4);
     for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i], modelCluster(noiseFrame(w, h, 8), w, h, values[i][0], values[i][1]))
