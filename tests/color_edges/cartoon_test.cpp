@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "effects/color/CartoonFilter.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 #include "support.h"
 
 namespace morvane {
@@ -77,7 +77,7 @@ TEST(Cartoon, EveryVectorPathMatchesThePerPixelContrast) {
         frames.push_back({s.w, s.h, steps});
     }
     const double triplevels[] = {50, 0, 0.02, 1, 7.3, 30, 100, 1310.68, 1310.7, -1};
-    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
+    for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
         if (!vectorPathAvailable(path)) continue;
         pinVectorPathForTests(path);
         for (const Case& f : frames) {

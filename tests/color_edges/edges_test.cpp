@@ -8,7 +8,7 @@
 
 #include "effects/color/EdgeglowFilter.h"
 #include "effects/color/Soble.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 #include "support.h"
 
 namespace morvane {
@@ -240,7 +240,7 @@ TEST(Edgeglow, EveryVectorPathMatchesTheFormula) {
     const double params[][3] = {{0, 0, 0},  {1, 0, 0},   {50, 50, 0},    {20, 150, 40},
                                 {95, 50, 150}, {10, 500, 100}, {0.3, 7.5, 0}, {-5, -20, -10},
                                 {400, 0, 0}, {30, 0, 70}};
-    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
+    for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
         if (!vectorPathAvailable(path)) continue;
         pinVectorPathForTests(path);
         for (const Case& f : frames) {

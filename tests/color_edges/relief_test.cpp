@@ -10,7 +10,7 @@
 #include "effects/color/Carve.h"
 #include "effects/color/Emboss.h"
 #include "effects/color/Sharpen.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 #include "support.h"
 
 namespace morvane {
@@ -150,7 +150,7 @@ TEST(Sharpen, EveryVectorPathMatchesTheDefinitionAsTheStrengthChanges) {
     std::vector<double> values = {128.0, 127.0, 0.5, -0.25, 1e-9, 33.333, 4000.0};
     for (int v = -300; v <= 1000; v += 11) values.push_back(v);
     const Size sizes[] = {{37, 5}, {130, 3}, {9, 2}};
-    for (VectorPath path : {VectorPath::Baseline, VectorPath::Avx2}) {
+    for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
         if (!vectorPathAvailable(path)) continue;
         pinVectorPathForTests(path);
         for (const Size& s : sizes) {

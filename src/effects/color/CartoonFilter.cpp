@@ -6,7 +6,7 @@
 
 #include "framework/params.h"
 #include "primitives/simd_lanes.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "effects/color/edge_kernels.h"
 #include "framework/params.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define MORVANE_EDGEGLOW_SIMD 1

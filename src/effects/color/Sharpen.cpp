@@ -8,7 +8,7 @@
 #include "effects/color/edge_kernels.h"
 #include "framework/params.h"
 #include "primitives/simd_lanes.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace {

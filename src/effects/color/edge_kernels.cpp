@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "primitives/simd_lanes.h"
-#include "primitives/vector_path.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace {
