@@ -6,6 +6,7 @@
 #include "effects/color/edge_kernels.h"
 #include "framework/params.h"
 #include "framework/vector_path.h"
+#include "primitives/simd_lanes.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define MORVANE_EDGEGLOW_SIMD 1
@@ -220,13 +221,6 @@ inline void glowPixel(const RebuildTables& tab, const Glow& g, const uint8_t* e,
 }
 
 #if defined(MORVANE_EDGEGLOW_SIMD)
-// The loop template below handles 256-bit vectors for Avx2 without being built for AVX
-// itself; it is only ever inlined into glowRowAvx2 (flatten), so no call with the other
-// ABI is made and the warning about it does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 // Lane operations of the vector loop: I holds one pixel per 32-bit lane, D the doubles of
 // half of them (lo: the first half of the lanes, hi: the second).
 struct GlowSse2 {
@@ -376,169 +370,25 @@ struct GlowAvx2 {
 // whose pixels all keep their colour skip the last two.
 constexpr int kRun = 64;
 
-template <class V>
-int glowRow(const uint8_t* mid, const uint8_t* edges, uint8_t* out, int width, const Glow& g,
-            const RebuildTables& tab) {
-    using I = typename V::I;
-    using D = typename V::D;
-    constexpr int N = V::kPixels;
-    constexpr int H = N / 2;  // lanes of D
-    alignas(32) int32_t lightArr[kRun], maxArr[kRun], minArr[kRun], hueArr[kRun];
-    alignas(32) int32_t bqArr[kRun], bpArr[kRun], bsArr[kRun];
-    bool rebuilds[kRun / N];
-    const I ff = V::set1(255), zero = V::zero(), one = V::set1(1);
-    const I passAbove = V::set1(g.passFrom - 1), keepBelow = V::set1(g.keepBelow);
-    const bool keeps = g.redscale <= 0;
-    const bool darkens = g.redscale > 0;
-    const bool upscales = g.upscale != 0.0;
-    const D upscale = V::dset(g.upscale), darkFactor = V::dset(1.0 - g.redscale);
-    const D half = V::dset(0.5);
-    const int groups = (width - 2) / N;
-    for (int first = 0; first < groups; first += kRun / N) {
-        const int count = std::min(kRun / N, groups - first);
-        const int x0 = 1 + first * N;
-        bool any = false;
-        for (int j = 0; j < count; ++j) {
-            const int x = x0 + j * N;
-            const I s = V::load(mid + 4 * x);
-            const I e = V::load(edges + 4 * x);
-            const I s8 = V::template srl<8>(s), s16 = V::template srl<16>(s);
-            const I e8 = V::template srl<8>(e), e16 = V::template srl<16>(e);
-            const I smax = V::bitAnd(V::maxU8(V::maxU8(s, s8), s16), ff);
-            const I smin = V::bitAnd(V::minU8(V::minU8(s, s8), s16), ff);
-            const I emax = V::bitAnd(V::maxU8(V::maxU8(e, e8), e16), ff);
-            const I emin = V::bitAnd(V::minU8(V::minU8(e, e8), e16), ff);
-            const I le = V::template srl<1>(V::add(emax, emin));
-            const I sumMinMax = V::add(smax, smin);
+namespace sse2 {
+#include "effects/color/edgeglow_rows.inc"
+}  // namespace sse2
 
-            // The new lightness: ls + le x Upscale limited and truncated, or the darkened
-            // ls, or le itself.
-            const D lsLo = V::mul(V::lo(sumMinMax), half), lsHi = V::mul(V::hi(sumMinMax), half);
-            auto raise = [&](D leD, D ls) {
-                const D v = V::add(ls, V::mul(leD, upscale));
-                return V::select(V::gt(v, V::dset(-1.0)),
-                                 V::select(V::ge(v, V::dset(256.0)), V::dset(255.0), v), V::dset(0.0));
-            };
-            // Without Upscale the sum is ls + 0 = ls, whose truncation is the integer half
-            // of smax + smin.
-            const I raised = upscales ? V::truncJoin(raise(V::lo(le), lsLo), raise(V::hi(le), lsHi))
-                                      : V::template srl<1>(sumMinMax);
-            I other = le;
-            if (darkens) {
-                auto darken = [&](D ls) {
-                    const D v = V::mul(darkFactor, ls);
-                    return V::min(V::max(v, V::dset(-2147483648.0)), V::dset(2147483647.0));
-                };
-                other = V::bitAnd(V::truncJoin(darken(lsLo), darken(lsHi)), ff);
-            }
-            const I lightness = V::select(V::gt(le, passAbove), raised, other);
-            const bool rebuild = !keeps || !V::allSet(V::gt(keepBelow, lightness));
-            rebuilds[j] = rebuild;
-            any = any || rebuild;
-            if (!rebuild) continue;
-
-            // The hue in whole degrees.
-            const I b0 = V::bitAnd(s, ff), b1 = V::bitAnd(s8, ff), b2 = V::bitAnd(s16, ff);
-            const I spread = V::sub(smax, smin);
-            const I redMax = V::eq(b0, smax);
-            const I greenMax = V::andNot(redMax, V::eq(b1, smax));
-            const I n = V::select(redMax, V::sub(b1, b2),
-                                  V::select(greenMax, V::sub(b2, b0), V::sub(b0, b1)));
-            const I negative = V::gt(zero, n);
-            const I a = V::mulSmall(V::sub(V::bitXor(n, negative), negative), V::set1(60));
-            const I flatSpread = V::eq(spread, zero);
-            const I d = V::select(flatSpread, one, spread);
-            const I down = V::quotient(a, d);
-            const I up = V::sub(down, V::gt(a, V::mulSmall(down, d)));  // ceil(a / d)
-            const I hueRed = V::select(negative, V::sub(V::set1(360), down), down);
-            const I hueOther = V::add(V::select(negative, V::sub(zero, up), down),
-                                      V::select(greenMax, V::set1(120), V::set1(240)));
-            const I hue = V::andNot(flatSpread, V::select(redMax, hueRed, hueOther));
-            const int at = j * N;
-            V::store(reinterpret_cast<uint8_t*>(lightArr + at), lightness);
-            V::store(reinterpret_cast<uint8_t*>(maxArr + at), smax);
-            V::store(reinterpret_cast<uint8_t*>(minArr + at), smin);
-            V::store(reinterpret_cast<uint8_t*>(hueArr + at), hue);
-        }
-        if (!any) continue;  // the row holds the source already
-
-        // The rebuild in doubles: q, p and the slope value, x 255 and truncated.
-        const D scale = V::dset(255.0), unit = V::dset(1.0), two = V::dset(2.0);
-        for (int j = 0; j < count; ++j) {
-            if (!rebuilds[j]) continue;
-            for (int k = 0; k < 2; ++k) {
-                const int at = j * N + k * H;
-                // The fractions: two from the table, one as fractionByPattern computes it
-                // (the mix keeps both the loads and the arithmetic units busy).
-                auto fraction = [&](const int32_t* a) { return V::lookup(tab.fraction, a + at); };
-                auto pattern = [&](const int32_t* a) {
-                    const D hi = V::mul(V::loadInts(a + at), V::dset(16843009.0 / 4294967296.0));
-                    return V::add(hi, V::add(V::mul(hi, V::dset(1.0 / 4294967296.0)),
-                                             V::min(hi, V::dset(1.0 / 36893488147419103232.0))));
-                };
-                const D l = pattern(lightArr), mx = fraction(maxArr), mn = fraction(minArr);
-                const D light = V::gt(l, V::dset(0.5));
-                const D spread = V::gt(mx, mn);
-                const D den = V::select(light, V::sub(V::sub(two, mx), mn), V::add(mx, mn));
-                const D quotient = V::div(V::sub(mx, mn), V::select(spread, den, unit));
-                const D sat = V::select(spread, quotient, V::dset(0.0));
-                const D q = V::select(light, V::sub(V::add(l, sat), V::mul(l, sat)),
-                                      V::mul(l, V::add(unit, sat)));
-                const D p = V::sub(V::mul(two, l), q);
-                const D slopeK = V::lookup(tab.slopeK, hueArr + at);
-                const D v = V::add(p, V::mul(V::sub(q, p), slopeK));
-                V::storeTrunc(bqArr + at, V::mul(q, scale));
-                V::storeTrunc(bpArr + at, V::mul(p, scale));
-                V::storeTrunc(bsArr + at, V::mul(v, scale));
-            }
-        }
-
-        // The new pixels: each channel takes q, p or the slope value by its hue's sixth.
-        for (int j = 0; j < count; ++j) {
-            if (!rebuilds[j]) continue;
-            const int x = x0 + j * N, at = j * N;
-            const I s = V::load(mid + 4 * x);
-            auto ints = [&](const int32_t* a) {
-                return V::load(reinterpret_cast<const uint8_t*>(a + at));
-            };
-            const I hue = ints(hueArr);
-            const I keep = keeps ? V::gt(keepBelow, ints(lightArr)) : zero;
-            const I bq = V::clampByte(ints(bqArr));
-            const I bp = V::clampByte(ints(bpArr));
-            const I bs = V::clampByte(ints(bsArr));
-            const I g59 = V::gt(hue, V::set1(59)), g119 = V::gt(hue, V::set1(119));
-            const I g179 = V::gt(hue, V::set1(179)), g239 = V::gt(hue, V::set1(239));
-            const I g299 = V::gt(hue, V::set1(299));
-            const I slope0 = V::bitOr(V::andNot(g119, g59), V::andNot(g299, g239));  // sixths 1, 4
-            const I slope2 = V::bitOr(V::andNot(g179, g119), g299);                  // sixths 2, 5
-            const I flat = V::bitOr(V::bitOr(V::eq(hue, zero), V::eq(hue, V::set1(120))),
-                                    V::bitOr(V::eq(hue, V::set1(240)), V::eq(hue, V::set1(360))));
-            const I plateau0 = V::bitOr(V::andNot(g59, V::set1(-1)), g299);
-            const I plateau2 = V::andNot(g299, g179);
-            const I plateau1 = V::andNot(V::bitOr(plateau0, plateau2), V::set1(-1));
-            const I onSlope0 = V::andNot(flat, slope0);
-            const I onSlope2 = V::andNot(flat, slope2);
-            const I onSlope1 = V::andNot(V::bitOr(flat, V::bitOr(slope0, slope2)), V::set1(-1));
-            const I c0 = V::select(plateau0, bq, V::select(onSlope0, bs, bp));
-            const I c1 = V::select(plateau1, bq, V::select(onSlope1, bs, bp));
-            const I c2 = V::select(plateau2, bq, V::select(onSlope2, bs, bp));
-            const I word = V::bitOr(V::bitOr(c0, V::template sll<8>(c1)),
-                                    V::bitOr(V::template sll<16>(c2), V::andNot(V::set1(0xFFFFFF), s)));
-            V::store(out + 4 * x, V::select(keep, s, word));
-        }
-    }
-    return 1 + groups * N;
-}
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+#include "effects/color/edgeglow_rows.inc"
+}  // namespace avx2
+MORVANE_AVX2_END
 
 __attribute__((flatten)) int glowRowSse2(const uint8_t* mid, const uint8_t* edges, uint8_t* out,
                                          int width, const Glow& g, const RebuildTables& tab) {
-    return glowRow<GlowSse2>(mid, edges, out, width, g, tab);
+    return sse2::glowRow<GlowSse2>(mid, edges, out, width, g, tab);
 }
 
 __attribute__((target("avx2"), flatten)) int glowRowAvx2(const uint8_t* mid, const uint8_t* edges,
                                                          uint8_t* out, int width, const Glow& g,
                                                          const RebuildTables& tab) {
-    return glowRow<GlowAvx2>(mid, edges, out, width, g, tab);
+    return avx2::glowRow<GlowAvx2>(mid, edges, out, width, g, tab);
 }
 #endif
 
