@@ -53,6 +53,21 @@ struct Sse2 {
     static I or_(I a, I b) { return _mm_or_si128(a, b); }
     static I and_(I a, I b) { return _mm_and_si128(a, b); }
     static I min_u8(I a, I b) { return _mm_min_epu8(a, b); }
+    static I max16(I a, I b) { return _mm_max_epi16(a, b); }
+    static I adds16(I a, I b) { return _mm_adds_epi16(a, b); }  // signed, saturating
+    static I andnot(I a, I b) { return _mm_andnot_si128(a, b); }  // ~a & b
+    static I sra32(I a, __m128i n) { return _mm_sra_epi32(a, n); }
+    static I subs_u8(I a, I b) { return _mm_subs_epu8(a, b); }
+    static I max_u8(I a, I b) { return _mm_max_epu8(a, b); }
+    static I gt32(I a, I b) { return _mm_cmpgt_epi32(a, b); }
+    static int movemask8(I a) { return _mm_movemask_epi8(a); }
+    template <int N>
+    static I srli64(I a) { return _mm_srli_epi64(a, N); }
+    // The even 32-bit lanes of a, then those of b (within each 16-byte half for Avx2).
+    static I evens32(I a, I b) {
+        return _mm_castps_si128(
+            _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+    }
     static I mullo16(I a, I b) { return _mm_mullo_epi16(a, b); }
     static I mulhi_u16(I a, I b) { return _mm_mulhi_epu16(a, b); }
     static I madd16(I a, I b) { return _mm_madd_epi16(a, b); }
@@ -121,6 +136,20 @@ struct Avx2 {
     static I or_(I a, I b) { return _mm256_or_si256(a, b); }
     static I and_(I a, I b) { return _mm256_and_si256(a, b); }
     static I min_u8(I a, I b) { return _mm256_min_epu8(a, b); }
+    static I max16(I a, I b) { return _mm256_max_epi16(a, b); }
+    static I adds16(I a, I b) { return _mm256_adds_epi16(a, b); }
+    static I andnot(I a, I b) { return _mm256_andnot_si256(a, b); }
+    static I sra32(I a, __m128i n) { return _mm256_sra_epi32(a, n); }
+    static I subs_u8(I a, I b) { return _mm256_subs_epu8(a, b); }
+    static I max_u8(I a, I b) { return _mm256_max_epu8(a, b); }
+    static I gt32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
+    static int movemask8(I a) { return _mm256_movemask_epi8(a); }
+    template <int N>
+    static I srli64(I a) { return _mm256_srli_epi64(a, N); }
+    static I evens32(I a, I b) {
+        return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b),
+                                                     _MM_SHUFFLE(2, 0, 2, 0)));
+    }
     static I mullo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
     static I mulhi_u16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
     static I madd16(I a, I b) { return _mm256_madd_epi16(a, b); }

@@ -133,6 +133,11 @@ constexpr bool narrowRadiiFit16() {
 }
 static_assert(narrowRadiiFit16(), "the 16-bit stack blur radii must fit 16 bits");
 
+// 32 aligned bytes: the unit of the column pass's running sums.
+struct alignas(32) StateBlock {
+    uint8_t bytes[32];
+};
+
 #if defined(__SSE2__)
 namespace sse2 {
 using V = simd::Sse2;
@@ -148,6 +153,13 @@ using V = simd::Avx2;
 }  // namespace avx2
 MORVANE_AVX2_END
 #endif
+
+// Pixels 0 .. w-1 of rows y0 .. y1-1 of src into img (nothing to do when they are one).
+void copyRows(const unsigned char* src, unsigned char* img, size_t w, size_t pitch, size_t y0,
+              size_t y1) {
+    if (src == img) return;
+    for (size_t y = y0; y < y1; ++y) std::memmove(img + y * pitch, src + y * pitch, w * 4);
+}
 
 }  // namespace
 
@@ -177,42 +189,80 @@ void stackBlurColumnsPortable(unsigned char* img, size_t h, size_t pitch, size_t
 #if defined(__SSE2__)
 void stackBlurRows(unsigned char* img, size_t w, size_t pitch, size_t y0, size_t y1,
                    unsigned radius) {
-    if (!img || w == 0 || y1 <= y0) return;
+    stackBlurRowsFrom(img, img, w, pitch, y0, y1, radius);
+}
+
+void stackBlurRowsFrom(const unsigned char* src, unsigned char* img, size_t w, size_t pitch,
+                       size_t y0, size_t y1, unsigned radius) {
+    if (!src || !img || w == 0 || y1 <= y0) return;
     const unsigned r = std::min(radius, kStackBlurMaxRadius);
     const bool avx2 = vectorPath() == VectorPath::Avx2;
     WorkBuffer<uint8_t> strip;
     if (!strip.allocate(w * 32)) {
+        copyRows(src, img, w, pitch, y0, y1);
         stackBlurRowsPortable(img, w, pitch, y0, y1, r);
         return;
     }
 #if defined(MORVANE_AVX2_PATH)
     if (avx2) {
-        avx2::blurRows(img, w, pitch, y0, y1, r, strip.data());
+        avx2::blurRows(src, img, w, pitch, y0, y1, r, strip.data());
         return;
     }
 #endif
     (void)avx2;
-    sse2::blurRows(img, w, pitch, y0, y1, r, strip.data());
+    sse2::blurRows(src, img, w, pitch, y0, y1, r, strip.data());
 }
 
-void stackBlurColumns(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
-                      unsigned radius) {
-    if (!img || h == 0 || x1 <= x0) return;
-    const unsigned r = std::min(radius, kStackBlurMaxRadius);
+namespace {
+
+// The column pass, row by row (see blurColumnsByRows) when byRows is set and its memory is
+// there, else column by column.
+void columnsPass(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1, unsigned r,
+                 bool byRows) {
     const bool avx2 = vectorPath() == VectorPath::Avx2;
     WorkBuffer<uint8_t> strip;
     if (!strip.allocate(h * 32)) {
         stackBlurColumnsPortable(img, h, pitch, x0, x1, r);
         return;
     }
+    // Row by row: the running sums of each group of columns (up to 8 vectors) and the last
+    // r + 1 rows of the groups.
+    const size_t lines = avx2 ? 8 : 4, vectorBytes = 4 * lines;
+    const size_t lineBytes = (x1 - x0) / lines * vectorBytes;
+    WorkBuffer<StateBlock> state;
+    WorkBuffer<uint8_t> ring;
+    byRows = byRows && lineBytes != 0 && state.allocate(lineBytes * 8 / sizeof(StateBlock)) &&
+             ring.allocate(lineBytes * (r + 1));
+    void* sums = byRows ? state.data() : nullptr;
+    uint8_t* rows = byRows ? ring.data() : nullptr;
 #if defined(MORVANE_AVX2_PATH)
     if (avx2) {
-        avx2::blurColumns(img, h, pitch, x0, x1, r, strip.data());
+        avx2::blurColumns(img, h, pitch, x0, x1, r, strip.data(), sums, rows);
         return;
     }
 #endif
     (void)avx2;
-    sse2::blurColumns(img, h, pitch, x0, x1, r, strip.data());
+    sse2::blurColumns(img, h, pitch, x0, x1, r, strip.data(), sums, rows);
+}
+
+}  // namespace
+
+void stackBlurColumns(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
+                      unsigned radius) {
+    if (!img || h == 0 || x1 <= x0) return;
+    const unsigned r = std::min(radius, kStackBlurMaxRadius);
+    // A walk down each group of columns fetches a new line, in a new page, at every step:
+    // cheap while the image stays in the caches, slow once it leaves them. Past 12 MB the
+    // pass runs row by row, as long as its copy of the last r + 1 rows stays within 2 MB.
+    const bool large = h * pitch > (size_t{12} << 20);
+    const bool ringFits = (x1 - x0) * 4 * (size_t{r} + 1) <= (size_t{2} << 20);
+    columnsPass(img, h, pitch, x0, x1, r, large && ringFits);
+}
+
+void stackBlurColumnsByRows(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
+                            unsigned radius) {
+    if (!img || h == 0 || x1 <= x0) return;
+    columnsPass(img, h, pitch, x0, x1, std::min(radius, kStackBlurMaxRadius), true);
 }
 #else
 void stackBlurRows(unsigned char* img, size_t w, size_t pitch, size_t y0, size_t y1,
@@ -220,8 +270,20 @@ void stackBlurRows(unsigned char* img, size_t w, size_t pitch, size_t y0, size_t
     stackBlurRowsPortable(img, w, pitch, y0, y1, radius);
 }
 
+void stackBlurRowsFrom(const unsigned char* src, unsigned char* img, size_t w, size_t pitch,
+                       size_t y0, size_t y1, unsigned radius) {
+    if (!src || !img || w == 0 || y1 <= y0) return;
+    copyRows(src, img, w, pitch, y0, y1);
+    stackBlurRowsPortable(img, w, pitch, y0, y1, radius);
+}
+
 void stackBlurColumns(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
                       unsigned radius) {
+    stackBlurColumnsPortable(img, h, pitch, x0, x1, radius);
+}
+
+void stackBlurColumnsByRows(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
+                            unsigned radius) {
     stackBlurColumnsPortable(img, h, pitch, x0, x1, radius);
 }
 #endif

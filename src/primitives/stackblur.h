@@ -44,11 +44,21 @@ inline constexpr const std::array<uint8_t, 256>& stackblur_shr = detail::kStackB
 // limits colour to alpha); radii above 254 blur as 254. w must be at least 1.
 void stackBlurRows(unsigned char* img, size_t w, size_t pitch, size_t y0, size_t y1,
                    unsigned radius);
+// The same pass reading rows y0 .. y1-1 of src and writing them to img (the same pitch):
+// a copy and the pass in place in one. src may be img; otherwise they must not overlap.
+void stackBlurRowsFrom(const unsigned char* src, unsigned char* img, size_t w, size_t pitch,
+                       size_t y0, size_t y1, unsigned radius);
 
 // The same pass down columns x0 .. x1-1 of an image h rows high; adjacent columns are
 // processed together, so each step reads and writes whole vectors of a row.
 void stackBlurColumns(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
                       unsigned radius);
+
+// The column pass run row by row, every group of columns a step at a time, so the image is
+// read in address order; stackBlurColumns takes it for images that leave the caches. Same
+// results.
+void stackBlurColumnsByRows(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1,
+                            unsigned radius);
 
 // Plain-integer forms of the two passes (the ones used where no vector unit is known);
 // same results.

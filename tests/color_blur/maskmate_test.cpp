@@ -80,6 +80,27 @@ TEST(Maskmate, RectanglesOnOddFrames) {
     }
 }
 
+// The rectangle's pixels come from a blur of the rectangle and what lies within its radius:
+// rectangles against each edge, inside with room to spare, a row or a column thin, at
+// radii from 0 to the largest stack radius and beyond (the box path), on frames whose
+// sides leave partial vector groups.
+TEST(Maskmate, RectanglesAwayFromTheEdgesMatchTheWholeFrameBlur) {
+    const double cases[][5] = {
+        {30, 60, 60, 30, 10}, {0, 40, 100, 55, 10}, {70, 100, 20, 0, 7},  {45, 46, 90, 10, 3},
+        {5, 95, 51, 50, 12},  {20, 80, 80, 20, 0},  {33, 66, 66, 33, 1},  {10, 90, 90, 10, 60},
+        {40, 60, 60, 40, 84}, {40, 60, 60, 40, 85}, {1, 2, 99, 98, 4},
+    };
+    for (const Size& s : {Size{200, 120}, Size{173, 301}, Size{67, 37}}) {
+        CMaskmateFilter fx(s.w, s.h);
+        const Frame src = noiseFrame(s.w, s.h, uint32_t(s.w + s.h));
+        for (const auto& v : cases) {
+            ASSERT_EQ(render(fx, src, block(30, {v[0], v[1], v[2], v[3], v[4]})),
+                      expectedMask(src, s.w, s.h, v))
+                << s.w << "x" << s.h << " case " << (&v - cases);
+        }
+    }
+}
+
 TEST(Maskmate, OtherIdsAndMissingArgumentsWriteNothing) {
     const int w = 6, h = 4;
     Frame src = noiseFrame(w, h, 3);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "effects/color/CartoonFilter.h"
+#include "framework/vector_path.h"
 #include "support.h"
 
 namespace morvane {
@@ -53,6 +54,45 @@ TEST(Cartoon, FrameMatchesThePerPixelContrastAtEverySizeAndReach) {
                 << v.diffSpace;
         }
     }
+}
+
+// Every vector path on frames wide enough for several blocks: noise (distances far above
+// most thresholds), a gentle gradient with steps of every size up to 60 (distances on both
+// sides of the threshold, where the largest difference alone does not settle it), at
+// thresholds from always to never outlining and several reaches.
+TEST(Cartoon, EveryVectorPathMatchesThePerPixelContrast) {
+    struct Case {
+        int w, h;
+        Frame src;
+    };
+    std::vector<Case> frames;
+    for (const Size& s : {Size{40, 9}, Size{77, 6}, Size{130, 12}}) {
+        frames.push_back({s.w, s.h, noiseFrame(s.w, s.h, static_cast<uint32_t>(s.w))});
+        Frame steps(static_cast<size_t>(s.w) * s.h * 4);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                for (int k = 0; k < 4; ++k)
+                    steps[(static_cast<size_t>(y) * s.w + x) * 4 + k] = static_cast<unsigned char>(
+                        (x * (7 + 3 * k) + y * (x % 61) * (k + 1)) % 256);
+        frames.push_back({s.w, s.h, steps});
+    }
+    const double triplevels[] = {50, 0, 0.02, 1, 7.3, 30, 100, 1310.68, 1310.7, -1};
+    for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!vectorPathAvailable(path)) continue;
+        pinVectorPathForTests(path);
+        for (const Case& f : frames) {
+            for (double triplevel : triplevels) {
+                for (double reach : {1.0, 2.0, 5.0}) {
+                    CCartoonFilter fx(f.w, f.h);
+                    const Frame out = render(fx, f.src, block(33, {triplevel, reach}));
+                    ASSERT_EQ(out, cartoonModel(fx, f.src, f.w, f.h, fx.threshold()))
+                        << (path == VectorPath::Avx2 ? "avx2 " : "baseline ") << f.w << "x"
+                        << f.h << " Triplevel " << triplevel << " DiffSpace " << reach;
+                }
+            }
+        }
+    }
+    unpinVectorPathForTests();
 }
 
 TEST(Cartoon, DistancesOfTheFarthestPairDecideTheOutline) {

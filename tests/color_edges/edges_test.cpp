@@ -8,6 +8,7 @@
 
 #include "effects/color/EdgeglowFilter.h"
 #include "effects/color/Soble.h"
+#include "framework/vector_path.h"
 #include "support.h"
 
 namespace morvane {
@@ -171,6 +172,88 @@ TEST(Edgeglow, RebuildEqualsTheFormulasOverTheColourCube) {
                 ASSERT_EQ((Pixel{o[0], o[1], o[2], 0}), rebuildByFormula(c[0], c[1], c[2], 100))
                     << c[0] << "," << c[1] << "," << c[2];
             }
+}
+
+// The whole effect as its steps read, one pixel at a time: Sobel edges, the new lightness,
+// the threshold, the rebuild.
+Frame glowByFormula(const Frame& src, int w, int h, double thresh, double upscale,
+                    double redscale) {
+    Frame out = src;
+    if (w < 3 || h < 3) return out;
+    const double up = upscale / 100.0, red = redscale / 100.0;
+    const float t = static_cast<float>(thresh / 100.0 * 255.0);
+    for (int y = 1; y < h - 1; ++y) {
+        for (int x = 1; x < w - 1; ++x) {
+            int e[3];
+            for (int k = 0; k < 3; ++k) e[k] = sobelAt(src, w, x, y, k);
+            const int le = (std::min({e[0], e[1], e[2]}) + std::max({e[0], e[1], e[2]})) / 2;
+            const Pixel s = at(src, w, x, y);
+            const double ls = (std::min({s[0], s[1], s[2]}) + std::max({s[0], s[1], s[2]})) / 2.0;
+            int lightness;
+            if (le > t) {
+                const double v = ls + le * up;
+                lightness = v >= 255.0 ? 255 : (v <= 0.0 ? 0 : static_cast<int>(v));
+            } else if (red > 0) {
+                lightness = static_cast<int>((1.0 - red) * ls) & 255;
+            } else {
+                lightness = le;
+            }
+            if (red <= 0 && lightness <= t) continue;
+            const Pixel r = rebuildByFormula(s[0], s[1], s[2], lightness);
+            set(out, w, x, y, {r[0], r[1], r[2], s[3]});
+        }
+    }
+    return out;
+}
+
+// A frame holding every colour that defines a hue (each largest byte with each smaller
+// one, in all six orders), its rows shuffled so that every pixel meets varied edges.
+Frame hueFrame(int w, int h) {
+    Frame f = noiseFrame(w, h, 5);
+    size_t i = 0;
+    for (int top = 1; top < 256; ++top)
+        for (int other = 0; other <= top; ++other)
+            for (const Pixel& c : {Pixel{top, other, 0, 0}, Pixel{top, 0, other, 0},
+                                   Pixel{0, top, other, 0}, Pixel{other, top, 0, 0},
+                                   Pixel{0, other, top, 0}, Pixel{other, 0, top, 0}}) {
+                const size_t at = (i * 7919) % (f.size() / 4);
+                for (int k = 0; k < 3; ++k) f[4 * at + k] = static_cast<unsigned char>(c[k]);
+                ++i;
+            }
+    return f;
+}
+
+// Every vector path (the baseline and, where the processor has it, AVX2) against the
+// formula: widths that leave partial groups and runs, noise and every hue, lightnesses
+// on both sides of one half, Redscale above its maximum, values between whole percents
+// and below the minimums.
+TEST(Edgeglow, EveryVectorPathMatchesTheFormula) {
+    ASSERT_TRUE(CEdgeglowFilter::vectorFormsAgreeForTests());
+    struct Case {
+        int w, h;
+        Frame src;
+    };
+    std::vector<Case> frames;
+    for (const Size& s : {Size{3, 3}, Size{12, 4}, Size{37, 7}, Size{70, 5}, Size{133, 6}})
+        frames.push_back({s.w, s.h, noiseFrame(s.w, s.h, static_cast<uint32_t>(s.w))});
+    frames.push_back({613, 320, hueFrame(613, 320)});
+    const double params[][3] = {{0, 0, 0},  {1, 0, 0},   {50, 50, 0},    {20, 150, 40},
+                                {95, 50, 150}, {10, 500, 100}, {0.3, 7.5, 0}, {-5, -20, -10},
+                                {400, 0, 0}, {30, 0, 70}};
+    for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!vectorPathAvailable(path)) continue;
+        pinVectorPathForTests(path);
+        for (const Case& f : frames) {
+            CEdgeglowFilter fx(f.w, f.h);
+            for (const auto& v : params) {
+                const Frame want = glowByFormula(f.src, f.w, f.h, v[0], v[1], v[2]);
+                ASSERT_EQ(render(fx, f.src, block(29, {v[0], v[1], v[2]})), want)
+                    << (path == VectorPath::Avx2 ? "avx2 " : "baseline ") << f.w << "x" << f.h
+                    << " at " << v[0] << "/" << v[1] << "/" << v[2];
+            }
+        }
+    }
+    unpinVectorPathForTests();
 }
 
 TEST(Edgeglow, WrongIdOrMissingBuffersLeaveEverythingUntouched) {

@@ -10,6 +10,7 @@
 #include "effects/color/Carve.h"
 #include "effects/color/Emboss.h"
 #include "effects/color/Sharpen.h"
+#include "framework/vector_path.h"
 #include "support.h"
 
 namespace morvane {
@@ -96,26 +97,32 @@ TEST(Emboss, FlatAreasTakeTheFlatLevelAndTwoRowsMirrorEachOther) {
         }
 }
 
+// The sharpened frame straight from the definition (value the host's, NaN counting as 0).
+Frame sharpenModel(const Frame& src, int w, int h, double value) {
+    const double f = std::isnan(value) ? 0.0 : value / 100.0;
+    Frame expected = src;
+    for (int y = 0; y + 1 < h; ++y) {
+        for (int x = 0; x + 1 < w; ++x) {
+            Pixel o = at(src, w, x, y);
+            for (int k = 0; k < 3; ++k) {
+                const int g = at(src, w, x, y)[k] + at(src, w, x + 1, y)[k] -
+                              at(src, w, x, y + 1)[k] - at(src, w, x + 1, y + 1)[k];
+                const double v = g == 0 ? o[k] : f * g + o[k];
+                o[k] = static_cast<int>(std::min(255.0, std::max(0.0, v)));
+            }
+            set(expected, w, x, y, o);
+        }
+    }
+    return expected;
+}
+
 TEST(Sharpen, AddsTheScaledTwoByTwoDifference) {
     const double inf = std::numeric_limits<double>::infinity();
     for (const Size& s : kSizes) {
         const Frame src = noiseFrame(s.w, s.h, 31);
         for (double value : {0.0, 128.0, 1000.0, -250.0, 37.5, inf, -inf,
                              std::numeric_limits<double>::quiet_NaN()}) {
-            const double f = std::isnan(value) ? 0.0 : value / 100.0;
-            Frame expected = src;
-            for (int y = 0; y + 1 < s.h; ++y) {
-                for (int x = 0; x + 1 < s.w; ++x) {
-                    Pixel o = at(src, s.w, x, y);
-                    for (int k = 0; k < 3; ++k) {
-                        const int g = at(src, s.w, x, y)[k] + at(src, s.w, x + 1, y)[k] -
-                                      at(src, s.w, x, y + 1)[k] - at(src, s.w, x + 1, y + 1)[k];
-                        const double v = g == 0 ? o[k] : f * g + o[k];
-                        o[k] = static_cast<int>(std::min(255.0, std::max(0.0, v)));
-                    }
-                    set(expected, s.w, x, y, o);
-                }
-            }
+            const Frame expected = sharpenModel(src, s.w, s.h, value);
             CSharpen fx(s.w, s.h);
             ASSERT_EQ(render(fx, src, block(12, {value})), expected)
                 << s.w << "x" << s.h << " value " << value;
@@ -134,6 +141,32 @@ TEST(Sharpen, AddsTheScaledTwoByTwoDifference) {
     const Frame out = render(fx, src, block(12, {128}));
     EXPECT_EQ(out[0], 164);
     EXPECT_EQ(Frame(out.begin() + 4, out.end()), Frame(src.begin() + 4, src.end()));
+}
+
+// Every vector path on frames wide enough for several blocks and a tail, over strengths
+// every 11 percent from -300 to 1000 and between whole percents; one object follows each
+// new strength from frame to frame, as a fresh object would.
+TEST(Sharpen, EveryVectorPathMatchesTheDefinitionAsTheStrengthChanges) {
+    std::vector<double> values = {128.0, 127.0, 0.5, -0.25, 1e-9, 33.333, 4000.0};
+    for (int v = -300; v <= 1000; v += 11) values.push_back(v);
+    const Size sizes[] = {{37, 5}, {130, 3}, {9, 2}};
+    for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!vectorPathAvailable(path)) continue;
+        pinVectorPathForTests(path);
+        for (const Size& s : sizes) {
+            const Frame src = noiseFrame(s.w, s.h, static_cast<uint32_t>(s.w));
+            CSharpen kept(s.w, s.h);
+            for (double value : values) {
+                const Frame want = sharpenModel(src, s.w, s.h, value);
+                ASSERT_EQ(render(kept, src, block(12, {value})), want)
+                    << (path == VectorPath::Avx2 ? "avx2 " : "baseline ") << s.w << "x" << s.h
+                    << " value " << value;
+                CSharpen fresh(s.w, s.h);
+                ASSERT_EQ(render(fresh, src, block(12, {value})), want) << value;
+            }
+        }
+    }
+    unpinVectorPathForTests();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Nearest random centre: exact frames under a fixed seed against a direct model (every
 // pixel against every competing centre), for both the vector and the plain frame loop; the
 // number of competing centres; the distance itself.
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -67,6 +68,12 @@ Frame smoothFrame(int w, int h, int phase) {
     return f;
 }
 
+Frame flatFrame(int w, int h, std::array<unsigned char, 4> p) {
+    Frame f(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < f.size(); ++i) f[i] = p[i % 4];
+    return f;
+}
+
 class Cluster : public FreshState, public ::testing::WithParamInterface<ClusterLoop> {};
 
 TEST_P(Cluster, SeededFramesFollowTheModel) {
@@ -83,22 +90,48 @@ TEST_P(Cluster, SeededFramesFollowTheModel) {
         {{1, 3}, 3, 90},    {{3, 1}, 3, 90},    {{10, 4}, 7, 250}, {{10, 4}, 7, -50},
         {{45, 6}, 20, 10},  {{64, 5}, 40, 35}, {{80, 12}, 40, 10}, {{80, 12}, 40, 90},
         {{80, 12}, 40, 100}, {{80, 12}, 40, 0},
+        // Frames where many pixels lie about as near to two centres (the one-colour frame
+        // most of all), at the edges of the range the integer ranking covers.
+        {{160, 90}, 40, 10}, {{131, 47}, 20, 0}, {{97, 61}, 40, 98}, {{97, 61}, 40, 98.5},
+        {{250, 4}, 7, 55},   {{33, 70}, 40, 0.5},
+        {{62, 61}, 40, 10},  {{51, 66}, 40, 90}, {{56, 60}, 40, 0.5},
     };
     for (const Case& c : cases) {
         const int w = c.size.w, h = c.size.h;
         CCluster fx(w, h);
         std::vector<Frame> srcs, got;
         seedRandom(9);
-        for (int f = 0; f < 3; ++f) {
-            // Noise, then smooth frames where neighbouring pixels lose to the same centres.
-            srcs.push_back(f == 0 ? noiseFrame(w, h, 20) : smoothFrame(w, h, f));
+        for (int f = 0; f < 4; ++f) {
+            // Noise, smooth frames where neighbouring pixels lose to the same centres, and
+            // one colour, where only the positions tell the centres apart.
+            srcs.push_back(f == 0 ? noiseFrame(w, h, 20)
+                                  : (f < 3 ? smoothFrame(w, h, f) : flatFrame(w, h, {90, 200, 17, 5})));
             got.push_back(render(fx, srcs.back(), block(22, {c.num, c.dist})));
         }
         seedRandom(9);
-        for (int f = 0; f < 3; ++f) {
+        for (int f = 0; f < 4; ++f) {
             EXPECT_EQ(got[f], modelCluster(srcs[f], w, h, c.num, c.dist))
                 << w << "x" << h << " num " << c.num << " dist " << c.dist << " frame " << f;
         }
+    }
+}
+
+// One object over frames whose Num and Dist change (more centres and fewer, Dist inside
+// and outside the integer ranking's range): each frame as the model gives it.
+TEST_P(Cluster, ParametersChangingBetweenFramesGiveEachFrameItsOwn) {
+    if (!clusterLoopAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
+    pinClusterLoopForTests(GetParam());
+    const int w = 45, h = 31;
+    const double values[][2] = {{40, 10}, {3, 10}, {20, 99}, {40, 0}, {1, 50}, {25, -20}, {40, 10}};
+    CCluster fx(w, h);
+    std::vector<Frame> got;
+    seedRandom(4);
+    for (const auto& v : values)
+        got.push_back(render(fx, noiseFrame(w, h, 8), block(22, {v[0], v[1]})));
+    seedRandom(4);
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i], modelCluster(noiseFrame(w, h, 8), w, h, values[i][0], values[i][1]))
+            << "frame " << i;
     }
 }
 

@@ -210,7 +210,7 @@ namespace {
 TEST(StackBlurPaths, EveryPathMatchesTheNaiveLines) {
     using morvane::VectorPath;
     struct Size { int w, h; };
-    const Size sizes[] = {{1, 1}, {3, 17}, {8, 8}, {13, 9}, {29, 21}, {40, 11}};
+    const Size sizes[] = {{1, 1}, {3, 17}, {8, 8}, {13, 9}, {29, 21}, {40, 11}, {35, 300}};
     std::vector<int> radii = {127, 128, 254};
     for (int r = 0; r <= 17; ++r) radii.push_back(r);
     for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
@@ -237,11 +237,25 @@ TEST(StackBlurPaths, EveryPathMatchesTheNaiveLines) {
                 for (size_t y = y0; y < size_t(s.h); ++y) referenceLine(&want[y * pitch], 4, s.w, radius);
                 for (size_t x = x0; x < size_t(s.w); ++x)
                     referenceLine(&want[x * 4], ptrdiff_t(pitch), s.h, radius);
+                // Again with the row pass reading from a copy (into a frame whose padding
+                // holds other bytes, which stay) and the column pass row by row.
+                Image byRows = img, wantByRows = want;
+                for (size_t i = 0; i < byRows.size(); ++i) {
+                    if (i >= pitch * s.h || i % pitch >= size_t(s.w) * 4)
+                        byRows[i] = wantByRows[i] = 0x5A;
+                }
+                const Image source = img;
                 morvane::stackBlurRows(img.data(), size_t(s.w), pitch, y0, size_t(s.h), unsigned(radius));
                 morvane::stackBlurColumns(img.data(), size_t(s.h), pitch, x0, size_t(s.w),
                                           unsigned(radius));
                 ASSERT_EQ(img, want) << (path == VectorPath::Avx2 ? "avx2 " : "baseline ") << s.w
                                      << "x" << s.h << " r=" << radius;
+                morvane::stackBlurRowsFrom(source.data(), byRows.data(), size_t(s.w), pitch, y0,
+                                           size_t(s.h), unsigned(radius));
+                morvane::stackBlurColumnsByRows(byRows.data(), size_t(s.h), pitch, x0, size_t(s.w),
+                                                unsigned(radius));
+                ASSERT_EQ(byRows, wantByRows) << (path == VectorPath::Avx2 ? "avx2 " : "baseline ")
+                                              << "by rows " << s.w << "x" << s.h << " r=" << radius;
             }
         }
     }

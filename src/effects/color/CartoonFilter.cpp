@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "framework/params.h"
+#include "primitives/simd_lanes.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace {
@@ -34,8 +36,8 @@ inline uint32_t distance(uint32_t a, uint32_t b) {
     return sum > 65535u ? 65535u : sum;
 }
 
-// Pixels [begin, end) of one row whose pairs lie s columns apart without clamping: fixed
-// offsets, so the loop vectorises. Pixels outline when their contrast is at least lim.
+// Pixels [begin, end) of one row whose pairs lie s columns apart without clamping, one at
+// a time. Pixels outline when their contrast is at least lim.
 void cartoonRun(const uint8_t* rowY, const uint8_t* rowT, const uint8_t* rowB, int begin,
                 int end, int s, uint32_t lim, uint32_t fill, uint8_t* out) {
     for (int x = begin; x < end; ++x) {
@@ -54,6 +56,29 @@ void cartoonRun(const uint8_t* rowY, const uint8_t* rowT, const uint8_t* rowB, i
         std::memcpy(out + c, &o, 4);
     }
 }
+
+// The outline rule in the forms the vector runs use (see cartoon_lines.inc).
+struct CartoonLimits {
+    int lim;          // outline when a distance >= lim (0 .. 65535)
+    int outlineFrom;  // smallest M with M^2 >= lim (256: none)
+    int plainUpTo;    // largest M with 3 M^2 < lim (-1: none)
+};
+
+#if defined(__SSE2__)
+namespace sse2 {
+using V = simd::Sse2;
+#include "effects/color/cartoon_lines.inc"
+}  // namespace sse2
+#endif
+
+#if defined(MORVANE_AVX2_PATH)
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+using V = simd::Avx2;
+#include "effects/color/cartoon_lines.inc"
+}  // namespace avx2
+MORVANE_AVX2_END
+#endif
 
 }  // namespace
 
@@ -148,6 +173,22 @@ void CCartoonFilter::render(const uint8_t* src, uint8_t* dst) {
     }
     const uint32_t lim = static_cast<uint32_t>(limit + 1);  // m >= lim outlines
     const uint32_t fill = m_fill;
+#if defined(__SSE2__)
+    // The vector runs' limits: every distance is at most 65535, so a lim above it outlines
+    // nothing (and no difference settles an outline, none is left open).
+    CartoonLimits limits{static_cast<int>(std::min<uint32_t>(lim, 65535u)), 256, 255};
+    if (lim <= 65535u) {
+        limits.outlineFrom = 0;
+        while (limits.outlineFrom < 256 &&
+               static_cast<uint32_t>(limits.outlineFrom * limits.outlineFrom) < lim)
+            ++limits.outlineFrom;
+        limits.plainUpTo = -1;
+        while (limits.plainUpTo < 255 &&
+               3u * static_cast<uint32_t>((limits.plainUpTo + 1) * (limits.plainUpTo + 1)) < lim)
+            ++limits.plainUpTo;
+    }
+    const bool avx2 = vectorPath() == VectorPath::Avx2;
+#endif
     // Columns s .. w - 1 - s have both pair columns inside the frame without clamping.
     const int innerBegin = s, innerEnd = w - s;  // [innerBegin, innerEnd)
     for (int y = 0; y < h; ++y) {
@@ -166,8 +207,19 @@ void CCartoonFilter::render(const uint8_t* src, uint8_t* dst) {
         };
         for (int x = 0; x < w; ++x) {
             if (x == innerBegin && innerBegin < innerEnd) {
-                // Unclamped run: fixed offsets, so the loop vectorises.
-                cartoonRun(rowY, rowT, rowB, innerBegin, innerEnd, s, lim, fill, out);
+                // Unclamped run: fixed offsets, in vector blocks and then one at a time.
+                int done = innerBegin;
+#if defined(__SSE2__)
+#if defined(MORVANE_AVX2_PATH)
+                if (avx2)
+                    done = avx2::cartoonRunVector(rowY, rowT, rowB, done, innerEnd, s, limits,
+                                                  fill, kPosterMask, out);
+                else
+#endif
+                    done = sse2::cartoonRunVector(rowY, rowT, rowB, done, innerEnd, s, limits,
+                                                  fill, kPosterMask, out);
+#endif
+                cartoonRun(rowY, rowT, rowB, done, innerEnd, s, lim, fill, out);
                 x = innerEnd;
                 if (x >= w) break;
             }

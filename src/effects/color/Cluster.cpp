@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/params.h"
@@ -13,6 +16,16 @@
 #endif
 
 namespace morvane {
+
+struct CCluster::Scratch {
+    std::vector<int32_t> sx;     // round(W dx^2), one padded row per centre
+    std::vector<int32_t> table;  // see KeyRow
+    std::vector<int32_t> coef01, coef2, rowKeys, squares;
+    std::vector<uint32_t> colours;  // per centre: its colour bytes as a pixel word, alpha 0
+    std::vector<int32_t> p01, p2, best;
+    std::vector<uint8_t> close;
+};
+
 namespace {
 
 const wchar_t kNumName[] = L"Num";
@@ -300,6 +313,281 @@ private:
     std::vector<float> m_best, m_bestArg;
     std::vector<int32_t> m_winner;
 };
+
+// ---- The integer-key frame loop ----
+//
+// Each pixel's winner is the first centre k whose distance d_k = sqrt(arg_k) is smallest,
+// arg_k = dist x spatial^2 + (1 - dist) x colour^2 in single precision as FindDist has it.
+// Up to its rounding, arg_k is b (c2 + W s2), with c2 and s2 the exact integer squared
+// colour and spatial distances, b = (1 - dist) / 441.67294^2 and W = (dist / diag^2) / b.
+// The loop ranks the centres by the integer key K_k = c2 + round(W dx^2) + round(W dy^2),
+// within E = 1.01 of c2 + W s2. Where the smallest key lies more than a margin M below
+// every other, its centre's arg is smaller than every other's by more than the rounding of
+// arg and of the square root can hide, so that centre wins. Only pixels whose two smallest
+// keys come within M are measured exactly: FindDist over the centres whose key is within M
+// of the smallest, which are the only ones that can reach the smallest distance.
+//
+// The bound: FindDist takes at most 8 correctly rounded float steps on either
+// (non-negative) term, so arg_k is within a factor 1 +- 2^-20 of b (c2 + W s2) as long as
+// its values are normal (dist 0 or from 2^-60, and 1 - dist at least 0.02). With X the
+// largest key, keys M apart give args apart by a factor above 1 + 2^-21, and so distinct
+// square roots, once M > 2.1 E + X 2^-18; the margin is the next whole number, plus one.
+//
+// In the lanes each key drops |p|^2, the same for every centre of a pixel, and carries its
+// centre: 64 (|c_k|^2 - 2 p.c_k + round(W dx^2) + round(W dy^2)) + k, with -128 p.c_k from
+// two 16-bit multiply-adds. The signed minimum then gives the smallest key and its centre
+// (ties to the earlier one), and the second smallest rides along for the margin.
+struct KeyPlan {
+    bool usable = false;
+    bool floatKeys = false;  // every key below 2^24 in size
+    double w = 0.0;
+    int32_t margin = 0;
+};
+
+KeyPlan keyPlan(float dist, float diag, int width, int height) {
+    KeyPlan plan;
+    if (!(dist == 0.0f || (dist >= 0x1p-60f && dist <= 0.98f))) return plan;
+    const double rest = static_cast<double>(1.0f - dist);
+    const double scale = static_cast<double>(kColourScale);
+    const double d = static_cast<double>(diag);
+    plan.w = (static_cast<double>(dist) / (d * d)) / (rest / (scale * scale));
+    const double w1 = width - 1.0, h1 = height - 1.0;
+    const double largest = 195075.0 + plan.w * (w1 * w1 + h1 * h1) + 1.0;
+    const double margin = std::ceil(2.1 * 1.01 + largest * 0x1p-18) + 1.0;
+    // Keys run from 64 x -195075 to 64 (largest) + 63, below the starting minimum.
+    if (64.0 * (largest + margin + 1.0) >= 2147483647.0) return plan;
+    plan.margin = static_cast<int32_t>(margin);
+    plan.usable = true;
+    plan.floatKeys = 64.0 * (largest + margin + 1.0) < 16777216.0;
+    return plan;
+}
+
+inline int32_t roundedSpatial(double w, int64_t offset) {
+    return static_cast<int32_t>(std::floor(w * static_cast<double>(offset * offset) + 0.5));
+}
+
+// Smallest keys of every lane group of one row: best gets the smallest packed key of each
+// pixel, close one bit per lane whose second smallest key lies within the margin.
+struct KeyRow {
+    const int32_t* p01;     // per pixel: byte 0 | byte 1 << 16
+    const int32_t* p2;      // per pixel: byte 2
+    const int32_t* table;   // per lane group, per centre, per lane: 64 (|c|^2 + sx) + k
+    const int32_t* coef01;  // per centre: -128 c0 | -128 c1 << 16 (16-bit halves)
+    const int32_t* coef2;   // per centre: -128 c2 (low half)
+    const int32_t* rowKeys; // per centre: 64 round(W dy^2) of this row
+    int count;
+    int groups;
+    int32_t margin;
+    int32_t* best;
+    uint8_t* close;
+    // The AVX2 loop also writes each pixel: the colour word of its best key's centre
+    // (colours holds 40, the unused ones 0) and the source's alpha.
+    const unsigned char* in;
+    unsigned char* out;
+    const uint32_t* colours;
+    int width;
+};
+
+// With SSE2 the signed 32-bit minimum takes a comparison and three bit operations; keys
+// whose size stays below 2^24 are exact in single precision, whose minimum and maximum are
+// single instructions, and rank the same there.
+void keyRowSse2Float(const KeyRow& r) {
+    const __m128i limit = _mm_set1_epi32(r.margin + 1);
+    for (int g = 0; g < r.groups; ++g) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.p01 + 4 * g));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.p2 + 4 * g));
+        const int32_t* t = r.table + static_cast<std::size_t>(g) * r.count * 4;
+        __m128 m1 = _mm_set1_ps(3.0e38f), m2 = m1;
+        for (int k = 0; k < r.count; ++k) {
+            __m128i key = _mm_add_epi32(_mm_madd_epi16(a, _mm_set1_epi32(r.coef01[k])),
+                                        _mm_madd_epi16(b, _mm_set1_epi32(r.coef2[k])));
+            const __m128i spatial = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 4 * k));
+            key = _mm_add_epi32(key, _mm_add_epi32(spatial, _mm_set1_epi32(r.rowKeys[k])));
+            const __m128 f = _mm_cvtepi32_ps(key);
+            m2 = _mm_min_ps(m2, _mm_max_ps(m1, f));
+            m1 = _mm_min_ps(m1, f);
+        }
+        const __m128i best = _mm_cvtps_epi32(m1);
+        // A single centre leaves the second key at its start: far beyond the margin.
+        const __m128i second = _mm_cvtps_epi32(_mm_min_ps(m2, _mm_set1_ps(1.0e9f)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r.best + 4 * g), best);
+        const __m128i gap = _mm_sub_epi32(_mm_srai_epi32(second, 6), _mm_srai_epi32(best, 6));
+        r.close[g] = static_cast<uint8_t>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(limit, gap))));
+    }
+}
+
+void keyRowSse2(const KeyRow& r) {
+    const __m128i limit = _mm_set1_epi32(r.margin + 1);
+    for (int g = 0; g < r.groups; ++g) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.p01 + 4 * g));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.p2 + 4 * g));
+        const int32_t* t = r.table + static_cast<std::size_t>(g) * r.count * 4;
+        __m128i m1 = _mm_set1_epi32(INT32_MAX), m2 = m1;
+        for (int k = 0; k < r.count; ++k) {
+            __m128i key = _mm_add_epi32(_mm_madd_epi16(a, _mm_set1_epi32(r.coef01[k])),
+                                        _mm_madd_epi16(b, _mm_set1_epi32(r.coef2[k])));
+            const __m128i spatial = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 4 * k));
+            key = _mm_add_epi32(key, _mm_add_epi32(spatial, _mm_set1_epi32(r.rowKeys[k])));
+            // m1, hi = min and max of (m1, key); m2 = min(m2, hi), by exchanging bits.
+            const __m128i swap = _mm_and_si128(_mm_xor_si128(key, m1), _mm_cmpgt_epi32(m1, key));
+            const __m128i hi = _mm_xor_si128(key, swap);
+            m1 = _mm_xor_si128(m1, swap);
+            m2 = _mm_xor_si128(m2, _mm_and_si128(_mm_xor_si128(hi, m2), _mm_cmpgt_epi32(m2, hi)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r.best + 4 * g), m1);
+        const __m128i gap = _mm_sub_epi32(_mm_srai_epi32(m2, 6), _mm_srai_epi32(m1, 6));
+        r.close[g] = static_cast<uint8_t>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(limit, gap))));
+    }
+}
+
+#if defined(MORVANE_CLUSTER_AVX2)
+__attribute__((target("avx2"))) void keyRowAvx2(const KeyRow& r) {
+    const __m256i limit = _mm256_set1_epi32(r.margin + 1);
+    const int blocks = (r.count + 7) / 8;
+    __m256i palette[CCluster::kCentres / 8];
+    for (int b = 0; b < blocks; ++b)
+        palette[b] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.colours + 8 * b));
+    for (int g = 0; g < r.groups; ++g) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.p01 + 8 * g));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.p2 + 8 * g));
+        const int32_t* t = r.table + static_cast<std::size_t>(g) * r.count * 8;
+        __m256i m1 = _mm256_set1_epi32(INT32_MAX), m2 = m1;
+        for (int k = 0; k < r.count; ++k) {
+            __m256i key = _mm256_add_epi32(_mm256_madd_epi16(a, _mm256_set1_epi32(r.coef01[k])),
+                                           _mm256_madd_epi16(b, _mm256_set1_epi32(r.coef2[k])));
+            const __m256i spatial = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 8 * k));
+            key = _mm256_add_epi32(key, _mm256_add_epi32(spatial, _mm256_set1_epi32(r.rowKeys[k])));
+            m2 = _mm256_min_epi32(m2, _mm256_max_epi32(m1, key));
+            m1 = _mm256_min_epi32(m1, key);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.best + 8 * g), m1);
+        const __m256i gap = _mm256_sub_epi32(_mm256_srai_epi32(m2, 6), _mm256_srai_epi32(m1, 6));
+        r.close[g] = static_cast<uint8_t>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(limit, gap))));
+        if (8 * g + 8 > r.width) break;  // the last, partial group is written by the caller
+        // The winners' colours, eight centres at a time by permutes.
+        const __m256i k = _mm256_and_si256(m1, _mm256_set1_epi32(63));
+        const __m256i low = _mm256_and_si256(k, _mm256_set1_epi32(7));
+        const __m256i block = _mm256_srli_epi32(k, 3);
+        __m256i colour = _mm256_permutevar8x32_epi32(palette[0], low);
+        for (int b = 1; b < blocks; ++b)
+            colour = _mm256_blendv_epi8(colour, _mm256_permutevar8x32_epi32(palette[b], low),
+                                        _mm256_cmpeq_epi32(block, _mm256_set1_epi32(b)));
+        const std::size_t at = 32 * static_cast<std::size_t>(g);
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.in + at));
+        const __m256i alpha = _mm256_and_si256(px, _mm256_set1_epi32(int32_t(0xFF000000u)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.out + at), _mm256_or_si256(colour, alpha));
+    }
+}
+#endif
+
+// Whole pixel words: the colour of each pixel's winner (the low 6 bits of best) and the
+// source's alpha.
+void writeWinners(const unsigned char* in, unsigned char* out, int w, const int32_t* best,
+                  const uint32_t* colours) {
+    for (int x = 0; x < w; ++x) {
+        uint32_t v;
+        std::memcpy(&v, in + 4 * static_cast<std::size_t>(x), 4);
+        v = (v & 0xFF000000u) | colours[best[x] & 63];
+        std::memcpy(out + 4 * static_cast<std::size_t>(x), &v, 4);
+    }
+}
+
+// The frame through the integer keys; lanes is 4 (SSE2) or 8 (AVX2).
+void clusterByKeys(CCluster::Scratch& sc, const KeyPlan& plan, const unsigned char* src,
+                   unsigned char* dst, int w, int h, const Centre* centres, int count, float diag,
+                   float dist, ClusterLoop loop) {
+    const int lanes = loop == ClusterLoop::Avx2 ? 8 : 4;
+    const int groups = (w + lanes - 1) / lanes;
+    const int padded = groups * lanes;
+    sc.sx.resize(static_cast<std::size_t>(count) * padded);
+    sc.table.resize(static_cast<std::size_t>(count) * padded);
+    sc.coef01.resize(count);
+    sc.coef2.resize(count);
+    sc.rowKeys.resize(count);
+    sc.squares.resize(count);
+    sc.colours.assign(CCluster::kCentres, 0);
+    sc.p01.assign(padded, 0);
+    sc.p2.assign(padded, 0);
+    sc.best.resize(padded);
+    sc.close.resize(groups);
+    for (int k = 0; k < count; ++k) {
+        const Centre& c = centres[k];
+        const int c0 = c.colour[0], c1 = c.colour[1], c2 = c.colour[2];
+        sc.squares[k] = c0 * c0 + c1 * c1 + c2 * c2;
+        sc.colours[k] = static_cast<uint32_t>(c0) | static_cast<uint32_t>(c1) << 8 |
+                        static_cast<uint32_t>(c2) << 16;
+        auto half = [](int v) { return static_cast<uint32_t>(static_cast<uint16_t>(-128 * v)); };
+        sc.coef01[k] = static_cast<int32_t>(half(c0) | half(c1) << 16);
+        sc.coef2[k] = static_cast<int32_t>(half(c2));
+        int32_t* sx = sc.sx.data() + static_cast<std::size_t>(k) * padded;
+        for (int x = 0; x < padded; ++x) {
+            // Columns past the frame repeat the last one; their keys are never used.
+            sx[x] = roundedSpatial(plan.w, static_cast<int64_t>(std::min(x, w - 1)) - c.x);
+            sc.table[(static_cast<std::size_t>(x / lanes) * count + k) * lanes + x % lanes] =
+                64 * (sc.squares[k] + sx[x]) + k;
+        }
+    }
+    const std::size_t stride = 4u * static_cast<std::size_t>(w);
+    KeyRow row{sc.p01.data(), sc.p2.data(), sc.table.data(), sc.coef01.data(), sc.coef2.data(),
+               sc.rowKeys.data(), count, groups, plan.margin, sc.best.data(), sc.close.data(),
+               nullptr, nullptr, sc.colours.data(), w};
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* in = src + stride * static_cast<std::size_t>(y);
+        unsigned char* out = dst + stride * static_cast<std::size_t>(y);
+        for (int k = 0; k < count; ++k)
+            sc.rowKeys[k] = 64 * roundedSpatial(plan.w, static_cast<int64_t>(y) - centres[k].y);
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = in + 4 * static_cast<std::size_t>(x);
+            sc.p01[x] = p[0] | (p[1] << 16);
+            sc.p2[x] = p[2];
+        }
+        row.in = in;
+        row.out = out;
+        int written = 0;  // pixels the loop wrote itself
+#if defined(MORVANE_CLUSTER_AVX2)
+        if (lanes == 8) {
+            keyRowAvx2(row);
+            written = w & ~7;
+        } else
+#endif
+            (plan.floatKeys ? keyRowSse2Float : keyRowSse2)(row);
+        const std::size_t done = 4 * static_cast<std::size_t>(written);
+        writeWinners(in + done, out + done, w - written, sc.best.data() + written, sc.colours.data());
+        for (int g = 0; g < groups; ++g) {
+            for (unsigned bits = sc.close[g]; bits != 0; bits &= bits - 1) {
+                const int x = g * lanes + __builtin_ctz(bits);
+                if (x >= w) break;
+                // Two keys within the margin: the exact distances of the centres that can
+                // reach the smallest decide, in order, the first smallest winning.
+                const unsigned char* p = in + 4 * static_cast<std::size_t>(x);
+                int32_t keys[CCluster::kCentres];
+                int32_t low = INT32_MAX;
+                for (int k = 0; k < count; ++k) {
+                    const Centre& c = centres[k];
+                    const int dot = p[0] * c.colour[0] + p[1] * c.colour[1] + p[2] * c.colour[2];
+                    keys[k] = sc.squares[k] - 2 * dot + sc.sx[static_cast<std::size_t>(k) * padded + x] +
+                              sc.rowKeys[k] / 64;
+                    low = std::min(low, keys[k]);
+                }
+                int winner = -1;
+                float best = 0.0f;
+                for (int k = 0; k < count; ++k) {
+                    if (keys[k] > low + plan.margin) continue;
+                    const float d = distanceTo(p, x, y, centres[k], diag, dist);
+                    if (winner < 0 || d < best) {
+                        best = d;
+                        winner = k;
+                    }
+                }
+                writeWinners(p, out + 4 * static_cast<std::size_t>(x), 1, &winner,
+                             sc.colours.data());
+            }
+        }
+    }
+}
 #else
 ClusterLoop bestLoop() { return ClusterLoop::Plain; }
 #endif
@@ -344,6 +632,10 @@ float CCluster::FindDist(int p0, int p1, int p2, int px, int py, int c0, int c1,
     return std::sqrt(dist * (spatial * spatial) + (1.0f - dist) * (colour * colour));
 }
 
+CCluster::CCluster(int width, int height) : CBaseFilterProc(width, height) {}
+
+CCluster::~CCluster() = default;
+
 int CCluster::centreCount(double num) {
     // "Every centre k < Num", held to the 40 centres there are.
     int count = 0;
@@ -377,7 +669,17 @@ void CCluster::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams
     ClusterLoop loop = g_loopPinned ? g_pinnedLoop : bestLoop();
     if (!clusterLoopAvailable(loop)) loop = ClusterLoop::Plain;
 #if defined(__SSE2__)
+    const KeyPlan plan = keyPlan(dist, diag, w, h);
+    if (loop != ClusterLoop::Plain && plan.usable) {
+        const bool done = hostCall([&] {
+            if (!m_scratch) m_scratch = std::make_unique<Scratch>();
+            clusterByKeys(*m_scratch, plan, src, dst, w, h, centres, count, diag, dist, loop);
+        });
+        if (done) return;
+    }
     if (loop != ClusterLoop::Plain && w1 * w1 + h1 * h1 <= INT32_MAX) {
+        // Distances outside the keys' range (Dist below 0 or near 100 percent), computed
+        // for every centre.
         const bool done = hostCall([&] {
             ClusterRows rows(w, centres, count, loop);
             for (int y = 0; y < h; ++y)

@@ -7,6 +7,8 @@
 #ifndef MORVANE_EFFECTS_COLOR_CLUSTER_H
 #define MORVANE_EFFECTS_COLOR_CLUSTER_H
 
+#include <memory>
+
 #include "morvane/plugin.h"
 
 namespace morvane {
@@ -20,7 +22,10 @@ public:
         unsigned char colour[3];  // for bytes 0, 1, 2
     };
 
-    CCluster(int width, int height) : CBaseFilterProc(width, height) {}
+    CCluster(int width, int height);
+    ~CCluster() override;
+    CCluster(const CCluster&) = delete;
+    CCluster& operator=(const CCluster&) = delete;
 
     void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
     void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
@@ -38,9 +43,13 @@ public:
     double num() const { return m_dNum; }
     double dist() const { return m_dDist; }
 
+    // Working memory of the vector frame loops, kept from frame to frame.
+    struct Scratch;
+
 private:
     double m_dNum = 20.0;
     double m_dDist = 0.1;  // host value / 100
+    std::unique_ptr<Scratch> m_scratch;
 };
 
 // The cluster's frame loops: one pixel at a time, or four (SSE2) or eight (AVX2, chosen

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "framework/clamp.h"
+#include "framework/zeroed_buffer.h"
 #include "morvane/plugin.h"
 
 namespace morvane {
@@ -25,12 +26,19 @@ public:
     // saturation and the lightness l (0..255), written to out[0..2].
     static void rebuild(const uint8_t* s, int l, uint8_t* out);
 
+    // Tests only: whether the forms the vector loops compute (the hue curve by sixths of
+    // the circle, the byte fractions without a division) give exactly what the tables hold.
+    static bool vectorFormsAgreeForTests();
+
     double thresh() const { return m_dThresh; }
     double upscale() const { return m_dUpscale; }
     double redscale() const { return m_dRedscale; }
 
 private:
     void render(const uint8_t* src, uint8_t* dst);
+
+    // The Sobel edges of the row being drawn, kept from frame to frame.
+    ZeroedArray<uint8_t> m_edges;
 
     // Fractions: the host's values divided by 100.
     double m_dThresh = 0;

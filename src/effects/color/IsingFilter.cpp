@@ -113,27 +113,26 @@ void CIsingFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPa
     if (params->values[1] == 1.0) m_ising.cells.reset();
 
     const std::size_t bytes = frameByteCount(w, h);
-    copyFrameBytes(src, dst, bytes);
     // Without memory for the lattice the frame passes through; the next frame tries again.
-    if (!m_ising.cells && !buildLattice()) return;
+    if (!m_ising.cells && !buildLattice()) {
+        copyFrameBytes(src, dst, bytes);
+        return;
+    }
     updateThresholds();
     sweep();
 
+    // The source with each -1 cell's pixel inverted (alpha kept) or cleared, in one pass
+    // without a branch: a mask of the cell's sign picks the pixels.
     const signed char* cell = m_ising.cells.get();
     const std::size_t count = bytes / 4u;
-    if (m_cFillBlack != 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (cell[i] < 0) std::memset(dst + 4u * i, 0, 4);
-        }
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (cell[i] < 0) {
-                unsigned char* p = dst + 4u * i;
-                p[0] = static_cast<unsigned char>(255 - p[0]);
-                p[1] = static_cast<unsigned char>(255 - p[1]);
-                p[2] = static_cast<unsigned char>(255 - p[2]);
-            }
-        }
+    const uint32_t keep = m_cFillBlack != 0 ? 0xFFFFFFFFu : 0u;
+    const uint32_t invert = m_cFillBlack != 0 ? 0u : 0x00FFFFFFu;
+    for (std::size_t i = 0; i < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, src + 4u * i, 4);
+        const uint32_t minus = 0u - static_cast<uint32_t>(cell[i] < 0);
+        v = (v ^ (minus & invert)) & ~(minus & keep);
+        std::memcpy(dst + 4u * i, &v, 4);
     }
 }
 

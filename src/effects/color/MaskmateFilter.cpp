@@ -51,13 +51,7 @@ void CMaskmateFilter::DoEffect(unsigned char* src, unsigned char* dst,
     if (!m_mask.blur) m_mask.blur.reset(new (std::nothrow) CSquareBlur(w, h));
 
     const size_t pitch = static_cast<size_t>(w) * 4;
-    if (m_mask.blur) {
-        _tagEffectParams inner;
-        std::memset(&inner, 0, sizeof inner);
-        inner.effectId = kSquareBlurId;
-        inner.values[0] = m_mask.BlurDepth * 100;
-        m_mask.blur->DoEffect(src, dst, &inner);
-    } else {
+    if (!m_mask.blur) {
         // No blur to be had: every pixel keeps its source value.
         std::memmove(dst, src, pitch * static_cast<size_t>(h));
         return;
@@ -70,9 +64,23 @@ void CMaskmateFilter::DoEffect(unsigned char* src, unsigned char* dst,
     const int64_t yt = edge(h, m_mask.Top);
     const size_t keepEnd = static_cast<size_t>(std::clamp<int64_t>(xl, 0, w));
     const size_t keepStart = static_cast<size_t>(std::clamp<int64_t>(xr + 1, 0, w));
+    const int64_t firstRow = std::max<int64_t>(yb, 0), lastRow = std::min<int64_t>(yt, h - 1);
+    const bool inside = keepEnd < keepStart && firstRow <= lastRow;
+    // The blurred pixels: only the rectangle's where the blur can leave the rest alone,
+    // else the whole frame through the blur's DoEffect.
+    const double size = m_mask.BlurDepth * 100;
+    if (inside && !m_mask.blur->blurInside(src, dst, size, static_cast<int>(keepEnd),
+                                           static_cast<int>(keepStart), static_cast<int>(firstRow),
+                                           static_cast<int>(lastRow + 1))) {
+        _tagEffectParams inner;
+        std::memset(&inner, 0, sizeof inner);
+        inner.effectId = kSquareBlurId;
+        inner.values[0] = size;
+        m_mask.blur->DoEffect(src, dst, &inner);
+    }
     for (int64_t y = 0; y < h; ++y) {
         const size_t at = static_cast<size_t>(y) * pitch;
-        if (y < yb || y > yt || keepEnd >= keepStart) {
+        if (!inside || y < firstRow || y > lastRow) {
             std::memcpy(dst + at, src + at, pitch);
             continue;
         }

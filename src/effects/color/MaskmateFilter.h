@@ -2,9 +2,10 @@
 // rectangle spans columns trunc(width * Left) .. trunc(width * Right) and rows
 // trunc(height * Bottom) .. trunc(height * Top), bounds included, rows counted from row 0
 // (the first in memory). Parameters, each in percent of the frame: 0 "Left", 1 "Right",
-// 2 "Top", 3 "Bottom", 4 "BlurDepth" (the size of the object's own square blur, driven
-// through its DoEffect). Blocks of another effect id are ignored. The reported defaults are
-// the last values applied.
+// 2 "Top", 3 "Bottom", 4 "BlurDepth" (the size of the object's own square blur, which
+// blurs just what the rectangle needs where it can, else the whole frame through its
+// DoEffect). Blocks of another effect id are ignored. The reported defaults are the last
+// values applied.
 #ifndef MORVANE_EFFECTS_COLOR_MASKMATEFILTER_H
 #define MORVANE_EFFECTS_COLOR_MASKMATEFILTER_H
 

@@ -5,6 +5,8 @@
 #ifndef MORVANE_EFFECTS_COLOR_SHARPEN_H
 #define MORVANE_EFFECTS_COLOR_SHARPEN_H
 
+#include <cstdint>
+
 #include "morvane/plugin.h"
 
 namespace morvane {
@@ -16,7 +18,18 @@ public:
     void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
 
 private:
+    // How the rows run for a strength f (see planFor).
+    struct Plan {
+        double f = 0.0;
+        bool integer = false;  // the integer lanes give every byte of the double formula
+        int16_t mul = 0, add = 0;
+        int shift = 0;
+    };
+    static Plan planFor(double f);
+
     int m_nLowest = 128;  // reported only; never changed
+    Plan m_plan;
+    bool m_planned = false;
 };
 
 }  // namespace morvane

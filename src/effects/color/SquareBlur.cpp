@@ -152,16 +152,48 @@ void CSquareBlur::boxMean(const unsigned char* src, unsigned char* dst, uint32_t
     }
 }
 
+bool CSquareBlur::blurInside(const unsigned char* src, unsigned char* dst, double value, int x0,
+                             int x1, int y0, int y1) {
+    const int w = m_nWidth, h = m_nHeight;
+    if (src == nullptr || dst == nullptr || w < 1 || h < 1) return false;
+    if (x0 < 0 || y0 < 0 || x1 > w || y1 > h || x0 >= x1 || y0 >= y1) return false;
+    const size_t bytes = frameBytes(w, h);
+    if (!(dst + bytes <= src || src + bytes <= dst)) return false;
+    const uint32_t r = radiusFor(w, h, value);
+    if (r > kMaxStackRadius) return false;
+    // A stack-blurred pixel depends on the r pixels either side of it in its row, and then
+    // on the r rows either side in its column: blurring the rectangle grown by r (within
+    // the frame) as an image of its own gives the rectangle's pixels exactly, since the
+    // image's own edges lie at least r away from them or on the frame's.
+    const int left = std::max<int64_t>(0, int64_t(x0) - r);
+    const int right = static_cast<int>(std::min<int64_t>(w, int64_t(x1) + r));
+    const int top = std::max<int64_t>(0, int64_t(y0) - r);
+    const int bottom = static_cast<int>(std::min<int64_t>(h, int64_t(y1) + r));
+    const size_t pitch = static_cast<size_t>(w) * 4;
+    const size_t corner = static_cast<size_t>(top) * pitch + static_cast<size_t>(left) * 4;
+    stackBlurRowsFrom(src + corner, dst + corner, static_cast<size_t>(right - left), pitch, 0,
+                      static_cast<size_t>(bottom - top), r);
+    stackBlurColumns(dst + static_cast<size_t>(top) * pitch, static_cast<size_t>(bottom - top),
+                     pitch, static_cast<size_t>(x0), static_cast<size_t>(x1), r);
+    return true;
+}
+
 void CSquareBlur::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
     if (src == nullptr || dst == nullptr || params == nullptr) return;
     if (m_nWidth < 1 || m_nHeight < 1) return;
     const size_t bytes = frameBytes(m_nWidth, m_nHeight);
     const uint32_t r = radiusFor(m_nWidth, m_nHeight, paramValue(params, 0));
     if (r <= kMaxStackRadius) {
-        std::memmove(dst, src, bytes);
         const unsigned w = static_cast<unsigned>(m_nWidth);
         const unsigned h = static_cast<unsigned>(m_nHeight);
-        stackblurJob(dst, w, h, r, 1);
+        const bool apart = dst + bytes <= src || src + bytes <= dst;
+        if (apart) {
+            // The row pass reads the source and writes the destination: no separate copy.
+            stackBlurRowsFrom(src, dst, w, static_cast<size_t>(w) * 4, 0, h, r);
+        } else {
+            std::memmove(dst, src, bytes);
+            stackblurJob(dst, w, h, r, 1);
+        }
         stackblurJob(dst, w, h, r, 2);
     } else if (!hasBoxTables() || src == dst) {
         // The box mean reads rows it has already passed, so it needs a separate source.

@@ -38,6 +38,14 @@ public:
     // on small frames. The reset of process state clears it.
     static bool& wideSumsForTests();
 
+    // DoEffect's pixels inside columns x0 .. x1-1 and rows y0 .. y1-1 (within the frame)
+    // for a Size value, without blurring the rest: the stack path blurs only what those
+    // pixels depend on, the rectangle and r around it, and the bytes of dst there outside
+    // the rectangle are left as scratch. Returns false, writing nothing, where it does not
+    // apply (the box path, src and dst overlapping); DoEffect does the whole frame then.
+    bool blurInside(const unsigned char* src, unsigned char* dst, double value, int x0, int x1,
+                    int y0, int y1);
+
     // Whether the box path has its working memory (allocated once, by the constructor).
     bool hasBoxTables() const { return m_boxWidths != nullptr; }
 

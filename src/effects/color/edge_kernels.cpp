@@ -2,15 +2,46 @@
 
 #include <cstring>
 
+#include "primitives/simd_lanes.h"
+#include "framework/vector_path.h"
+
 namespace morvane {
+namespace {
+
+#if defined(__SSE2__)
+namespace sse2 {
+using V = simd::Sse2;
+#include "effects/color/sobel_lines.inc"
+}  // namespace sse2
+#endif
+
+#if defined(MORVANE_AVX2_PATH)
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+using V = simd::Avx2;
+#include "effects/color/sobel_lines.inc"
+}  // namespace avx2
+MORVANE_AVX2_END
+#endif
+
+}  // namespace
 
 void sobelEdgeRow(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int width,
                   uint8_t* out) {
     if (width < 3) return;
     const std::size_t end = 4u * static_cast<std::size_t>(width - 1);
-    // Every partial sum fits 16 bits (|g| <= 1020), so the arithmetic is written in int16_t:
-    // twice as many lanes per vector as int.
-    for (std::size_t j = 4; j < end; ++j) {
+    std::size_t j = 4;
+#if defined(MORVANE_AVX2_PATH)
+    if (vectorPath() == VectorPath::Avx2)
+        j = avx2::sobelBytes(up, mid, down, end, out);
+    else
+#endif
+#if defined(__SSE2__)
+        j = sse2::sobelBytes(up, mid, down, end, out);
+#endif
+    // The bytes left (and every byte without vectors), one at a time. Every partial sum
+    // fits 16 bits (|g| <= 1020), so the arithmetic is written in int16_t.
+    for (; j < end; ++j) {
         const int16_t gy = static_cast<int16_t>(up[j - 4] + 2 * up[j] + up[j + 4] - down[j - 4] -
                                                 2 * down[j] - down[j + 4]);
         const int16_t gx = static_cast<int16_t>(up[j + 4] + 2 * mid[j + 4] + down[j + 4] -
