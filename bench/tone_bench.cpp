@@ -19,7 +19,7 @@
 #include "effects/color/Gamma.h"
 #include "effects/color/SlopSat.h"
 #include "effects/color/ThresHold.h"
-#include "framework/factory.h"
+#include "plugin/factory.h"
 
 namespace {
 

@@ -35,6 +35,8 @@ uint32_t timeSeed();
 void seedRandomFromTime();
 // The generator state a seed starts the sequence at.
 uint64_t seededRandomState(uint32_t seed);
+// Tests only: the sequence a newly loaded library starts with.
+void resetRandomForTests();
 
 // Reseeding that is part of a run: see RandomRun.
 struct Reseed {

@@ -72,6 +72,10 @@ CBaseFilterProc* createWithSetup(int id, int width, int height) {
 // width * height * 4 within INT32_MAX.
 bool isAcceptedFrameSize(int width, int height);
 
+// The framework's own resets: the random sequence, the picture folder, the vector path and
+// the allocation failures tests ask for.
+Registration frameworkRegistration();
+
 }  // namespace morvane
 
 #endif

@@ -20,7 +20,7 @@ MORVANE_EXPORT int GetEffectPixFormat(void) { return 0; }
 MORVANE_EXPORT int SetMergeImagePath(const wchar_t* dir) { return setPictureFolder(dir); }
 
 MORVANE_EXPORT uint32_t FindEffectByID(int id, int width, int height, void** out) {
-    const auto groups = factoryGroups();
+    const std::vector<FactoryRows>& groups = factoryGroups();
     return createEffect(groups.data(), groups.size(), id, width, height, out);
 }
 

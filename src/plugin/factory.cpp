@@ -1,4 +1,6 @@
-#include "framework/factory.h"
+#include "plugin/factory.h"
+
+#include "plugin/registry.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,12 +18,6 @@ const FactoryRow* findIn(const FactoryRows* groups, std::size_t groupCount, int 
 }
 
 }  // namespace
-
-bool isAcceptedFrameSize(int width, int height) {
-    if (width < 1 || height < 1) return false;
-    // Each side below 2^31 keeps the product of the two within 64 bits.
-    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= INT32_MAX / 4;
-}
 
 uint32_t createEffect(const FactoryRows* groups, std::size_t groupCount, int id, int width,
                       int height, void** out) {
@@ -44,13 +40,18 @@ uint32_t createEffect(const FactoryRows* groups, std::size_t groupCount, int id,
     return 0;
 }
 
-std::array<FactoryRows, kFactoryGroupCount> factoryGroups() {
-    return {engineEffectRows(), colorEffectRows(), geometryEffectRows(), timeEffectRows(),
-            overlayEffectRows(), pictureMergeEffectRows(), edgeEffectRows()};
+const std::vector<FactoryRows>& factoryGroups() {
+    static const std::vector<FactoryRows> groups = [] {
+        std::vector<FactoryRows> g;
+        for (const Registration& r : registrations())
+            if (r.rows.count != 0) g.push_back(r.rows);
+        return g;
+    }();
+    return groups;
 }
 
 const FactoryRow* findFactoryRow(int id) {
-    const auto groups = factoryGroups();
+    const std::vector<FactoryRows>& groups = factoryGroups();
     return findIn(groups.data(), groups.size(), id);
 }
 

@@ -24,8 +24,8 @@
 #include <png.h>
 
 #include "effects/effect_pictures.h"
-#include "framework/catalogue.h"
-#include "framework/factory.h"
+#include "plugin/catalogue.h"
+#include "plugin/factory.h"
 #include "framework/picture_codec.h"
 #include "framework/utf8.h"
 #include "support/catalogue_fixture.h"

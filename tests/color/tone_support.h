@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/factory.h"
+#include "plugin/factory.h"
 #include "morvane/plugin.h"
 
 namespace tone_test {
@@ -41,7 +41,7 @@ inline int rampPixel(int k, int v) {
 
 inline std::unique_ptr<CBaseFilterProc> make(int id, int width, int height) {
     void* out = nullptr;
-    if (morvane::createEffect(morvane::factoryGroups().data(), morvane::kFactoryGroupCount, id,
+    if (morvane::createEffect(morvane::factoryGroups().data(), morvane::factoryGroups().size(), id,
                               width, height, &out) != 0) {
         return nullptr;
     }

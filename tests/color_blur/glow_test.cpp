@@ -3,7 +3,7 @@
 
 #include "effects/color/Glow.h"
 #include "effects/color/SquareBlur.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
 #include "support.h"
 

@@ -8,7 +8,7 @@
 #include "effects/color/Glow.h"
 #include "effects/color/MaskmateFilter.h"
 #include "effects/color/SquareBlur.h"
-#include "framework/factory.h"
+#include "plugin/factory.h"
 
 namespace morvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "effects/color/SquareBlur.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
 #include "support.h"
 

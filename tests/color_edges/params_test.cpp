@@ -14,7 +14,7 @@
 #include "effects/color/Soble.h"
 #include "effects/color/ThreeLay.h"
 #include "effects/color/TwoLay.h"
-#include "framework/factory.h"
+#include "plugin/factory.h"
 #include "support.h"
 
 namespace morvane {

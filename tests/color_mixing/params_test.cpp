@@ -19,7 +19,7 @@
 #include "effects/color/Saturation.h"
 #include "effects/color/Tint.h"
 #include "effects/color/TransParencyFilter.h"
-#include "framework/factory.h"
+#include "plugin/factory.h"
 #include "mixing_support.h"
 
 namespace morvane {
@@ -35,7 +35,7 @@ struct Row {
 
 std::unique_ptr<CBaseFilterProc> create(int id) {
     void* raw = nullptr;
-    EXPECT_EQ(createEffect(factoryGroups().data(), kFactoryGroupCount, id, 4, 3, &raw), 0u)
+    EXPECT_EQ(createEffect(factoryGroups().data(), factoryGroups().size(), id, 4, 3, &raw), 0u)
         << "id " << id;
     return std::unique_ptr<CBaseFilterProc>(static_cast<CBaseFilterProc*>(raw));
 }

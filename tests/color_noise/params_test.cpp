@@ -8,8 +8,8 @@
 #include "effects/color/Cluster.h"
 #include "effects/color/IsingFilter.h"
 #include "effects/color/NoiseFilter.h"
-#include "framework/catalogue.h"
-#include "framework/factory.h"
+#include "plugin/catalogue.h"
+#include "plugin/factory.h"
 #include "support.h"
 
 namespace morvane {
@@ -99,7 +99,7 @@ TEST_F(NoiseParams, FactoryRowsAndCatalogueRecords) {
     } rows[] = {{11, L"Canvas", 1}, {22, L"Cluster", 2}, {51, L"Noise", 2}, {52, nullptr, 0}};
     for (const auto& r : rows) {
         void* out = nullptr;
-        ASSERT_EQ(createEffect(factoryGroups().data(), kFactoryGroupCount, r.id, 5, 3, &out), 0u)
+        ASSERT_EQ(createEffect(factoryGroups().data(), factoryGroups().size(), r.id, 5, 3, &out), 0u)
             << r.id;
         std::unique_ptr<CBaseFilterProc> fx(static_cast<CBaseFilterProc*>(out));
         EXPECT_EQ(fx->width(), 5);

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "morvane/plugin.h"
 
 namespace morvane {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "effects/effect_pictures.h"
-#include "framework/factory.h"
+#include "plugin/factory.h"
 #include "framework/utf8.h"
 #include "morvane/plugin.h"
 

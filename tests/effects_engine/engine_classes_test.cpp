@@ -16,8 +16,9 @@
 
 #include "effects/engine/engine_classes.h"
 #include "engine/core.h"
-#include "framework/factory.h"
-#include "framework/reset.h"
+#include "effects/engine/registry.h"
+#include "plugin/factory.h"
+#include "plugin/reset.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ protected:
 
 TEST_F(EngineClasses, FactoryCreatesEachClassForItsEngineId) {
     ASSERT_EQ(sizeof kClasses / sizeof kClasses[0], 114u);
-    const morvane::FactoryRows rows = morvane::engineEffectRows();
+    const morvane::FactoryRows rows = morvane::engineBackedEffects().rows;
     std::vector<int> ids;
     for (std::size_t i = 0; i < rows.count; ++i) ids.push_back(rows.rows[i].id);
     for (const Expected& e : kClasses) {

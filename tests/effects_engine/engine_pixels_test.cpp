@@ -11,8 +11,8 @@
 
 #include "effects/engine/engine_classes.h"
 #include "engine/filters/dispatch.h"
-#include "framework/factory.h"
-#include "framework/reset.h"
+#include "plugin/factory.h"
+#include "plugin/reset.h"
 
 namespace {
 

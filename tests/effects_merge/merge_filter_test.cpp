@@ -19,8 +19,8 @@
 #include "effects/engine/MergeFilter.h"
 #include "engine/core.h"
 #include "engine/merges/dispatch.h"
-#include "framework/factory.h"
-#include "framework/reset.h"
+#include "plugin/factory.h"
+#include "plugin/reset.h"
 #include "morvane/plugin.h"
 
 namespace {

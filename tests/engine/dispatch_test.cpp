@@ -5,7 +5,7 @@
 
 #include "engine/filters/dispatch.h"
 #include "engine/frame.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 
 using namespace enginetest;
 

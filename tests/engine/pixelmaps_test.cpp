@@ -8,7 +8,7 @@
 #include "engine/filters/pixelmaps.h"
 #include "engine/frame.h"
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 
 using namespace enginetest;
 

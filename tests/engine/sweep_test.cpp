@@ -7,7 +7,7 @@
 
 #include "engine/core.h"
 #include "engine/frame.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 
 using namespace enginetest;
 

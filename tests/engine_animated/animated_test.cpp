@@ -12,7 +12,7 @@
 #include "engine/filters/animated.h"
 #include "engine/frame.h"
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "engine/filters/extra.h"
 #include "engine/frame.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/frame.h"
 #include "engine/merges/merges.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "warp_test.h"
 
 using namespace warptest;

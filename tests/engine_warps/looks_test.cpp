@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "warp_test.h"
 
 using namespace warptest;

@@ -4,7 +4,7 @@
 // nothing reads or writes out of bounds.
 #include <gtest/gtest.h>
 
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "warp_test.h"
 
 using namespace warptest;

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "support/vector_paths.h"
 #include "refs.h"
 

@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "refs.h"
 
 using namespace warps2;

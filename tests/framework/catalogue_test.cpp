@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/catalogue.h"
-#include "framework/reset.h"
+#include "plugin/catalogue.h"
+#include "plugin/reset.h"
 #include "support/catalogue_fixture.h"
 
 namespace {

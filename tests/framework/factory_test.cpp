@@ -5,8 +5,8 @@
 #include <new>
 #include <set>
 
-#include "framework/catalogue.h"
-#include "framework/factory.h"
+#include "plugin/catalogue.h"
+#include "plugin/factory.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "framework/clamp.h"
 #include "framework/params.h"
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 
 namespace {
 

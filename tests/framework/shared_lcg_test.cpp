@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "framework/shared_lcg.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "effects/geometry/3DFlippoFilter.h"
 #include "flip_support.h"
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "framework/vector_path.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <limits>
 #include <memory>
 
-#include "framework/factory.h"
-#include "framework/reset.h"
+#include "plugin/factory.h"
+#include "plugin/reset.h"
 #include "layouts_support.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST(LayoutsFactory, EveryIdRunsOnTinyFramesWithAnyValues) {
             const int w = size[0], h = size[1];
             void* raw = nullptr;
             ASSERT_EQ(morvane::createEffect(morvane::factoryGroups().data(),
-                                            morvane::kFactoryGroupCount, id, w, h, &raw),
+                                            morvane::factoryGroups().size(), id, w, h, &raw),
                       0u);
             std::unique_ptr<CBaseFilterProc> fx(static_cast<CBaseFilterProc*>(raw));
             Frame src = noiseFrame(w, h, static_cast<uint32_t>(id));

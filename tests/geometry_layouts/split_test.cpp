@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "effects/geometry/SplitFilter.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "layouts_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "effects/geometry/TVWallFilter.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
 #include "layouts_support.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "effects/geometry/Distort.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
 #include "lens_support.h"
 

@@ -6,7 +6,7 @@
 
 #include "effects/geometry/Flash.h"
 #include "effects/geometry/LensCorrection.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "framework/vector_path.h"
 #include "framework/zeroed_buffer.h"
 #include "lens_support.h"

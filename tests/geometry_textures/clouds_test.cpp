@@ -10,7 +10,7 @@
 
 #include "effects/geometry/CloudsFilter.h"
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "texture_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "effects/geometry/FireFilter.h"
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "texture_support.h"
 
 namespace {

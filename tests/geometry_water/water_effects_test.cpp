@@ -16,7 +16,7 @@
 #include "effects/geometry/WaterRipple.h"
 #include "effects/geometry/WaterSuffer.h"
 #include "effects/geometry/WaterSwirl.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
 
 namespace morvane {

@@ -5,7 +5,7 @@
 
 #include "engine/frame.h"
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "looks/bw_color.h"
 #include "looks/hsv_float_rows.h"
 #include "morvane/looks.h"

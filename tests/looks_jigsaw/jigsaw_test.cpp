@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/frame.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "looks/tint_lift.h"
 #include "morvane/looks.h"
 

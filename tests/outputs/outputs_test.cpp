@@ -25,8 +25,8 @@
 #include "default_picture.h"
 #include "effects/color/Canvas.h"
 #include "effects/time/DelayGrab.h"
-#include "framework/factory.h"
-#include "framework/reset.h"
+#include "plugin/factory.h"
+#include "plugin/reset.h"
 #include "engine/core.h"
 #include "morvane/plugin.h"
 

@@ -19,9 +19,9 @@
 #include "effects/overlay/NightGlassViewFilter.h"
 #include "effects/overlay/SightFilter.h"
 #include "effects/overlay/overlay_picture.h"
-#include "framework/catalogue.h"
+#include "plugin/catalogue.h"
 #include "framework/picture.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "morvane/plugin.h"
 
 namespace {

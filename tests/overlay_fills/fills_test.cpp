@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "effects/overlay/BGFClasses.h"
-#include "framework/factory.h"
-#include "framework/reset.h"
+#include "plugin/factory.h"
+#include "plugin/reset.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "effects/overlay/BGFClasses.h"
-#include "framework/factory.h"
-#include "framework/reset.h"
+#include "plugin/factory.h"
+#include "plugin/reset.h"
 #include "framework/vector_path.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "effects/overlay/BackGroundEffect.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "overlay_patterns/patterns_reference.h"
 #include "framework/vector_path.h"
 

@@ -14,7 +14,7 @@
 #include "effects/overlay/BackGroundEffect.h"
 #include "effects/overlay/CamRecorderFilter.h"
 #include "engine/filters/animated.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "support/effect_test_support.h"
 
 extern "C" uint32_t FindEffectByID(int id, int width, int height, void** out);

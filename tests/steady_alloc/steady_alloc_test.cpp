@@ -29,8 +29,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "framework/factory.h"
-#include "framework/reset.h"
+#include "plugin/factory.h"
+#include "plugin/reset.h"
 #include "morvane/plugin.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -7,7 +7,7 @@
 #include "effects/time/DelayGrab.h"
 #include "effects/time/Nervous.h"
 #include "effects/time/VertigoFilter.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
 #include "history_support.h"
 

@@ -10,7 +10,7 @@
 
 #include "effects/time/DelayGrab.h"
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "history_support.h"
 
 namespace morvane {

@@ -14,7 +14,7 @@
 #include "effects/time/TwoSplitLeftFadeInFilter.h"
 #include "effects/time/TwoSplitMoveFilter.h"
 #include "effects/time/TwoSplitRightFadeInFilter.h"
-#include "framework/factory.h"
+#include "plugin/factory.h"
 
 namespace morvane {
 namespace {

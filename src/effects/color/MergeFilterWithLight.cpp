@@ -4,7 +4,7 @@
 #include <string>
 
 #include "effects/color/frame_words.h"
-#include "framework/catalogue.h"
+#include "framework/picture_folder.h"
 #include "framework/params.h"
 #include "framework/picture.h"
 

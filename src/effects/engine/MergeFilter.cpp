@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/catalogue.h"
-#include "framework/factory.h"
+#include "framework/picture_folder.h"
+#include "framework/registry.h"
 #include "framework/params.h"
 #include "framework/picture.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "framework/factory.h"
+#include "framework/registry.h"
 #include "framework/params.h"
 
 namespace morvane {

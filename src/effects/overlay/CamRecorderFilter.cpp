@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "effects/effect_pictures.h"
-#include "framework/factory.h"
+#include "framework/registry.h"
 #include "framework/params.h"
 
 namespace morvane {

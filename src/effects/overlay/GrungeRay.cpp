@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "effects/overlay/overlay_picture.h"
-#include "framework/catalogue.h"
-#include "framework/factory.h"
+#include "framework/picture_folder.h"
+#include "framework/registry.h"
 #include "framework/params.h"
 #include "framework/picture.h"
 

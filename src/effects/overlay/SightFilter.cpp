@@ -1,7 +1,7 @@
 #include "effects/overlay/SightFilter.h"
 
 #include "effects/effect_pictures.h"
-#include "framework/factory.h"
+#include "framework/registry.h"
 #include "framework/params.h"
 
 namespace morvane {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "effects/effect_pictures.h"
-#include "framework/catalogue.h"
+#include "framework/picture_folder.h"
 #include "framework/picture.h"
 #include "framework/zeroed_buffer.h"
 
