@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/framework/catalogue_guids.inc: one GUID text per catalogue record.
+"""Writes src/plugin/catalogue_guids.inc: one GUID text per catalogue record.
 
 Hosts may store these identifiers, so once committed they never change. Three records
 carry identifiers fixed long ago; every other one is a version-4 text derived from a hash
