@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/color/Canvas.h"
-#include "effects/color/Cluster.h"
-#include "effects/color/IsingFilter.h"
-#include "effects/color/NoiseFilter.h"
+#include "effects/noise/Canvas.h"
+#include "effects/noise/Cluster.h"
+#include "effects/noise/IsingFilter.h"
+#include "effects/noise/NoiseFilter.h"
 #include "framework/random.h"
 #include "support/bench.h"
 

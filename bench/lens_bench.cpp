@@ -9,11 +9,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "effects/geometry/Distort.h"
-#include "effects/geometry/DoubleFisheye.h"
-#include "effects/geometry/FishEye.h"
-#include "effects/geometry/Flash.h"
-#include "effects/geometry/LensCorrection.h"
+#include "effects/lens/Distort.h"
+#include "effects/lens/DoubleFisheye.h"
+#include "effects/lens/FishEye.h"
+#include "effects/lens/Flash.h"
+#include "effects/lens/LensCorrection.h"
 #include "support/bench.h"
 
 namespace morvane {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "effects/overlay/BackGroundEffect.h"
+#include "effects/fills/BackGroundEffect.h"
 #include "support/bench.h"
 
 namespace {

@@ -11,14 +11,14 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "effects/color/Balance.h"
-#include "effects/color/Brightness.h"
-#include "effects/color/ColorAdjFilter.h"
-#include "effects/color/Contrast.h"
-#include "effects/color/Equalize.h"
-#include "effects/color/Gamma.h"
-#include "effects/color/SlopSat.h"
-#include "effects/color/ThresHold.h"
+#include "effects/tone/Balance.h"
+#include "effects/tone/Brightness.h"
+#include "effects/tone/ColorAdjFilter.h"
+#include "effects/tone/Contrast.h"
+#include "effects/tone/Equalize.h"
+#include "effects/tone/Gamma.h"
+#include "effects/tone/SlopSat.h"
+#include "effects/tone/ThresHold.h"
 #include "plugin/factory.h"
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "effects/geometry/RainDrop.h"
-#include "effects/geometry/WaterRipple.h"
-#include "effects/geometry/WaterSuffer.h"
-#include "effects/geometry/WaterSwirl.h"
-#include "effects/geometry/water_surface.h"
+#include "effects/water/RainDrop.h"
+#include "effects/water/WaterRipple.h"
+#include "effects/water/WaterSuffer.h"
+#include "effects/water/WaterSwirl.h"
+#include "effects/water/water_surface.h"
 #include "support/bench.h"
 
 namespace morvane {

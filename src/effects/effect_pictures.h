@@ -43,7 +43,7 @@ constexpr EffectPictures kCamcorderPictures = {
     {L"CamcorderOn4_3.png", L"CamcorderOff4_3.png"}};
 
 constexpr EffectPictures kEffectPictures[] = {
-    // Picture merges (effects/engine/merge_rows.cpp): one picture each.
+    // Picture merges (effects/engine_backed/merge_registry.cpp): one picture each.
     {194, {L"MergeImage.png"}, {}},
     {196, {L"AncientCanvas.jpg"}, {}},
     {197, {L"Filter1.jpg"}, {}},

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/color/Balance.h"
+#include "effects/tone/Balance.h"
 #include "tone_support.h"
 
 namespace {

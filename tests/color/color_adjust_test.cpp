@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/color/ColorAdjFilter.h"
-#include "effects/color/color_adjust_lut.h"
+#include "effects/tone/ColorAdjFilter.h"
+#include "effects/tone/color_adjust_lut.h"
 #include "tone_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effects/color/Equalize.h"
+#include "effects/tone/Equalize.h"
 #include "tone_support.h"
 
 namespace {

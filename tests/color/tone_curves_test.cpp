@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "effects/color/Gamma.h"
+#include "effects/tone/Gamma.h"
 #include "tone_support.h"
 
 namespace {

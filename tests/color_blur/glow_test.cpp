@@ -1,8 +1,8 @@
 // The glow: its own square blur driven through DoEffect, then a screen blend of every byte.
 #include <gtest/gtest.h>
 
-#include "effects/color/Glow.h"
-#include "effects/color/SquareBlur.h"
+#include "effects/blur/Glow.h"
+#include "effects/blur/SquareBlur.h"
 #include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
 #include "support.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "effects/color/MaskmateFilter.h"
-#include "effects/color/SquareBlur.h"
+#include "effects/blur/MaskmateFilter.h"
+#include "effects/blur/SquareBlur.h"
 #include "support.h"
 
 namespace morvane {

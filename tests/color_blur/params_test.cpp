@@ -5,9 +5,9 @@
 #include <cstring>
 #include <cwchar>
 
-#include "effects/color/Glow.h"
-#include "effects/color/MaskmateFilter.h"
-#include "effects/color/SquareBlur.h"
+#include "effects/blur/Glow.h"
+#include "effects/blur/MaskmateFilter.h"
+#include "effects/blur/SquareBlur.h"
 #include "plugin/factory.h"
 
 namespace morvane {

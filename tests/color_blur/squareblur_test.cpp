@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "effects/color/SquareBlur.h"
+#include "effects/blur/SquareBlur.h"
 #include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
 #include "support.h"

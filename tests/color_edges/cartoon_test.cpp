@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "effects/color/CartoonFilter.h"
+#include "effects/edges/CartoonFilter.h"
 #include "framework/vector_path.h"
 #include "support.h"
 

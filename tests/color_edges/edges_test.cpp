@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "effects/color/EdgeglowFilter.h"
-#include "effects/color/Soble.h"
+#include "effects/edges/EdgeglowFilter.h"
+#include "effects/edges/Soble.h"
 #include "framework/vector_path.h"
 #include "support.h"
 

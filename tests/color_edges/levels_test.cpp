@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "effects/color/ThreeLay.h"
-#include "effects/color/TwoLay.h"
-#include "effects/color/edge_kernels.h"
+#include "effects/edges/ThreeLay.h"
+#include "effects/edges/TwoLay.h"
+#include "effects/edges/edge_kernels.h"
 #include "support.h"
 
 namespace morvane {

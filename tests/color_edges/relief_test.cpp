@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "effects/color/Carve.h"
-#include "effects/color/Emboss.h"
-#include "effects/color/Sharpen.h"
+#include "effects/edges/Carve.h"
+#include "effects/edges/Emboss.h"
+#include "effects/edges/Sharpen.h"
 #include "framework/vector_path.h"
 #include "support.h"
 

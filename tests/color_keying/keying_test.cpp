@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "effects/color/BlueScreen.h"
-#include "effects/color/MergeFilterWithLight.h"
-#include "effects/color/Select.h"
+#include "effects/keying/BlueScreen.h"
+#include "effects/keying/MergeFilterWithLight.h"
+#include "effects/keying/Select.h"
 #include "framework/picture.h"
 #include "morvane/plugin.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/color/color_matrix.h"
+#include "effects/mixing/color_matrix.h"
 
 namespace morvane {
 namespace {

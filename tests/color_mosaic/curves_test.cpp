@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/color/Curves.h"
+#include "effects/mosaic/Curves.h"
 #include "support.h"
 
 namespace morvane {

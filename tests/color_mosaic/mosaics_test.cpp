@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "effects/color/Mosaics.h"
+#include "effects/mosaic/Mosaics.h"
 #include "support.h"
 
 namespace morvane {

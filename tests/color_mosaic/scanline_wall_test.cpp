@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "effects/color/ScanLine.h"
-#include "effects/color/TehRoxxFilter.h"
+#include "effects/mosaic/ScanLine.h"
+#include "effects/mosaic/TehRoxxFilter.h"
 #include "support.h"
 
 namespace morvane {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "effects/color/Canvas.h"
+#include "effects/noise/Canvas.h"
 #include "framework/random.h"
 #include "support.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <set>
 
-#include "effects/color/Cluster.h"
+#include "effects/noise/Cluster.h"
 #include "framework/random.h"
 #include "support.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/color/IsingFilter.h"
+#include "effects/noise/IsingFilter.h"
 #include "support.h"
 
 namespace morvane {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "effects/color/NoiseFilter.h"
+#include "effects/noise/NoiseFilter.h"
 #include "framework/random.h"
 #include "support.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "effects/color/Canvas.h"
-#include "effects/color/Cluster.h"
-#include "effects/color/IsingFilter.h"
-#include "effects/color/NoiseFilter.h"
+#include "effects/noise/Canvas.h"
+#include "effects/noise/Cluster.h"
+#include "effects/noise/IsingFilter.h"
+#include "effects/noise/NoiseFilter.h"
 #include "plugin/catalogue.h"
 #include "plugin/factory.h"
 #include "support.h"

@@ -14,9 +14,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "effects/engine/engine_classes.h"
+#include "effects/engine_backed/engine_classes.h"
 #include "engine/core.h"
-#include "effects/engine/registry.h"
+#include "effects/engine_backed/registry.h"
 #include "plugin/factory.h"
 #include "plugin/reset.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "effects/engine/engine_classes.h"
+#include "effects/engine_backed/engine_classes.h"
 #include "engine/filters/dispatch.h"
 #include "plugin/factory.h"
 #include "plugin/reset.h"

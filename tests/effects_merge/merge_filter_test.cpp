@@ -16,7 +16,7 @@
 
 #include <png.h>
 
-#include "effects/engine/MergeFilter.h"
+#include "effects/engine_backed/MergeFilter.h"
 #include "engine/core.h"
 #include "engine/merges/dispatch.h"
 #include "plugin/factory.h"

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "effects/geometry/DefishFilter.h"
-#include "effects/geometry/OrnerFilter.h"
+#include "effects/lens/DefishFilter.h"
+#include "effects/lens/OrnerFilter.h"
 #include "framework/vector_path.h"
 #include "framework/zeroed_buffer.h"
 #include "morvane/geometry.h"

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "effects/geometry/Distort.h"
+#include "effects/lens/Distort.h"
 #include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
 #include "lens_support.h"

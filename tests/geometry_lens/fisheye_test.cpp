@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "effects/geometry/DoubleFisheye.h"
-#include "effects/geometry/FishEye.h"
+#include "effects/lens/DoubleFisheye.h"
+#include "effects/lens/FishEye.h"
 #include "lens_support.h"
 
 namespace {

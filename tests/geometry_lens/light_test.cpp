@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "effects/geometry/Flash.h"
-#include "effects/geometry/LensCorrection.h"
+#include "effects/lens/Flash.h"
+#include "effects/lens/LensCorrection.h"
 #include "plugin/reset.h"
 #include "framework/vector_path.h"
 #include "framework/zeroed_buffer.h"

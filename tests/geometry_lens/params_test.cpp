@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "effects/geometry/Distort.h"
-#include "effects/geometry/DoubleFisheye.h"
-#include "effects/geometry/FishEye.h"
-#include "effects/geometry/Flash.h"
-#include "effects/geometry/LensCorrection.h"
+#include "effects/lens/Distort.h"
+#include "effects/lens/DoubleFisheye.h"
+#include "effects/lens/FishEye.h"
+#include "effects/lens/Flash.h"
+#include "effects/lens/LensCorrection.h"
 #include "lens_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "effects/geometry/CloudsFilter.h"
+#include "effects/texture/CloudsFilter.h"
 #include "framework/random.h"
 #include "plugin/reset.h"
 #include "texture_support.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "effects/geometry/FireFilter.h"
+#include "effects/texture/FireFilter.h"
 #include "framework/random.h"
 #include "plugin/reset.h"
 #include "texture_support.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "effects/geometry/PlasmaFilter.h"
+#include "effects/texture/PlasmaFilter.h"
 #include "texture_support.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "effects/geometry/RainDrop.h"
-#include "effects/geometry/WaterRipple.h"
-#include "effects/geometry/WaterSuffer.h"
-#include "effects/geometry/WaterSwirl.h"
+#include "effects/water/RainDrop.h"
+#include "effects/water/WaterRipple.h"
+#include "effects/water/WaterSuffer.h"
+#include "effects/water/WaterSwirl.h"
 #include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
 

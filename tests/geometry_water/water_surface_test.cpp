@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/geometry/water_surface.h"
+#include "effects/water/water_surface.h"
 #include "framework/vector_path.h"
 
 namespace morvane {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "default_picture.h"
-#include "effects/color/Canvas.h"
+#include "effects/noise/Canvas.h"
 #include "effects/time/DelayGrab.h"
 #include "plugin/factory.h"
 #include "plugin/reset.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/overlay/BGFClasses.h"
+#include "effects/fills/BGFClasses.h"
 #include "plugin/factory.h"
 #include "plugin/reset.h"
 

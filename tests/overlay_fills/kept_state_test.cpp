@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "effects/overlay/BGFClasses.h"
+#include "effects/fills/BGFClasses.h"
 #include "plugin/factory.h"
 #include "plugin/reset.h"
 #include "framework/vector_path.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/overlay/BackGroundEffect.h"
+#include "effects/fills/BackGroundEffect.h"
 #include "framework/params.h"
 #include "morvane/primitives.h"
 

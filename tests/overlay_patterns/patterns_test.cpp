@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "effects/overlay/BackGroundEffect.h"
+#include "effects/fills/BackGroundEffect.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/overlay/BackGroundEffect.h"
+#include "effects/fills/BackGroundEffect.h"
 #include "plugin/reset.h"
 #include "overlay_patterns/patterns_reference.h"
 #include "framework/vector_path.h"

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "effects/geometry/RainDrop.h"
+#include "effects/water/RainDrop.h"
 #include "effects/geometry/SplitFilter.h"
-#include "effects/overlay/BackGroundEffect.h"
+#include "effects/fills/BackGroundEffect.h"
 #include "effects/overlay/CamRecorderFilter.h"
 #include "engine/filters/animated.h"
 #include "plugin/reset.h"
