@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "engine/core.h"
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "plugin/reset.h"
 
 using namespace enginetest;

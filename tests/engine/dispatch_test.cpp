@@ -4,7 +4,7 @@
 #include <set>
 
 #include "engine/filters/dispatch.h"
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "plugin/reset.h"
 
 using namespace enginetest;

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/filters/pixelmaps.h"
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "framework/random.h"
 #include "plugin/reset.h"
 

@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "engine/core.h"
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "plugin/reset.h"
 
 using namespace enginetest;

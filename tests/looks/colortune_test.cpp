@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "framework/vector_path.h"
 #include "looks/colortune.h"
 #include "morvane/primitives.h"

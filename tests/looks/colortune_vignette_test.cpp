@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "looks/colortune.h"
 #include "morvane/tonetables.h"
 #include "support/vector_paths.h"

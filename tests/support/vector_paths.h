@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "framework/vector_path.h"
 
 namespace testsupport {
