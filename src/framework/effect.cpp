@@ -1,10 +1,12 @@
 #include "framework/effect.h"
 
+#include <cstring>
+
 namespace morvane {
 
 void EffectBase::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
     hostCall([&] {
-        if (info == nullptr || index < 0 || index >= parameterCount()) return;
+        if (info == nullptr || index < 0 || index >= describedCount()) return;
         const ParamDesc d = description(index);
         writeParamInfo(info, 0, &d, 1);
         info->index = index;
@@ -18,15 +20,10 @@ void EffectBase::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPara
         return;
     bool rendered = false;
     hostCall([&] {
-        const int n = parameterCount() < 8 ? parameterCount() : 8;
-        if (params != nullptr) {
-            for (int i = 0; i < n; ++i) applyParameter(i, params->values[i]);
-        } else if (m_rules.withoutBlock == WithoutBlock::Zeros) {
-            for (int i = 0; i < n; ++i) applyParameter(i, 0.0);
-        }
+        applyBlock(params);
         rendered = renderFrame(src, dst);
     });
-    // A class that gave up, or threw, leaves the source.
+    // A frame the class could not render, or that threw, shows the source.
     if (!rendered && src != dst) std::memcpy(dst, src, frameBytes());
 }
 

@@ -1,25 +1,28 @@
 // The one base of the effect classes, between the public CBaseFilterProc and each class.
 //
 // An effect class declares its parameters once, as a table of rows: the description the
-// host reads (name, kind, minimum, default, maximum), the member the host's value is stored
-// in with its conversion, and, where the class reports the value it applied instead of a
-// fixed default, how that value reads back on the host's scale. From that one declaration
-// the base answers GetParamsInfo, reads each frame's block into the members and reports the
-// defaults. The base also does the one guard every frame needs: null frames and blocks
-// meant for another effect are not rendered, no exception reaches the host, and a class
-// whose render gives up (or throws) leaves a copy of the source. A class writes only what it
-// computes: its table and its render.
+// host reads (name, kind, minimum, default, maximum), how the host's value is stored in the
+// class's members (its conversion), and, for classes that report the value they applied
+// instead of a fixed default, how that value reads back on the host's scale. From that one
+// declaration the base answers GetParamsInfo, reads each frame's block into the members and
+// reports the defaults. The base also does the one guard every frame needs: null frames
+// and blocks meant for another effect are not rendered, no exception reaches the host, and
+// a frame the class cannot render (render returns false, or throws) gets a copy of the
+// source. A class writes only what it computes: its table and its render.
 //
 //   class CFishEye final : public Effect<CFishEye> {
 //   public:
+//       CFishEye(int width, int height) : Effect(width, height) {}
 //       static const ParamTable<CFishEye>& parameters();
 //       void render(const unsigned char* src, unsigned char* dst);
-//       int X = 50, Y = 50, Radius = 100;
+//       int Radius = 100;
 //   };
 //
 //   const ParamTable<CFishEye>& CFishEye::parameters() {
 //       static const ParamTable<CFishEye> table = {
-//           intParam<&CFishEye::X>(L"X", 0, 50, 100, Reports::Current), ...};
+//           param<&CFishEye::Radius>(L"Radius", MORVANE_PARAM_INT, 1, 100, 100,
+//                                    Reports::Current),
+//       };
 //       return table;
 //   }
 #ifndef MORVANE_FRAMEWORK_EFFECT_H
@@ -27,7 +30,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
@@ -41,40 +43,47 @@ namespace morvane {
 // present value (the value last applied) on the host's scale.
 enum class Reports { Fixed, Current };
 
-// One parameter of class C: its description, how a host value is stored (apply) and, for
-// rows that report their present value, how that value reads back (report; null: the
-// description's fixed default). apply converts through the shared P2 helpers only.
+// One parameter of class C.
+//   desc      the description the host reads;
+//   apply     stores a host value (converted through the shared helpers of params.h);
+//   report    null, or the default to report instead of desc's: the value last applied,
+//             on the host's scale;
+//   describe  null, or the whole description when it depends on the object (a range in
+//             the frame's own pixels);
+//   hidden    read from the block but not described: a value the host sends after the
+//             described ones (the frame buffers' reset request). Hidden rows come last.
 template <class C>
 struct Param {
     ParamDesc desc;
     void (*apply)(C&, double);
-    double (*report)(const C&);
+    double (*report)(const C&) = nullptr;
+    ParamDesc (*describe)(const C&) = nullptr;
+    bool hidden = false;
 };
 
 // The parameter rows of a class, in the host's index order.
 template <class C>
 class ParamTable {
 public:
-    ParamTable(std::initializer_list<Param<C>> rows) : rows_(rows) {}
+    ParamTable(std::initializer_list<Param<C>> rows) : rows_(rows) {
+        described_ = 0;
+        while (described_ < rows_.size() && !rows_[described_].hidden) ++described_;
+    }
+    // Every row, hidden ones included; the host's block holds at most eight values.
     int size() const { return static_cast<int>(rows_.size()); }
+    // The rows GetParamsInfo describes.
+    int described() const { return static_cast<int>(described_); }
     const Param<C>& operator[](int i) const { return rows_[static_cast<std::size_t>(i)]; }
 
 private:
     std::vector<Param<C>> rows_;
+    std::size_t described_;
 };
 
-// Rows for the common bindings. The member is named by pointer; the conversion is the one
-// its type asks for: int (toInt), double (toFinite), float (toFloat), unsigned (toUInt32).
-template <auto Member>
-struct MemberOf;
-template <class C, class T, T C::*M>
-struct MemberOf<M> {
-    using Class = C;
-    using Type = T;
-};
-
+// The conversion a member's type asks for: int (toInt), double (toFinite), float
+// (toFloat), uint32_t (toUInt32).
 template <class T>
-inline T convertHostValue(double v);
+T convertHostValue(double v);
 template <>
 inline int convertHostValue<int>(double v) { return toInt(v); }
 template <>
@@ -84,7 +93,16 @@ inline float convertHostValue<float>(double v) { return toFloat(v); }
 template <>
 inline uint32_t convertHostValue<uint32_t>(double v) { return toUInt32(v); }
 
-// A row storing the host value, converted for the member's type, into Member.
+template <auto Member>
+struct MemberOf;
+template <class C, class T, T C::*M>
+struct MemberOf<M> {
+    using Class = C;
+    using Type = T;
+};
+
+// A row that stores the host value, converted for the member's type, in Member; with
+// Reports::Current the member's value is reported as the default.
 template <auto Member>
 Param<typename MemberOf<Member>::Class> param(const wchar_t* name, int kind, double minimum,
                                              double defaultValue, double maximum,
@@ -92,9 +110,17 @@ Param<typename MemberOf<Member>::Class> param(const wchar_t* name, int kind, dou
     using C = typename MemberOf<Member>::Class;
     using T = typename MemberOf<Member>::Type;
     Param<C> row{{name, kind, minimum, defaultValue, maximum},
-                 [](C& c, double v) { c.*Member = convertHostValue<T>(v); },
-                 nullptr};
-    if (reports == Reports::Current) row.report = [](const C& c) { return double(c.*Member); };
+                 [](C& c, double v) { c.*Member = convertHostValue<T>(v); }};
+    if (reports == Reports::Current)
+        row.report = [](const C& c) { return static_cast<double>(c.*Member); };
+    return row;
+}
+
+// A hidden row: read from the block, not described.
+template <class C>
+Param<C> hiddenParam(void (*apply)(C&, double)) {
+    Param<C> row{{L"", MORVANE_PARAM_INT, 0, 0, 0}, apply};
+    row.hidden = true;
     return row;
 }
 
@@ -109,8 +135,8 @@ struct EffectRules {
     WithoutBlock withoutBlock = WithoutBlock::Keep;
 };
 
-// The guard and the parameter handling that every effect shares; Effect<C> below binds it
-// to a class's table.
+// The guard and the parameter handling every effect shares; Effect<C> below binds them to a
+// class's table, and the engine-backed classes to their engine binding.
 class EffectBase : public CBaseFilterProc {
 public:
     EffectBase(int width, int height, EffectRules rules = {})
@@ -125,12 +151,15 @@ protected:
         return static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight) * 4u;
     }
 
-    // A class that cannot render a frame (its working memory is short) returns false; the
-    // base then leaves a copy of the source.
-    virtual bool renderFrame(const unsigned char* src, unsigned char* dst) = 0;
-    virtual int parameterCount() const = 0;
+    // The described parameters and their descriptions (defaults as reported).
+    virtual int describedCount() const = 0;
     virtual ParamDesc description(int index) const = 0;
-    virtual void applyParameter(int index, double value) = 0;
+    // Reads a frame's block (or its absence, per the rules) into the object.
+    virtual void applyBlock(const _tagEffectParams* params) = 0;
+    // Renders one frame; false when the class could not (the base copies the source).
+    virtual bool renderFrame(const unsigned char* src, unsigned char* dst) = 0;
+
+    const EffectRules& rules() const { return m_rules; }
 
 private:
     EffectRules m_rules;
@@ -141,17 +170,33 @@ class Effect : public EffectBase {
 public:
     using EffectBase::EffectBase;
 
+    // A class with parameters declares its own; this one is for classes without.
+    static const ParamTable<C>& parameters() {
+        static const ParamTable<C> none = {};
+        return none;
+    }
+
 protected:
-    int parameterCount() const final { return C::parameters().size(); }
+    int describedCount() const final { return C::parameters().described(); }
+
     ParamDesc description(int index) const final {
         const Param<C>& row = C::parameters()[index];
+        if (row.describe != nullptr) return row.describe(self());
         ParamDesc d = row.desc;
         if (row.report != nullptr) d.defaultValue = row.report(self());
         return d;
     }
-    void applyParameter(int index, double value) final {
-        C::parameters()[index].apply(self(), value);
+
+    void applyBlock(const _tagEffectParams* params) final {
+        const ParamTable<C>& table = C::parameters();
+        const int n = table.size() < 8 ? table.size() : 8;
+        if (params != nullptr) {
+            for (int i = 0; i < n; ++i) table[i].apply(self(), params->values[i]);
+        } else if (rules().withoutBlock == WithoutBlock::Zeros) {
+            for (int i = 0; i < n; ++i) table[i].apply(self(), 0.0);
+        }
     }
+
     // render may return void (it always renders) or bool (false: it could not).
     bool renderFrame(const unsigned char* src, unsigned char* dst) final {
         if constexpr (std::is_same<decltype(self().render(src, dst)), bool>::value) {

@@ -6,20 +6,24 @@
 namespace morvane {
 namespace {
 
-const ParamDesc kParams[] = {
-    {L"Bringhtness", MORVANE_PARAM_INT, 0, 0, 100},
-};
-
 }  // namespace
 
-CBrightness::CBrightness(int width, int height) : CBaseFilterProc(width, height) {
+CBrightness::CBrightness(int width, int height)
+    : Effect(width, height, {0, WithoutBlock::Skip}) {
     UpdataTable();
 }
 
-void CBrightness::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    // The stored offset back on the host's 0..100 scale (60.546875 after construction).
-    const double current[] = {(static_cast<double>(m_nBrightness) + 256) * 0.001953125 * 100};
-    writeParamInfo(info, index, kParams, current);
+// The host's 0..100 is stored as an offset of -256..256; the stored offset is reported back
+// on the host's scale (60.546875 after construction).
+const ParamTable<CBrightness>& CBrightness::parameters() {
+    static const ParamTable<CBrightness> table = {
+        {{L"Bringhtness", MORVANE_PARAM_INT, 0, 0, 100},
+         [](CBrightness& c, double v) { c.m_nBrightness = toInt((v / 100 - 0.5) * 512); },
+         [](const CBrightness& c) {
+             return (static_cast<double>(c.m_nBrightness) + 256) * 0.001953125 * 100;
+         }},
+    };
+    return table;
 }
 
 void CBrightness::UpdataTable() {
@@ -31,9 +35,7 @@ void CBrightness::UpdataTable() {
     }
 }
 
-void CBrightness::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    m_nBrightness = toInt((paramValue(params, 0) / 100 - 0.5) * 512);
+void CBrightness::render(const unsigned char* src, unsigned char* dst) {
     UpdataTable();
     PixelLut lut;
     lut.build(m_table);

@@ -3,16 +3,16 @@
 #ifndef MORVANE_EFFECTS_TONE_BRIGHTNESS_H
 #define MORVANE_EFFECTS_TONE_BRIGHTNESS_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CBrightness : public CBaseFilterProc {
+class CBrightness final : public Effect<CBrightness> {
 public:
     CBrightness(int width, int height);
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CBrightness>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Rebuilds the table from the stored offset.
     void UpdataTable();
