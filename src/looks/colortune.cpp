@@ -217,23 +217,24 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
     constexpr int kRadius = 12;
     const int w = img->width, h = img->height;
     const int64_t pixels = pixelBytes(img);
+    // The blur works on B, G and R only (3 bytes a pixel): the look sets every alpha to 255.
     // One source row with kRadius copies of its edge pixels on either side, then a band of
     // up to kBand blurred rows (fewer where the rows are so long that the band would pass
     // the int range of a buffer request).
     constexpr int kBand = 8;
-    const std::size_t rowBytes = std::size_t(w) * 4;
-    const std::size_t paddedBytes = rowBytes + 8 * kRadius;
+    const std::size_t blurBytes = std::size_t(w) * 3;
+    const std::size_t paddedBytes = blurBytes + 6 * kRadius;
     const int band = int(std::max<std::size_t>(
-        1, std::min<std::size_t>(kBand, (std::size_t(INT_MAX) - paddedBytes) / rowBytes)));
+        1, std::min<std::size_t>(kBand, (std::size_t(INT_MAX) - paddedBytes) / blurBytes)));
     // The rows blurred across live in a ring of the band's rows and the kRadius rows either
     // side that its vertical pass reads (never more rows than the frame has), then the
-    // kernel (25 weights) in the spare 1024 bytes.
+    // kernel (25 weights) in the spare 1024 bytes, at a multiple of 32 bytes.
     const int ringRows = std::min(h, band + 2 * kRadius);
-    const int64_t ringBytes = int64_t(ringRows) * int64_t(rowBytes);
+    const int64_t ringBytes = (int64_t(ringRows) * int64_t(blurBytes) + 31) & ~int64_t(31);
     if (pixels + 1024 > INT_MAX) return AME_E_MEMORY;
     auto* mem = static_cast<uint8_t*>(GetInstMem(inst, int(ringBytes + 1024), AME_CHANGE_TABLES));
     if (mem == nullptr) return AME_E_MEMORY;
-    auto* scratch = static_cast<uint8_t*>(GetInstTemp(inst, int(paddedBytes + band * rowBytes)));
+    auto* scratch = static_cast<uint8_t*>(GetInstTemp(inst, int(paddedBytes + band * blurBytes)));
     if (scratch == nullptr) return AME_E_MEMORY;
 
     float* slots = reinterpret_cast<float*>(mem + ringBytes);
@@ -243,22 +244,23 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
     RowConvolver blur;
     blur.setKernel(kernel, kRadius);
     const VectorPath path = vectorPath();
-    auto ringRow = [&](int y) { return mem + std::size_t(y % ringRows) * rowBytes; };
+    auto ringRow = [&](int y) { return mem + std::size_t(y % ringRows) * blurBytes; };
 
-    // The horizontal pass of row y: the frame row, still unchanged, padded and convolved
-    // into its ring row.
+    // The horizontal pass of row y: B, G and R of the frame row, still unchanged, padded and
+    // convolved into its ring row.
     uint8_t* padded = scratch;
     uint8_t* blurred = scratch + paddedBytes;
     const uint8_t* taps[2 * kRadius + 1];
     auto across = [&](int y) {
-        const uint8_t* src = row(img, y);
+        uint8_t* first = padded + 3 * kRadius;
+        uint8_t* last = first + 3 * (w - 1);
+        packColourRow(row(img, y), first, w, path);
         for (int i = 0; i < kRadius; ++i) {
-            std::memcpy(padded + 4 * i, src, 4);
-            std::memcpy(padded + 4 * (kRadius + w + i), src + rowBytes - 4, 4);
+            std::memcpy(padded + 3 * i, first, 3);
+            std::memcpy(last + 3 * (i + 1), last, 3);
         }
-        std::memcpy(padded + 4 * kRadius, src, rowBytes);
-        for (int j = 0; j <= 2 * kRadius; ++j) taps[j] = padded + 4 * j;
-        blur.convolve(taps, ringRow(y), rowBytes, path);
+        for (int j = 0; j <= 2 * kRadius; ++j) taps[j] = padded + 3 * j;
+        blur.convolve(taps, ringRow(y), blurBytes, path);
     };
 
     // Band by band: the vertical pass of row y reads rows y - 12 .. y + 12 (edge rows
@@ -271,8 +273,8 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
     // blended after all rows, as the frame's own rows must not be changed before they are
     // read.
     constexpr std::size_t kStrip = 1024;
-    const std::size_t strips = (rowBytes + kStrip - 1) / kStrip;
-    const std::size_t stripBytes = ((rowBytes + strips - 1) / strips + 31) & ~std::size_t(31);
+    const std::size_t strips = (blurBytes + kStrip - 1) / kStrip;
+    const std::size_t stripBytes = ((blurBytes + strips - 1) / strips + 31) & ~std::size_t(31);
     const bool blendEachRow = !sharesMemory(img, ovl);
     int ready = 0;  // rows blurred across
     for (int y0 = 0; y0 < h; y0 += band) {
@@ -281,16 +283,16 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
         // The ring rows of rows y0 - 12 .. y0 + rows + 11, edge rows repeated.
         const uint8_t* reach[kBand + 2 * kRadius];
         for (int k = 0; k < rows + 2 * kRadius; ++k) reach[k] = ringRow(std::clamp(y0 + k - kRadius, 0, h - 1));
-        for (std::size_t s = 0; s < rowBytes; s += stripBytes) {
-            const std::size_t n = std::min(stripBytes, rowBytes - s);
+        for (std::size_t s = 0; s < blurBytes; s += stripBytes) {
+            const std::size_t n = std::min(stripBytes, blurBytes - s);
             for (int r = 0; r < rows; ++r) {
                 for (int j = 0; j <= 2 * kRadius; ++j) taps[j] = reach[r + j] + s;
-                blur.convolve(taps, blurred + r * rowBytes + s, n, path);
+                blur.convolve(taps, blurred + r * blurBytes + s, n, path);
             }
         }
         for (int r = 0; r < rows; ++r) {
             uint8_t* out = row(img, y0 + r);
-            oldPhotoRow(out, blurred + r * rowBytes, blendEachRow ? row(ovl, y0 + r) : nullptr, out, w,
+            oldPhotoRow(out, blurred + r * blurBytes, blendEachRow ? row(ovl, y0 + r) : nullptr, out, w,
                         path);
         }
     }

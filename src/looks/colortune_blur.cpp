@@ -47,13 +47,13 @@ void oldPhotoPlain(const uint8_t* src, const uint8_t* blur, const uint8_t* over,
                    int x, int w) {
     // The rounded luma Y + 255 is at most 255 * 255 + 255 and fits 16 bits.
     for (; x < w; ++x) {
-        const int i = 4 * x;
+        const int i = 4 * x, j = 3 * x;
         const uint16_t luma = uint16_t(76 * src[i + 2] + 150 * src[i + 1] + 29 * src[i] + 255);
         const uint16_t l = std::min<uint16_t>(std::max<uint16_t>(uint16_t(luma >> 8), 50), 200);
         const uint16_t s = uint16_t((uint16_t(l - 50) * 255u) / 150u);
-        out[i] = uint8_t((blur[i] + s) >> 1);
-        out[i + 1] = uint8_t((blur[i + 1] + s) >> 1);
-        out[i + 2] = uint8_t((blur[i + 2] + s) >> 1);
+        out[i] = uint8_t((blur[j] + s) >> 1);
+        out[i + 1] = uint8_t((blur[j + 1] + s) >> 1);
+        out[i + 2] = uint8_t((blur[j + 2] + s) >> 1);
         out[i + 3] = 255;
         if (over != nullptr) blendOver(out + i, over + i);
     }
@@ -178,8 +178,14 @@ int oldPhotoSse2(const uint8_t* src, const uint8_t* blur, const uint8_t* over, u
             _mm_mulhi_epu16(_mm_mullo_epi16(t, _mm_set1_epi16(17)), _mm_set1_epi16(kTenth));
         const __m128i s0 = spread3(_mm_unpacklo_epi16(s, z)),
                       s1 = spread3(_mm_unpackhi_epi16(s, z));
-        __m128i m0 = _mm_or_si128(meanDown(load(blur + 4 * x), s0), alpha);
-        __m128i m1 = _mm_or_si128(meanDown(load(blur + 4 * x + 16), s1), alpha);
+        // The blur's 8 pixels of 3 bytes, each widened to 4 (the fourth byte 0).
+        uint32_t wide[8];
+        const uint8_t* b = blur + 3 * x;
+        for (int k = 0; k < 8; ++k)
+            wide[k] = uint32_t(b[3 * k]) | uint32_t(b[3 * k + 1]) << 8 | uint32_t(b[3 * k + 2]) << 16;
+        const uint8_t* wb = reinterpret_cast<const uint8_t*>(wide);
+        __m128i m0 = _mm_or_si128(meanDown(load(wb), s0), alpha);
+        __m128i m1 = _mm_or_si128(meanDown(load(wb + 16), s1), alpha);
         if (over != nullptr) {
             m0 = blend4(m0, load(over + 4 * x));
             m1 = blend4(m1, load(over + 4 * x + 16));
@@ -300,6 +306,8 @@ MORVANE_AVX2 int oldPhotoAvx2(const uint8_t* src, const uint8_t* blur, const uin
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1,
                                             0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
+    const __m256i widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                           4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
     int x = 0;
     for (; x + 8 <= w; x += 8) {
         const __m256i px = load32(src + 4 * x);
@@ -316,11 +324,30 @@ MORVANE_AVX2 int oldPhotoAvx2(const uint8_t* src, const uint8_t* blur, const uin
         const __m256i s =
             _mm256_srli_epi32(_mm256_mullo_epi32(t, _mm256_set1_epi32(17 * kTenth)), 16);
         const __m256i s3 = _mm256_shuffle_epi8(s, spread);
-        const __m256i b = load32(blur + 4 * x);
+        // The blur's 8 pixels of 3 bytes: bytes 0..15 and 8..23 in the two 128-bit lanes
+        // (no byte past the row is read), each pixel widened to 4 bytes (the fourth 0).
+        const __m256i b = _mm256_shuffle_epi8(
+            _mm256_inserti128_si256(_mm256_castsi128_si256(load(blur + 3 * x)), load(blur + 3 * x + 8), 1),
+            widen);
         const __m256i mean = _mm256_sub_epi8(
             _mm256_avg_epu8(b, s3), _mm256_and_si256(_mm256_xor_si256(b, s3), _mm256_set1_epi8(1)));
         const __m256i m = _mm256_or_si256(mean, alpha);
         store32(out + 4 * x, over != nullptr ? blend8(m, load32(over + 4 * x)) : m);
+    }
+    return x;
+}
+// B, G and R of 8 pixels at a time: the 3 colour bytes of each 4-byte pixel gathered to
+// the front of each 128-bit lane, the lanes joined, and 24 bytes stored.
+MORVANE_AVX2 int packColourAvx2(const uint8_t* src, uint8_t* out, int w) {
+    const __m256i gather = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i v =
+            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(load32(src + 4 * x), gather), join);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm256_castsi256_si128(v));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x + 16), _mm256_extracti128_si256(v, 1));
     }
     return x;
 }
@@ -395,6 +422,18 @@ void RowConvolver::convolve(const uint8_t* const* src, uint8_t* out, std::size_t
     }
 #endif
     if (!done) convolvePlain(m_kernel, 2 * m_radius + 1, src, out, n);
+}
+
+void packColourRow(const uint8_t* src, uint8_t* out, int w, VectorPath path) {
+    int x = 0;
+#if defined(MORVANE_AVX2_PATH)
+    if (path == VectorPath::Avx2) x = packColourAvx2(src, out, w);
+#endif
+    // 4 bytes a pixel stored 3 apart, each store's fourth byte overwritten by the next one;
+    // the last pixel alone stores 3.
+    for (; x + 1 < w; ++x) std::memcpy(out + 3 * x, src + 4 * x, 4);
+    for (; x < w; ++x)
+        for (int c = 0; c < 3; ++c) out[3 * x + c] = src[4 * x + c];
 }
 
 void oldPhotoRow(const uint8_t* src, const uint8_t* blur, const uint8_t* over, uint8_t* out, int w,

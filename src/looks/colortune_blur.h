@@ -1,6 +1,7 @@
 // The old photo's pieces, row by row: the separable blur (the same integers as
 // GuassianBlurSeperately_2D_BGRA, written as a horizontal pass over each row and a
-// vertical pass over whole rows) and the mean of the blur with the stretched luma.
+// vertical pass over whole rows, on the colour bytes alone) and the mean of the blur with the
+// stretched luma.
 #ifndef MORVANE_LOOKS_COLORTUNE_BLUR_H
 #define MORVANE_LOOKS_COLORTUNE_BLUR_H
 
@@ -47,8 +48,11 @@ private:
     int m_groups = 0;
 };
 
-// One row of w pixels of the old photo: B, G and R of out become v = (blur + s) >> 1 with s
-// the luma stretch of the source pixel, ((clamp(Y, 50, 200) - 50) * 255) / 150 for the
+// B, G and R of each of w pixels of 4 bytes, stored 3 bytes a pixel (3 w bytes written).
+void packColourRow(const uint8_t* src, uint8_t* out, int w, VectorPath path);
+
+// One row of w pixels of the old photo, from the blur's row of w pixels of 3 bytes (B, G,
+// R): B, G and R of out become v = (blur + s) >> 1 with s the luma stretch of the source pixel, ((clamp(Y, 50, 200) - 50) * 255) / 150 for the
 // rounded luma Y = (76 R + 150 G + 29 B + 255) >> 8, and A becomes 255. Unless over is null
 // the picture row is then blended over it: (o a + v (255 - a)) >> 8 with a the picture
 // pixel's alpha, A 255 again. out may be src itself (each pixel is read before it is

@@ -58,7 +58,8 @@ TEST_F(FilterDispatch, OutsideTheFamilyAndIdSeventy) {
 }
 
 TEST_F(FilterDispatch, CopyIdsMakeBothCopiesOrFailUntouched) {
-    for (int id : {66, 71, 85, 97}) {
+    // 75 and 89 take no instance: their buffers are requested but not filled.
+    for (int id : {66, 71, 75, 85, 89, 97}) {
         for (int failing : {1, 2}) {  // the image copy, then the temporary buffer
             Instance inst(id);
             Frame f(5, 4);

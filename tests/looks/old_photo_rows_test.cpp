@@ -1,8 +1,8 @@
 // The old photo's row loops on every path against plain references: the blur pass for the
 // look's kernel and for kernels at the edges of what the vector loops take, on random rows
 // and rows of 255 (the largest sums) of many lengths, the input rows allocated to their
-// exact length and the output followed by canary bytes; the stretch and blend for every
-// luma and alpha.
+// exact length and the output followed by canary bytes; the packing of the colour bytes;
+// the stretch and blend for every luma and alpha.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@ namespace {
 
 using morvane::VectorPath;
 using morvane::colortune::oldPhotoRow;
+using morvane::colortune::packColourRow;
 using morvane::colortune::RowConvolver;
 
 std::vector<VectorPath> paths() {
@@ -102,18 +103,35 @@ TEST(OldPhotoRows, BlurPassMatchesTheSumOfEveryKernelOnEveryPath) {
     EXPECT_FALSE(tooWide.setKernel(wide.data(), RowConvolver::kMaxRadius + 1));
 }
 
+// The blur's input: B, G and R of each pixel, 3 bytes apart, nothing written past them.
+TEST(OldPhotoRows, PackKeepsTheColourBytesOfEveryPixelOnEveryPath) {
+    for (int w = 1; w <= 70; ++w) {
+        Random r{uint32_t(w)};
+        std::vector<uint8_t> src(4 * std::size_t(w));
+        for (auto& b : src) b = r.next();
+        std::vector<uint8_t> want(3 * std::size_t(w) + kCanary, 0x5A);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) want[3 * x + c] = src[4 * x + c];
+        for (VectorPath path : paths()) {
+            std::vector<uint8_t> out(want.size(), 0x5A);
+            packColourRow(src.data(), out.data(), w, path);
+            ASSERT_EQ(out, want) << name(path) << " width " << w;
+        }
+    }
+}
+
 // Grey pixels v, v, v have the luma v, so a row of all 256 greys takes every stretch
 // (both clamps included); the picture takes every alpha. The output row may be the source.
 TEST(OldPhotoRows, StretchAndBlendMatchThePlainFormulasOnEveryPath) {
     for (const int w : {1, 7, 8, 9, 31, 256, 1001}) {
         Random r{uint32_t(w)};
-        std::vector<uint8_t> src(4 * std::size_t(w)), blur(src.size()), over(src.size());
+        std::vector<uint8_t> src(4 * std::size_t(w)), blur(3 * std::size_t(w)), over(src.size());
         for (int x = 0; x < w; ++x) {
             const uint8_t v = uint8_t(x < 256 ? x : r.next());
             const bool grey = x % 2 == 0 || x < 256;
             for (int c = 0; c < 3; ++c) src[4 * x + c] = grey ? v : r.next();
             src[4 * x + 3] = r.next();
-            for (int c = 0; c < 4; ++c) blur[4 * x + c] = r.next();
+            for (int c = 0; c < 3; ++c) blur[3 * x + c] = r.next();
             for (int c = 0; c < 3; ++c) over[4 * x + c] = r.next();
             over[4 * x + 3] = uint8_t(x);
         }
@@ -125,7 +143,7 @@ TEST(OldPhotoRows, StretchAndBlendMatchThePlainFormulasOnEveryPath) {
                 const int s = (std::clamp(luma, 50, 200) - 50) * 255 / 150;
                 const int a = over[4 * x + 3];
                 for (int c = 0; c < 3; ++c) {
-                    const int v = (blur[4 * x + c] + s) >> 1;
+                    const int v = (blur[3 * x + c] + s) >> 1;
                     want[4 * x + c] =
                         uint8_t(blend ? (over[4 * x + c] * a + v * (255 - a)) >> 8 : v);
                 }

@@ -14,6 +14,14 @@ constexpr bool copiesFrame(int id) {
            (id >= 80 && id <= 94) || id == 96 || id == 97;
 }
 
+// Copying ids whose routines take no instance (the curve looks, the freshness look, the
+// beautifier, the gloaming look and the jigsaws) and so never read the copies: the buffers
+// are still requested, so that a buffer that cannot be had fails as before, but the frame
+// is not copied into them.
+constexpr bool ignoresCopies(int id) {
+    return (id >= 74 && id <= 76) || id == 78 || id == 80 || id == 81 || (id >= 89 && id <= 94);
+}
+
 // Ids whose routine's status is returned; the others return 0.
 constexpr bool returnsResult(int id) {
     return id == 50 || id == 57 || id == 58 || (id >= 60 && id <= 62) ||
@@ -118,9 +126,11 @@ int DoFilterEffect(AME_IMAGE* img, AME_INST* inst) {
         void* copy = GetInstImg(inst, img->dataSize);
         void* temp = GetInstTemp(inst, img->dataSize);
         if (copy == nullptr || temp == nullptr) return AME_E_MEMORY;
-        const std::size_t bytes = static_cast<std::size_t>(img->dataSize);
-        std::memcpy(temp, img->bits, bytes);
-        std::memcpy(copy, img->bits, bytes);
+        if (!ignoresCopies(id)) {
+            const std::size_t bytes = static_cast<std::size_t>(img->dataSize);
+            std::memcpy(temp, img->bits, bytes);
+            std::memcpy(copy, img->bits, bytes);
+        }
     }
     writePresets(entry, inst);
     const FilterRow* row = findFilterRow(id);

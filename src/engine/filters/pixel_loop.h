@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "engine/core.h"
+#include "framework/vector_path.h"
+#include "primitives/word_tables.h"
 
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "pixel words are read as little-endian B, G, R, A"
@@ -54,15 +56,20 @@ constexpr uint32_t withBGR(uint32_t v, uint32_t b, uint32_t g, uint32_t r) {
 }
 constexpr uint32_t withGrey(uint32_t v, uint32_t g) { return wordA(v) | g * 0x010101u; }
 
-// B, G and R of every pixel through three 256-entry tables.
+// B, G and R of every pixel through three 256-entry tables, a whole pixel at a time.
 inline void mapChannels(AME_IMAGE* img, const uint8_t* tb, const uint8_t* tg, const uint8_t* tr) {
-    forEachWord(img, [=](uint32_t v) {
-        return withBGR(v, tb[wordB(v)], tg[wordG(v)], tr[wordR(v)]);
-    });
+    WordTables words;
+    words.fill(tb, tg, tr);
+    for (int y = 0; y < img->height; ++y) applyWordTables(frameRow(img, y), img->width, words);
 }
 
-// B, G and R of every pixel through one table.
-inline void mapChannels(AME_IMAGE* img, const uint8_t* t) { mapChannels(img, t, t, t); }
+// B, G and R of every pixel through one table (in vectors where the path allows).
+inline void mapChannels(AME_IMAGE* img, const uint8_t* t) {
+    ChannelTable table;
+    table.fill(t);
+    const VectorPath path = vectorPath();
+    for (int y = 0; y < img->height; ++y) applyChannelTable(frameRow(img, y), img->width, table, path);
+}
 
 }  // namespace morvane
 

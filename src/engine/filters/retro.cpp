@@ -13,10 +13,14 @@
 #include "engine/filters/pixel_chain.h"
 #include "engine/filters/pixel_loop.h"
 #include "framework/random.h"
+#include "framework/vector_path.h"
 #include "morvane/tonetables.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(MORVANE_AVX2_PATH)
+#include <immintrin.h>
 #endif
 
 extern "C" {
@@ -454,15 +458,23 @@ void grainFactors(uint16_t* f) {
     for (int i = 0; i < 1024; ++i) f[i] = static_cast<uint16_t>((rand_byte[i] >> 3) + 192);
 }
 
-// Youth fresh: the output of a stretched channel value c1 under the curve value f of the
-// pixel's luma, through the exposure curve. Depends on (f, c1) only: built once.
+// The freshness look's tables, built once. out[f][c1] is the exposure of the stretched
+// channel c1 under the tone row f. stretch[c][v] holds the pivot stretch
+// c1 = (163 v + 92 |v - pivot|) >> 8 of channel c (B, G, R) in bits 0..9 and its luma weight
+// times c1 from bit 10, so the sum of a pixel's three entries carries 76 R1 + 150 G1 + 29 B1
+// from bit 10 (the low fields add to at most 765 and never carry). row[c][Y] is the tone
+// row of channel c for the luma Y: out[tone_c(Y) >> 1] (tone values 0..255).
 struct FreshTable {
     uint8_t out[128][256];
+    uint32_t stretch[3][256];
+    const uint8_t* row[3][256];
 };
 
+constexpr int kFreshPivots[3] = {135, 39, 17};  // B, G, R
+
 const FreshTable& freshTable() {
-    static const FreshTable table = [] {
-        FreshTable t{};
+    static const FreshTable* const table = [] {
+        static FreshTable t{};
         for (int f = 0; f < 128; ++f) {
             for (int c1 = 0; c1 < 256; ++c1) {
                 float o;
@@ -475,10 +487,125 @@ const FreshTable& freshTable() {
                 t.out[f][c1] = static_cast<uint8_t>(g_FuncMap_FreshExposure[static_cast<int>(o)]);
             }
         }
-        return t;
+        const uint32_t weights[3] = {29, 150, 76};
+        const int* tones[3] = {g_TuneMap_FreshnessBlue, g_TuneMap_FreshnessGreen,
+                               g_TuneMap_FreshnessRed};
+        for (int c = 0; c < 3; ++c) {
+            for (int v = 0; v < 256; ++v) {
+                const int pivot = kFreshPivots[c];
+                const int dist = v > pivot ? v - pivot : pivot - v;
+                const uint32_t c1 = static_cast<uint8_t>((163 * v + 92 * dist) >> 8);
+                t.stretch[c][v] = c1 | (weights[c] * c1) << 10;
+                t.row[c][v] = t.out[tones[c][v] >> 1];
+            }
+        }
+        return &t;
     }();
-    return table;
+    return *table;
 }
+
+// Pixels x .. w - 1 of a freshness row, one at a time, each read and written as a word.
+void freshPlain(uint8_t* p, int x, int w, const FreshTable& t) {
+    for (p += 4 * x; x < w; ++x, p += 4) {
+        uint32_t px;
+        std::memcpy(&px, p, 4);
+        const uint32_t b = t.stretch[0][px & 255], g = t.stretch[1][(px >> 8) & 255],
+                       r = t.stretch[2][(px >> 16) & 255];
+        const int Y = static_cast<int>((((b + g + r) >> 10) + 255) >> 8);
+        const uint32_t out = uint32_t(t.row[0][Y][b & 255]) | uint32_t(t.row[1][Y][g & 255]) << 8 |
+                             uint32_t(t.row[2][Y][r & 255]) << 16 | (px & 0xFF000000u);
+        std::memcpy(p, &out, 4);
+    }
+}
+
+// The lookups of 16 pixels at p whose stretched channels are in bytes 4 i .. 4 i + 2 of c1
+// and whose lumas are in luma: B, G and R written, alpha not touched.
+inline void freshLookups(uint8_t* p, const uint8_t* c1, const uint32_t* luma, const FreshTable& t) {
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t Y = luma[i];
+        const uint8_t b = t.row[0][Y][c1[4 * i]], g = t.row[1][Y][c1[4 * i + 1]],
+                      r = t.row[2][Y][c1[4 * i + 2]];
+        p[4 * i] = b;
+        p[4 * i + 1] = g;
+        p[4 * i + 2] = r;
+    }
+}
+
+#if defined(__SSE2__)
+// Whole blocks of 16 pixels; returns the first pixel not done. The stretch and the luma are
+// computed in vectors: the stretch in 16-bit lanes (163 v + 92 d is at most 255 * 255), the
+// luma by multiply-adds of the stretched bytes in 32-bit lanes; then the lookups.
+int freshSse2(uint8_t* row, int w, const FreshTable& t) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i pivot =
+        _mm_set1_epi32(kFreshPivots[2] << 16 | kFreshPivots[1] << 8 | kFreshPivots[0]);
+    const __m128i k163 = _mm_set1_epi16(163), k92 = _mm_set1_epi16(92);
+    alignas(16) uint8_t c1[64];
+    alignas(16) uint32_t luma[16];
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        uint8_t* p = row + 4 * x;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            const __m128i d = _mm_or_si128(_mm_subs_epu8(v, pivot), _mm_subs_epu8(pivot, v));
+            const __m128i lo = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, z), k163),
+                              _mm_mullo_epi16(_mm_unpacklo_epi8(d, z), k92)), 8);
+            const __m128i hi = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, z), k163),
+                              _mm_mullo_epi16(_mm_unpackhi_epi8(d, z), k92)), 8);
+            const __m128i s = _mm_packus_epi16(lo, hi);
+            _mm_store_si128(reinterpret_cast<__m128i*>(c1 + 16 * k), s);
+            const __m128i br = _mm_and_si128(s, _mm_set1_epi32(0x00FF00FF));
+            const __m128i g = _mm_and_si128(_mm_srli_epi32(s, 8), _mm_set1_epi32(0xFF));
+            const __m128i sum = _mm_add_epi32(_mm_madd_epi16(br, _mm_set1_epi32(76 << 16 | 29)),
+                                              _mm_madd_epi16(g, _mm_set1_epi32(150)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(luma + 4 * k),
+                            _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(255)), 8));
+        }
+        freshLookups(p, c1, luma, t);
+    }
+    return x;
+}
+#endif
+
+#if defined(MORVANE_AVX2_PATH)
+// The same, 8 pixels to a vector.
+__attribute__((target("avx2"))) int freshAvx2(uint8_t* row, int w, const FreshTable& t) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i pivot =
+        _mm256_set1_epi32(kFreshPivots[2] << 16 | kFreshPivots[1] << 8 | kFreshPivots[0]);
+    const __m256i k163 = _mm256_set1_epi16(163), k92 = _mm256_set1_epi16(92);
+    alignas(32) uint8_t c1[64];
+    alignas(32) uint32_t luma[16];
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        uint8_t* p = row + 4 * x;
+        for (int k = 0; k < 2; ++k) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+            const __m256i d = _mm256_or_si256(_mm256_subs_epu8(v, pivot), _mm256_subs_epu8(pivot, v));
+            const __m256i lo = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, z), k163),
+                                 _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), k92)), 8);
+            const __m256i hi = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, z), k163),
+                                 _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), k92)), 8);
+            // The unpacks and the pack work within 128-bit lanes: the bytes come back in order.
+            const __m256i s = _mm256_packus_epi16(lo, hi);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(c1 + 32 * k), s);
+            const __m256i br = _mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF));
+            const __m256i g = _mm256_and_si256(_mm256_srli_epi32(s, 8), _mm256_set1_epi32(0xFF));
+            const __m256i sum =
+                _mm256_add_epi32(_mm256_madd_epi16(br, _mm256_set1_epi32(76 << 16 | 29)),
+                                 _mm256_madd_epi16(g, _mm256_set1_epi32(150)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(luma + 8 * k),
+                               _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(255)), 8));
+        }
+        freshLookups(p, c1, luma, t);
+    }
+    return x;
+}
+#endif
 
 }  // namespace
 
@@ -679,25 +806,21 @@ int DoFilterSeason(AME_IMAGE* img, AME_INST*) {
 }
 
 int DoFilterYouthFresh(AME_IMAGE* img, AME_INST*) {
-    const FreshTable& fresh = freshTable();
-    // Pivot stretch of each channel: (163 v + 92 |v - pivot|) >> 8.
-    uint8_t stretch[3][256];
-    const int pivots[3] = {135, 39, 17};  // B, G, R
-    for (int c = 0; c < 3; ++c) {
-        for (int v = 0; v < 256; ++v) {
-            const int dist = v > pivots[c] ? v - pivots[c] : pivots[c] - v;
-            stretch[c][v] = static_cast<uint8_t>((163 * v + 92 * dist) >> 8);
-        }
-    }
+    // Each channel c becomes out[tone_c(Y) >> 1][c1] for its pivot stretch c1 and the luma
+    // Y = (76 R1 + 150 G1 + 29 B1 + 255) >> 8 of the stretched pixel; alpha is kept.
+    const FreshTable& t = freshTable();
+    [[maybe_unused]] const morvane::VectorPath path = morvane::vectorPath();
+    const int w = img->width;
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = rowOf(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) {
-            const int b1 = stretch[0][p[0]], g1 = stretch[1][p[1]], r1 = stretch[2][p[2]];
-            const int Y = (76 * r1 + 150 * g1 + 29 * b1 + 255) >> 8;
-            p[0] = fresh.out[g_TuneMap_FreshnessBlue[Y] >> 1][b1];
-            p[1] = fresh.out[g_TuneMap_FreshnessGreen[Y] >> 1][g1];
-            p[2] = fresh.out[g_TuneMap_FreshnessRed[Y] >> 1][r1];
-        }
+        int x = 0;
+#if defined(MORVANE_AVX2_PATH)
+        if (path == morvane::VectorPath::Avx2) x = freshAvx2(p, w, t);
+#endif
+#if defined(__SSE2__)
+        if (path == morvane::VectorPath::Sse2) x = freshSse2(p, w, t);
+#endif
+        freshPlain(p, x, w, t);
     }
     return AME_OK;
 }

@@ -17,6 +17,11 @@ constexpr bool copiesFrame(int id) {
            id == 2203 || id == 2205 || id == 2206;
 }
 
+// Copying ids whose routines never read the copies (the curve presets and the old photo,
+// which read the frame itself): the buffers are still requested, so that a buffer that
+// cannot be had fails as before, but the frame is not copied into them.
+constexpr bool ignoresCopies(int id) { return (id >= 2193 && id <= 2197) || id == 2203; }
+
 // Ids whose routine's status is returned; the others return 0 (routines without tables).
 constexpr bool returnsResult(int id) {
     return (id >= 2072 && id <= 2078) || (id >= 2081 && id <= 2093) || id == 2107 ||
@@ -156,9 +161,11 @@ int DoMergeEffect(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
         void* copy = GetInstImg(inst, frame->dataSize);
         void* temp = GetInstTemp(inst, frame->dataSize);
         if (copy == nullptr || temp == nullptr) return AME_E_MEMORY;
-        const std::size_t bytes = static_cast<std::size_t>(frame->dataSize);
-        std::memcpy(temp, frame->bits, bytes);
-        std::memcpy(copy, frame->bits, bytes);
+        if (!ignoresCopies(id)) {
+            const std::size_t bytes = static_cast<std::size_t>(frame->dataSize);
+            std::memcpy(temp, frame->bits, bytes);
+            std::memcpy(copy, frame->bits, bytes);
+        }
     }
     const int status = row->routine(frame, picture, inst);
     return entry.returnResult ? status : AME_OK;

@@ -128,37 +128,35 @@ void blackBorder(const WarpView& v, bool rows) {
     }
 }
 
-// A per-frame table of post(value, centre) for every pair of bytes, so the per-byte work is
-// one lookup in place of the routine's own table arithmetic. It is a speed-up only: when
-// its 64 KB cannot be had, the routine works through post directly.
-class PairTable {
-public:
-    template <class Post>
-    explicit PairTable(Post post) : t_(static_cast<uint8_t*>(std::malloc(256 * 256))) {
-        if (t_ == nullptr) return;
+// A table of post(value, centre) for every pair of bytes, so the per-byte work is one
+// lookup in place of the routine's own table arithmetic. post reads only the routine's
+// table in the work memory, so the pair table is kept across frames in the instance's temp
+// buffer, followed by its key: the routine's tag and a copy of the table bytes it was built
+// from. It is built again whenever the key differs (the table was rebuilt or changed, or
+// the buffer is new). It is a speed-up only: when its buffer cannot be had, the routine
+// works through post directly.
+constexpr int kPairBytes = 256 * 256;
+
+template <class Post, class Body>
+void withPairTable(AME_INST* inst, int32_t tag, const void* source, int sourceBytes, Post post,
+                   Body body) {
+    const int bytes = kPairBytes + 4 + sourceBytes;
+    const bool kept = inst->tempBuf.pointer != nullptr && inst->tempBuf.capacity >= bytes;
+    auto* table = static_cast<uint8_t*>(GetInstTemp(inst, bytes));
+    if (table == nullptr) {
+        body(post);
+        return;
+    }
+    uint8_t* key = table + kPairBytes;
+    if (!kept || std::memcmp(key, &tag, 4) != 0 || std::memcmp(key + 4, source, sourceBytes) != 0) {
         for (int value = 0; value < 256; ++value)
             for (int centre = 0; centre < 256; ++centre)
-                t_[value * 256 + centre] = post(static_cast<uint8_t>(value), static_cast<uint8_t>(centre));
+                table[value * 256 + centre] = post(static_cast<uint8_t>(value), static_cast<uint8_t>(centre));
+        std::memcpy(key, &tag, 4);
+        std::memcpy(key + 4, source, sourceBytes);
     }
-    ~PairTable() { std::free(t_); }
-    PairTable(const PairTable&) = delete;
-    PairTable& operator=(const PairTable&) = delete;
-    explicit operator bool() const { return t_ != nullptr; }
-    uint8_t operator()(uint8_t value, uint8_t centre) const { return t_[value * 256 + centre]; }
-
-private:
-    uint8_t* t_;
-};
-
-// Runs body(post) with the pair table of post, or with post itself when there is none.
-template <class Post, class Body>
-void withPairTable(Post post, Body body) {
-    const PairTable table(post);
-    if (table) {
-        body([&table](uint8_t value, uint8_t centre) { return table(value, centre); });
-    } else {
-        body(post);
-    }
+    const uint8_t* lookup = table;
+    body([lookup](uint8_t value, uint8_t centre) { return lookup[value * 256 + centre]; });
 }
 
 }  // namespace
@@ -226,7 +224,8 @@ MORVANE_EXPORT int DoWarpSketch_B(AME_IMAGE* frame, AME_INST* inst) {
         const int64_t q = (static_cast<int64_t>(centre) * r[m]) >> 16;
         return static_cast<uint8_t>(std::min<int64_t>(std::max<int64_t>(q, 0), 255));
     };
-    withPairTable(post, [&](auto lookup) { greyInterior3x3(v, g, max9, lookup); });
+    withPairTable(inst, 1038, r, kReciprocalBytes, post,
+                  [&](auto lookup) { greyInterior3x3(v, g, max9, lookup); });
     return AME_OK;
 }
 
@@ -240,7 +239,8 @@ MORVANE_EXPORT int DoWarpNeon_B(AME_IMAGE* frame, AME_INST* inst) {
         const int64_t q = (static_cast<int64_t>(centre) * r[m]) >> 16;
         return static_cast<uint8_t>(std::min<int64_t>(std::max<int64_t>(q, 0), 255));
     };
-    withPairTable(post, [&](auto lookup) { channelInterior3x3(v, max9, lookup); });
+    withPairTable(inst, 1039, r, kReciprocalBytes, post,
+                  [&](auto lookup) { channelInterior3x3(v, max9, lookup); });
     blackBorder(v, true);
     return AME_OK;
 }
@@ -265,7 +265,8 @@ MORVANE_EXPORT int DoWarpColorPencil(AME_IMAGE* frame, AME_INST* inst) {
         if (d > 255 - c) return 0;
         return static_cast<uint8_t>(c + ((lighten[d * 16 + s[c]] * (255 - c)) >> 8));
     };
-    withPairTable(post, [&](auto lookup) { channelInterior3x3(v, rise, lookup); });
+    withPairTable(inst, 1040, s, kPencilBytes, post,
+                  [&](auto lookup) { channelInterior3x3(v, rise, lookup); });
     blackBorder(v, false);
     return AME_OK;
 }

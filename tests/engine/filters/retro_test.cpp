@@ -12,6 +12,7 @@
 #include "support/engine_frame.h"
 #include "framework/random.h"
 #include "morvane/tonetables.h"
+#include "support/vector_paths.h"
 
 namespace {
 
@@ -418,26 +419,50 @@ TEST_F(Retro, SeasonsStrips) {
     }
 }
 
+// The stretch, the luma, the tone rows and the exposure curve, computed as written, on
+// chosen pixels (the pivots, the ends) and on frames of patterns on every path.
+Px youthFreshOf(Px p) {
+    auto stretch = [](int v, int pivot) { return (163 * v + 92 * (v > pivot ? v - pivot : pivot - v)) >> 8; };
+    const int r1 = stretch(p.r, 17), g1 = stretch(p.g, 39), b1 = stretch(p.b, 135);
+    const int Y = (76 * r1 + 150 * g1 + 29 * b1 + 255) >> 8;
+    auto out = [&](int c1, const int* table) {
+        const int fv = table[Y] >> 1;
+        const float o = c1 < 128 ? float(c1) / 255.0f * float(2 * fv + 128)
+                                 : 255.0f - float(255 - c1) * 2.0f * float(191 - fv) / 255.0f;
+        return uint8_t(g_FuncMap_FreshExposure[int(o)]);
+    };
+    return {out(b1, g_TuneMap_FreshnessBlue), out(g1, g_TuneMap_FreshnessGreen),
+            out(r1, g_TuneMap_FreshnessRed), p.a};
+}
+
 TEST_F(Retro, YouthFreshPixels) {
     const Px cases[] = {{135, 39, 17, 4}, {0, 0, 0, 0}, {255, 255, 255, 255}, {10, 200, 130, 8}};
     Frame f(4, 1);
     for (int x = 0; x < 4; ++x) f.set(x, 0, cases[x]);
     ASSERT_EQ(run(75, f), 0);
-    for (int x = 0; x < 4; ++x) {
-        const Px p = cases[x];
-        auto stretch = [](int v, int pivot) { return (163 * v + 92 * (v > pivot ? v - pivot : pivot - v)) >> 8; };
-        const int r1 = stretch(p.r, 17), g1 = stretch(p.g, 39), b1 = stretch(p.b, 135);
-        const int Y = (76 * r1 + 150 * g1 + 29 * b1 + 255) >> 8;
-        auto out = [&](int c1, const int* table) {
-            const int fv = table[Y] >> 1;
-            const float o = c1 < 128 ? float(c1) / 255.0f * float(2 * fv + 128)
-                                     : 255.0f - float(255 - c1) * 2.0f * float(191 - fv) / 255.0f;
-            return uint8_t(g_FuncMap_FreshExposure[int(o)]);
-        };
-        const Px want{out(b1, g_TuneMap_FreshnessBlue), out(g1, g_TuneMap_FreshnessGreen),
-                      out(r1, g_TuneMap_FreshnessRed), p.a};
-        EXPECT_EQ(f.at(x, 0), want) << x;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(f.at(x, 0), youthFreshOf(cases[x])) << x;
+
+    for (morvane::VectorPath path : testsupport::availablePaths()) {
+        testsupport::PinnedPath pin(path);
+        for (const int w : {1, 15, 16, 17, 61}) {
+            Frame g(w, 5), before(w, 5);
+            g.fillPattern(uint32_t(w));
+            before.fillPattern(uint32_t(w));
+            ASSERT_EQ(run(75, g), 0);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(g.at(x, y), youthFreshOf(before.at(x, y)))
+                        << testsupport::pathName(path) << " " << w << ": " << x << "," << y;
+            EXPECT_TRUE(g.outsideIntact());
+        }
     }
+}
+
+TEST_F(Retro, YouthFreshEveryColourOnEveryPath) {
+    testsupport::expectEveryColourOnEveryPath([](AME_IMAGE* img) {
+        Instance inst(75);
+        return ExcuteAmEffect(inst.get(), img, nullptr);
+    });
 }
 
 TEST_F(Retro, EllipseFrame) {

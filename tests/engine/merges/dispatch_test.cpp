@@ -177,7 +177,7 @@ TEST_F(MergeDispatch, PicturesThatDoNotFitAreRefusedBeforeAnyRead) {
 
 TEST_F(MergeDispatch, BuffersThatCannotBeHadLeaveTheFrame) {
     // Table routines: the work memory; copying ids: either copy.
-    for (int id : {2072, 2081, 2107, 2169, 2177, 2186, 2202, 2206}) {
+    for (int id : {2072, 2081, 2107, 2169, 2177, 2186, 2193, 2202, 2203, 2206}) {
         for (int failAt : {0, 1}) {
             Instance inst(id);
             Frame f(6, 4), pic(6, 4);

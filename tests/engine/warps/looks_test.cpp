@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "plugin/reset.h"
@@ -292,6 +293,85 @@ TEST_F(WarpLooks, TablesAreRebuiltOnChangeBitOne) {
     EXPECT_EQ(t[255], 16);
     EXPECT_EQ(t[256], 179);                  // L[0][0]
     EXPECT_EQ(t[256 + 255 * 16 + 15], (3584 * 16 / (255 + 2 + 30)) / 10);
+}
+
+// The pair tables of 1038..1040 are kept across frames and follow the tables they are
+// built from: one instance over frames between which its table is spoiled (change bit 1
+// clear), param1 is changed, and the table is rebuilt (bit 1 set) gives, frame by frame,
+// what a fresh instance in the same state gives without a pair table (its temp buffer
+// could not be had, so it works through its table directly).
+TEST_F(WarpLooks, PairTablesFollowTheTablesTheyAreBuiltFrom) {
+    // Every reciprocal halved; every lightening entry replaced by 255 - entry (the root
+    // table, which indexes the lightening rows, is left).
+    auto spoil = [](AME_INST* inst, int id) {
+        if (id == 1040) {
+            auto* t = static_cast<uint8_t*>(inst->memBuf.pointer);
+            for (int k = 256; k < 256 + 256 * 16; ++k) t[k] = static_cast<uint8_t>(255 - t[k]);
+        } else {
+            auto* r = static_cast<int32_t*>(inst->memBuf.pointer);
+            for (int i = 0; i < 256; ++i) r[i] /= 2;
+        }
+    };
+    for (int id : {1038, 1039, 1040}) {
+        Instance kept(id);
+        bool spoiled = false;
+        for (int step = 0; step < 5; ++step) {
+            if (step == 1 || step == 4) {
+                spoil(kept.get(), id);
+                spoiled = true;
+            }
+            if (step == 2) kept->param1 = 7;
+            if (step == 3) {
+                kept->changeBits |= 1;
+                spoiled = false;
+            }
+            Frame f(13, 9);
+            f.fillPattern(uint32_t(id + step));
+            Frame want = f;
+            Instance fresh(id);
+            {
+                Frame first(13, 9);
+                ASSERT_EQ(run(fresh, first), 0);
+            }
+            FreeABuffer(&fresh->tempBuf);
+            fresh->param1 = kept->param1;
+            if (spoiled) spoil(fresh.get(), id);
+            morvane::failEngineAllocationsForTests(1);
+            ASSERT_EQ(run(fresh, want), 0);
+            morvane::failEngineAllocationsForTests(0);
+            ASSERT_EQ(fresh->tempBuf.pointer, nullptr);
+            ASSERT_EQ(run(kept, f), 0);
+            EXPECT_EQ(f.bytes(), want.bytes()) << id << " step " << step;
+        }
+    }
+    // One instance through two routines: Neon B called directly on an instance of Sketch B
+    // reads Sketch B's table (bit 1 is clear) but must not take its pair table. The two
+    // differ where a window's maximum is 0: the frame's blue is 0 throughout.
+    auto neonB = [](Instance& inst, Frame& frame) {
+        std::memcpy(inst->imgBuf.pointer, frame.image()->bits, frame.image()->dataSize);
+        return DoWarpNeon_B(frame.image(), inst.get());
+    };
+    Instance shared(1038), plain(1038);
+    Frame first(13, 9), again(13, 9);
+    first.fillPattern(5);
+    again.fillPattern(5);
+    ASSERT_EQ(run(shared, first), 0);
+    ASSERT_EQ(run(plain, again), 0);
+    Frame f(13, 9);
+    f.fillPattern(6);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x) {
+            Px p = f.at(x, y);
+            p.b = 0;
+            f.set(x, y, p);
+        }
+    Frame want = f;
+    ASSERT_EQ(neonB(shared, f), 0);
+    FreeABuffer(&plain->tempBuf);
+    morvane::failEngineAllocationsForTests(1);
+    ASSERT_EQ(neonB(plain, want), 0);
+    morvane::failEngineAllocationsForTests(0);
+    EXPECT_EQ(f.bytes(), want.bytes());
 }
 
 }  // namespace

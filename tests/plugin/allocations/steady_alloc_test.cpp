@@ -17,12 +17,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,15 +151,6 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p
 
 namespace {
 
-// Ids whose steady frames still allocate frame-sized blocks, tolerated until their owners
-// keep those blocks across frames. Take an id out as soon as it passes: the test then
-// holds it there. (The test prints the ids of this list that pass.)
-const std::set<int> kStillAllocating = {
-    // Sketch B, Neon B and Neon C (engine warps 1038, 1039, 1040): the 64 KB table of
-    // post(value, centre) of each pair of bytes is allocated and filled again every frame.
-    187, 188, 189,
-};
-
 std::vector<int> factoryIds() {
     std::vector<int> ids(morvane::kMaxEffectId);
     ids.resize(morvane::listFactoryIds(ids.data(), ids.size()));
@@ -279,20 +268,13 @@ TEST(SteadyState, NoFrameSizedAllocationPerFrame) {
     probe.reset();
     plane.release();
 
-    std::vector<int> nowPassing;
     for (int id : ids) {
         const Counted c = render(id, frames, dst);
         ASSERT_GE(c.blocks, 0) << "id " << id << " was not created";
-        if (kStillAllocating.count(id) != 0) {
-            if (c.blocks == 0) nowPassing.push_back(id);
-            continue;
-        }
         EXPECT_EQ(c.blocks, 0) << "effect " << id << " allocates " << c.blocks << " frame-sized blocks in "
                                << kCountedFrames << " steady frames (largest " << c.largest
                                << " bytes; a frame is " << kFrameBytes << "); first from:" << c.stack;
     }
-    for (int id : nowPassing)
-        std::printf("effect %d no longer allocates in steady state: take it off the tolerated list\n", id);
 #endif
 }
 
