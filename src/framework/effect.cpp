@@ -7,9 +7,11 @@ namespace morvane {
 void EffectBase::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
     hostCall([&] {
         if (info == nullptr || index < 0 || index >= describedCount()) return;
+        const int field = describedIndex(index);
+        if (field < 0) return;
         const ParamDesc d = description(index);
         writeParamInfo(info, 0, &d, 1);
-        info->index = index;
+        info->index = field;
     });
 }
 

@@ -154,6 +154,10 @@ protected:
     // The described parameters and their descriptions (defaults as reported).
     virtual int describedCount() const = 0;
     virtual ParamDesc description(int index) const = 0;
+    // The index field the description of a host index carries: the index itself, or -1
+    // where that index below describedCount() describes nothing (bindings whose
+    // descriptions skip an index or number them otherwise).
+    virtual int describedIndex(int index) const { return index; }
     // Reads a frame's block (or its absence, per the rules) into the object.
     virtual void applyBlock(const _tagEffectParams* params) = 0;
     // Renders one frame; false when the class could not (the base copies the source).

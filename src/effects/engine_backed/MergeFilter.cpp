@@ -11,23 +11,28 @@
 namespace morvane {
 namespace {
 
-enum class MergeParams { None, Percent, Colour, Position };
+// The focus colour's centre: fixed defaults, each coordinate written where it changed.
+const EngineParam kPosition[] = {{0, 0, L"Position_X", 0, EngineField::None, 50,
+                                  EngineLimit::Fixed, 100},
+                                 {1, 1, L"Position_Y", 0, EngineField::None, 50,
+                                  EngineLimit::Fixed, 100}};
+const EngineWrite kPositionWrites[] = {{0, EngineField::PosX, EngineConversion::Int},
+                                       {1, EngineField::PosY, EngineConversion::Int}};
+const EngineBinding kPositionBinding = {kPosition, 2, kPositionWrites, 2,
+                                        EngineChangeRule::PerField, false,
+                                        EnginePresets{false, 0, 0, 0}};
 
-MergeParams paramsOf(int engineId) {
+// The overlay and linear-burn merges read a percent, the colour merges a colour (the same
+// rows as the one-colour filter's), the focus colour its centre.
+const EngineBinding& bindingOf(int engineId) {
     if ((engineId >= 2081 && engineId <= 2093) || (engineId >= 2177 && engineId <= 2184))
-        return MergeParams::Percent;
+        return engineBinding(EngineBindingId::Percent);
     if (engineId == 2049 || (engineId >= 2064 && engineId <= 2066) ||
         (engineId >= 2187 && engineId <= 2189))
-        return MergeParams::Colour;
-    if (engineId == 2201) return MergeParams::Position;
-    return MergeParams::None;
+        return engineBinding(EngineBindingId::OneColor);
+    if (engineId == 2201) return kPositionBinding;
+    return engineBinding(EngineBindingId::None);
 }
-
-const ParamDesc kPercent[] = {{L"Percent", 0, 0.0, 0.0, 100.0}};
-const ParamDesc kColour[] = {
-    {L"Red", 0, 0.0, 0.0, 255.0}, {L"Green", 0, 0.0, 0.0, 255.0}, {L"Blue", 0, 0.0, 0.0, 255.0}};
-const ParamDesc kPosition[] = {{L"Position_X", 0, 0.0, 50.0, 100.0},
-                               {L"Position_Y", 0, 0.0, 50.0, 100.0}};
 
 AME_IMAGE frameRecord(int width, int height, unsigned char* bits) {
     const int stride = width * 4;
@@ -35,8 +40,6 @@ AME_IMAGE frameRecord(int width, int height, unsigned char* bits) {
 }
 
 }  // namespace
-
-CMergeFilter::CMergeFilter(int width, int height) : CBaseFilterProc(width, height) {}
 
 CMergeFilter::~CMergeFilter() {
     if (m_pInst != nullptr) ReleaseAmEffect(m_pInst);
@@ -75,72 +78,32 @@ void CMergeFilter::Init(int engineId, std::wstring pictureName) {
     m_picture = frameRecord(m_nWidth, m_nHeight, m_pixels.get());
 }
 
-void CMergeFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        if (info == nullptr || m_pInst == nullptr) return;
-        switch (paramsOf(m_pInst->engineId)) {
-            case MergeParams::None: break;
-            case MergeParams::Percent: {
-                const double current[] = {static_cast<double>(m_pInst->param1)};
-                writeParamInfo(info, index, kPercent, current);
-                break;
-            }
-            case MergeParams::Colour: {
-                const double current[] = {static_cast<double>(m_pInst->color[2]),
-                                          static_cast<double>(m_pInst->color[1]),
-                                          static_cast<double>(m_pInst->color[0])};
-                writeParamInfo(info, index, kColour, current);
-                break;
-            }
-            case MergeParams::Position: writeParamInfo(info, index, kPosition); break;
-        }
-    });
+const EngineBinding& CMergeFilter::binding() const { return bindingOf(m_pInst->engineId); }
+
+int CMergeFilter::describedCount() const {
+    return m_pInst != nullptr ? describedIndexCount(binding()) : 0;
 }
 
-void CMergeFilter::writeParameters(const _tagEffectParams* params) {
-    if (params == nullptr) return;
-    switch (paramsOf(m_pInst->engineId)) {
-        case MergeParams::None: break;
-        case MergeParams::Percent: {
-            const int v = paramInt(params, 0);
-            if (v != m_pInst->param1) {
-                m_pInst->param1 = v;
-                m_pInst->changeBits |= AME_CHANGE_PARAM1;
-            }
-            break;
-        }
-        case MergeParams::Colour:
-            // Values 0, 1, 2 are red, green, blue; the field holds B, G, R, A.
-            m_pInst->color[2] = static_cast<uint8_t>(paramInt(params, 0) & 0xFF);
-            m_pInst->color[1] = static_cast<uint8_t>(paramInt(params, 1) & 0xFF);
-            m_pInst->color[0] = static_cast<uint8_t>(paramInt(params, 2) & 0xFF);
-            break;
-        case MergeParams::Position: {
-            const int x = paramInt(params, 0), y = paramInt(params, 1);
-            if (x != m_pInst->posX || y != m_pInst->posY) {
-                m_pInst->posX = x;
-                m_pInst->posY = y;
-                m_pInst->changeBits |= AME_CHANGE_POSITION;
-            }
-            break;
-        }
-    }
+ParamDesc CMergeFilter::description(int index) const {
+    return describeEngineParam(*describedParam(binding(), index), *m_pInst, m_nWidth,
+                               m_nHeight);
 }
 
-void CMergeFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    hostCall([&] {
-        if (src == nullptr || dst == nullptr || !isAcceptedFrameSize(m_nWidth, m_nHeight)) return;
-        const std::size_t bytes = static_cast<std::size_t>(m_nWidth) * m_nHeight * 4;
-        if (m_pInst == nullptr) {
-            std::memcpy(dst, src, bytes);
-            return;
-        }
-        writeParameters(params);
-        std::memcpy(dst, src, bytes);
-        AME_IMAGE frame = frameRecord(m_nWidth, m_nHeight, dst);
-        // Failures leave dst the copy of src; they are not reported to the host.
-        ExcuteAmEffect(m_pInst, &frame, m_pixels ? &m_picture : nullptr);
-    });
+void CMergeFilter::applyBlock(const _tagEffectParams* params) {
+    // An object of no size (built directly; the factory makes none) reads nothing.
+    if (m_pInst == nullptr || !isAcceptedFrameSize(m_nWidth, m_nHeight)) return;
+    applyEngineBinding(binding(), *m_pInst, params, m_nWidth, m_dFrameRate);
+}
+
+bool CMergeFilter::renderFrame(const unsigned char* src, unsigned char* dst) {
+    // An object of no size renders nothing.
+    if (!isAcceptedFrameSize(m_nWidth, m_nHeight)) return true;
+    if (m_pInst == nullptr) return false;
+    if (src != dst) std::memcpy(dst, src, frameBytes());
+    AME_IMAGE frame = frameRecord(m_nWidth, m_nHeight, dst);
+    // Failures leave dst the copy of src; they are not reported to the host.
+    ExcuteAmEffect(m_pInst, &frame, m_pixels ? &m_picture : nullptr);
+    return true;
 }
 
 }  // namespace morvane

@@ -261,8 +261,66 @@ float engineFps(double frameRate) {
     return toFloat(frameRate);
 }
 
+int describedIndexCount(const EngineBinding& binding) {
+    int count = 0;
+    for (int i = 0; i < binding.paramCount; ++i)
+        if (binding.params[i].index >= count) count = binding.params[i].index + 1;
+    return count;
+}
+
+const EngineParam* describedParam(const EngineBinding& binding, int index) {
+    for (int i = 0; i < binding.paramCount; ++i)
+        if (binding.params[i].index == index) return &binding.params[i];
+    return nullptr;
+}
+
+ParamDesc describeEngineParam(const EngineParam& p, const AME_INST& inst, int width,
+                              int height) {
+    double maximum = p.maximum;
+    if (p.maxKind == L::FrameWidth) maximum = width;
+    if (p.maxKind == L::FrameHeight) maximum = height;
+    const double current = p.current == F::None ? p.fixedDefault : fieldValue(inst, p.current);
+    return {p.name, MORVANE_PARAM_INT, p.minimum, current, maximum};
+}
+
+void applyEngineBinding(const EngineBinding& b, AME_INST& inst, const _tagEffectParams* params,
+                        int width, double frameRate) {
+    if (params != nullptr && b.writeCount > 0) {
+        switch (b.rule) {
+            case R::PerField:
+                for (int i = 0; i < b.writeCount; ++i) {
+                    const EngineWrite& w = b.writes[i];
+                    if (storeValue(inst, w, params->values[w.value], width))
+                        inst.changeBits |= changeBitOf(w.field);
+                }
+                break;
+            case R::AllBitsOnAnyChange:
+            case R::WriteAllOnAnyChange: {
+                bool differs = false;
+                for (int i = 0; i < b.writeCount; ++i) {
+                    const EngineWrite& w = b.writes[i];
+                    // A NaN value never equals its field.
+                    if (!(params->values[w.value] == fieldValue(inst, w.field))) differs = true;
+                }
+                if (b.rule == R::AllBitsOnAnyChange) {
+                    if (differs) inst.changeBits = -1;
+                } else if (!differs) {
+                    break;
+                }
+                for (int i = 0; i < b.writeCount; ++i) {
+                    const EngineWrite& w = b.writes[i];
+                    storeValue(inst, w, params->values[w.value], width);
+                    if (b.rule == R::WriteAllOnAnyChange) inst.changeBits |= changeBitOf(w.field);
+                }
+                break;
+            }
+        }
+    }
+    if (b.writesFps) inst.fps = engineFps(frameRate);
+}
+
 EngineBackedEffect::EngineBackedEffect(int width, int height, int effectId)
-    : CBaseFilterProc(width, height) {
+    : EffectBase(width, height) {
     const EngineClassRow* row = findEngineClassRow(effectId);
     m_row = row != nullptr ? row : &kNoRow;
     createInstance();
@@ -291,85 +349,41 @@ void EngineBackedEffect::Init() {
     createInstance();
 }
 
-void EngineBackedEffect::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        if (info == nullptr || m_instance == nullptr) return;
-        const EngineBinding& b = binding();
-        for (int i = 0; i < b.paramCount; ++i) {
-            const EngineParam& p = b.params[i];
-            if (p.index != index) continue;
-            double maximum = p.maximum;
-            if (p.maxKind == L::FrameWidth) maximum = m_nWidth;
-            if (p.maxKind == L::FrameHeight) maximum = m_nHeight;
-            const double current =
-                p.current == F::None ? p.fixedDefault : fieldValue(*m_instance, p.current);
-            const ParamDesc desc{p.name, MORVANE_PARAM_INT, p.minimum, current, maximum};
-            writeParamInfo(info, 0, &desc, 1);
-            info->index = p.indexField;
-            return;
-        }
-    });
+int EngineBackedEffect::describedCount() const {
+    return m_instance != nullptr ? describedIndexCount(binding()) : 0;
+}
+
+int EngineBackedEffect::describedIndex(int index) const {
+    const EngineParam* p = describedParam(binding(), index);
+    return p != nullptr ? p->indexField : -1;
+}
+
+ParamDesc EngineBackedEffect::description(int index) const {
+    return describeEngineParam(*describedParam(binding(), index), *m_instance, m_nWidth,
+                               m_nHeight);
 }
 
 void EngineBackedEffect::applyParams(const _tagEffectParams* params) {
     if (m_instance == nullptr) return;
-    AME_INST& inst = *m_instance;
-    const EngineBinding& b = binding();
-    if (params != nullptr && b.writeCount > 0) {
-        switch (b.rule) {
-            case R::PerField:
-                for (int i = 0; i < b.writeCount; ++i) {
-                    const EngineWrite& w = b.writes[i];
-                    if (storeValue(inst, w, params->values[w.value], m_nWidth))
-                        inst.changeBits |= changeBitOf(w.field);
-                }
-                break;
-            case R::AllBitsOnAnyChange:
-            case R::WriteAllOnAnyChange: {
-                bool differs = false;
-                for (int i = 0; i < b.writeCount; ++i) {
-                    const EngineWrite& w = b.writes[i];
-                    // A NaN value never equals its field.
-                    if (!(params->values[w.value] == fieldValue(inst, w.field))) differs = true;
-                }
-                if (b.rule == R::AllBitsOnAnyChange) {
-                    if (differs) inst.changeBits = -1;
-                } else if (!differs) {
-                    break;
-                }
-                for (int i = 0; i < b.writeCount; ++i) {
-                    const EngineWrite& w = b.writes[i];
-                    storeValue(inst, w, params->values[w.value], m_nWidth);
-                    if (b.rule == R::WriteAllOnAnyChange) inst.changeBits |= changeBitOf(w.field);
-                }
-                break;
-            }
-        }
-    }
-    if (b.writesFps) inst.fps = engineFps(m_dFrameRate);
+    applyEngineBinding(binding(), *m_instance, params, m_nWidth, m_dFrameRate);
 }
 
-void EngineBackedEffect::DoEffect(unsigned char* src, unsigned char* dst,
-                                  _tagEffectParams* params) {
-    hostCall([&] {
-        if (src == nullptr || dst == nullptr || m_nWidth < 1 || m_nHeight < 1) return;
-        const std::size_t bytes =
-            static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight) * 4u;
-        applyParams(params);
-        if (src != dst) std::memcpy(dst, src, bytes);
-        // The factory never creates frames beyond the engine's 32-bit sizes.
-        if (m_instance == nullptr || bytes > static_cast<std::size_t>(INT32_MAX)) return;
-        // The frame record lives for this call only; the engine works on dst in place.
-        AME_IMAGE frame;
-        frame.size = 32;
-        frame.width = m_nWidth;
-        frame.height = m_nHeight;
-        frame.bitCount = 32;
-        frame.stride = m_nWidth * 4;
-        frame.dataSize = static_cast<int32_t>(bytes);
-        frame.bits = dst;
-        ExcuteAmEffect(m_instance, &frame, nullptr);
-    });
+bool EngineBackedEffect::renderFrame(const unsigned char* src, unsigned char* dst) {
+    const std::size_t bytes = frameBytes();
+    if (src != dst) std::memcpy(dst, src, bytes);
+    // The factory never creates frames beyond the engine's 32-bit sizes.
+    if (m_instance == nullptr || bytes > static_cast<std::size_t>(INT32_MAX)) return true;
+    // The frame record lives for this call only; the engine works on dst in place.
+    AME_IMAGE frame;
+    frame.size = 32;
+    frame.width = m_nWidth;
+    frame.height = m_nHeight;
+    frame.bitCount = 32;
+    frame.stride = m_nWidth * 4;
+    frame.dataSize = static_cast<int32_t>(bytes);
+    frame.bits = dst;
+    ExcuteAmEffect(m_instance, &frame, nullptr);
+    return true;
 }
 
 }  // namespace morvane

@@ -1,4 +1,5 @@
-// Shared base of the engine-backed effect classes (engine_classes.h lists them).
+// Shared base of the engine-backed effect classes (engine_classes.h lists them), on the
+// effect base: the binding below answers its descriptions and its reading of each block.
 //
 // An object owns one engine instance, created for its engine id with the object (null when
 // the engine could not create it: the object then describes nothing and each frame is a
@@ -20,8 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/effect.h"
 #include "morvane/engine.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
@@ -139,16 +140,25 @@ const EngineClassRow* findEngineClassRow(int effectId);
 // The frame rate as the engine's fps: a rate <= 0 or NaN counts as 25.
 float engineFps(double frameRate);
 
-class EngineBackedEffect : public CBaseFilterProc {
+// A binding read for the effect base: the host indexes it describes (0 .. count - 1, some of
+// which may describe nothing), the parameter an index asks for (or null), and that
+// parameter's description for an instance of a frame size.
+int describedIndexCount(const EngineBinding& binding);
+const EngineParam* describedParam(const EngineBinding& binding, int index);
+ParamDesc describeEngineParam(const EngineParam& param, const AME_INST& inst, int width,
+                              int height);
+// Writes a block's values into the instance by the binding's writes and change rule (a null
+// block writes none), then fps from the frame rate when the binding feeds it.
+void applyEngineBinding(const EngineBinding& binding, AME_INST& inst,
+                        const _tagEffectParams* params, int width, double frameRate);
+
+class EngineBackedEffect : public EffectBase {
 public:
     // Creates the instance for the row of effectId and writes its presets.
     EngineBackedEffect(int width, int height, int effectId);
     ~EngineBackedEffect() override;
     EngineBackedEffect(const EngineBackedEffect&) = delete;
     EngineBackedEffect& operator=(const EngineBackedEffect&) = delete;
-
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
 
     // Releases the instance and creates a new one with the presets, as the constructor does.
     void Init();
@@ -160,6 +170,15 @@ public:
     AME_INST* engineInstance() const { return m_instance; }
     const EngineClassRow& classRow() const { return *m_row; }
     const EngineBinding& binding() const { return engineBinding(m_row->binding); }
+
+protected:
+    // Without an instance nothing is described.
+    int describedCount() const final;
+    int describedIndex(int index) const final;
+    ParamDesc description(int index) const final;
+    void applyBlock(const _tagEffectParams* params) final { applyParams(params); }
+    // A copy of src, run through the engine in place.
+    bool renderFrame(const unsigned char* src, unsigned char* dst) final;
 
 private:
     void createInstance();

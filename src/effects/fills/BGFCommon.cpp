@@ -1,4 +1,3 @@
-#include "framework/params.h"
 #include "effects/fills/BGFCommon.h"
 
 #include <cmath>
@@ -128,20 +127,17 @@ void compositeOverBackdrop(const unsigned char* src, const unsigned char* back, 
 
 BGFCommon::BGFCommon(int width, int height, const std::wstring& levelName, float level,
                      int luminance, bool blur, bool twoImages)
-    : CBaseFilterProc(width, height),
+    : Effect(width, height, {0, WithoutBlock::Skip}),
       m_width(width),
       m_height(height),
       m_level(level),
       m_luminance(luminance),
       m_levelName(levelName),
+      m_defaultLevel(level),
+      m_defaultLuminance(luminance),
       m_size(new int[6]()),
       m_blur(blur),
       m_twoImages(twoImages) {
-    // Defaults reported for ever after: nothing updates them after construction.
-    m_rows[0] = {L"Source_Width", MORVANE_PARAM_REAL, 0.25, 0.7, 0.8};
-    m_rows[1] = {L"BG_Color", MORVANE_PARAM_COLOR, 0, 4294967295.0, 4294967295.0};
-    m_rows[2] = {L"BG_Luminance", MORVANE_PARAM_INT, -175, static_cast<double>(luminance), 175};
-    m_rows[3] = {m_levelName.c_str(), MORVANE_PARAM_REAL, 0, static_cast<double>(level), 1.0};
     int cw = 0;
     if (width >= 1 && height >= 1) {
         cw = static_cast<int>(static_cast<float>(width) * (0.7f * static_cast<float>(height)) /
@@ -155,8 +151,53 @@ BGFCommon::BGFCommon(int width, int height, const std::wstring& levelName, float
 
 BGFCommon::~BGFCommon() { delete[] m_size; }
 
-void BGFCommon::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] { writeParamInfo(info, index, m_rows); });
+// The luminance and the level report the construction defaults for ever after: nothing
+// updates them once frames arrive. The level's name is the fill's own.
+const ParamTable<BGFCommon>& BGFCommon::parameters() {
+    static const ParamTable<BGFCommon> table = {
+        {{L"Source_Width", MORVANE_PARAM_REAL, 0.25, 0.7, 0.8},
+         [](BGFCommon& c, double v) { c.cropToSourceWidth(v); }},
+        {{L"BG_Color", MORVANE_PARAM_COLOR, 0, 4294967295.0, 4294967295.0},
+         [](BGFCommon& c, double v) {
+             c.m_color = static_cast<uint32_t>(static_cast<uint64_t>(toInt64(v)));
+             c.dWordRGBA2StrRGB();
+         }},
+        {{L"BG_Luminance", MORVANE_PARAM_INT, -175, -10, 175},
+         [](BGFCommon& c, double v) {
+             // Beyond +-255 every byte saturates anyway.
+             const int lum = toInt(v);
+             c.m_luminance = lum < -255 ? -255 : (lum > 255 ? 255 : lum);
+         },
+         nullptr,
+         [](const BGFCommon& c) {
+             return ParamDesc{L"BG_Luminance", MORVANE_PARAM_INT, -175,
+                              static_cast<double>(c.m_defaultLuminance), 175};
+         }},
+        {{L"BG_Blur_Level", MORVANE_PARAM_REAL, 0, 1.0, 1.0},
+         [](BGFCommon& c, double v) { c.m_level = toFloat(v); },
+         nullptr,
+         [](const BGFCommon& c) {
+             return ParamDesc{c.m_levelName.c_str(), MORVANE_PARAM_REAL, 0,
+                              static_cast<double>(c.m_defaultLevel), 1.0};
+         }},
+    };
+    return table;
+}
+
+void BGFCommon::cropToSourceWidth(double sourceWidth) {
+    // Source_Width outside its range would make the crop as wide as the frame or wider and
+    // its rows reach past the frame's: it is kept within 0.25..0.8.
+    double sw = toFinite(sourceWidth);
+    if (sw < 0.25) sw = 0.25;
+    if (sw > 0.8) sw = 0.8;
+    float f = 1.0f - static_cast<float>(sw);
+    if (f < 0.2f) f = 0.2f;
+    const int cw = static_cast<int>(static_cast<float>(m_width) * f);
+    const int ch = static_cast<int>(static_cast<float>(m_height) * f);
+    m_left = (m_width - cw) / 2;
+    m_right = m_left + cw;
+    m_top = (m_height - ch) / 2;
+    m_bottom = m_top + ch;
 }
 
 bool BGFCommon::IsVertical() const {
@@ -191,36 +232,6 @@ void* BGFCommon::CreateTempImage(int w, int h) {
 }
 
 void BGFCommon::ReleaseTempImage(void* handle) { DIDestroy(handle); }
-
-void BGFCommon::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    const bool ok = hostCall([&] {
-        // Source_Width outside its range would make the crop as wide as the frame or wider
-        // and its rows reach past the frame's: it is kept within 0.25..0.8.
-        double sw = toFinite(params->values[0]);
-        if (sw < 0.25) sw = 0.25;
-        if (sw > 0.8) sw = 0.8;
-        float f = 1.0f - static_cast<float>(sw);
-        if (f < 0.2f) f = 0.2f;
-        const int cw = static_cast<int>(static_cast<float>(m_width) * f);
-        const int ch = static_cast<int>(static_cast<float>(m_height) * f);
-        m_left = (m_width - cw) / 2;
-        m_right = m_left + cw;
-        m_top = (m_height - ch) / 2;
-        m_bottom = m_top + ch;
-        m_color = static_cast<uint32_t>(static_cast<uint64_t>(toInt64(params->values[1])));
-        dWordRGBA2StrRGB();
-        // Beyond +-255 every byte saturates anyway.
-        int lum = toInt(params->values[2]);
-        m_luminance = lum < -255 ? -255 : (lum > 255 ? 255 : lum);
-        m_level = toFloat(params->values[3]);
-        if (!render(src, dst)) {
-            // A working picture could not be had: the frame passes through.
-            std::memcpy(dst, src, static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
-        }
-    });
-    if (!ok) std::memcpy(dst, src, static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
-}
 
 bool BGFCommon::render(const unsigned char* src, unsigned char* dst) {
     const int W = m_width, H = m_height;

@@ -2,6 +2,10 @@
 // blurred, enlarged to the whole frame, given a pattern and tinted, shown wherever the
 // frame is not opaque. BGFCommon does the work; each fill chooses its level, luminance,
 // blur and pattern.
+// Parameters: 0 "Source_Width" (the crop is 1 - value of the frame, the value kept within
+// 0.25 .. 0.8), 1 "BG_Color" (the tint), 2 "BG_Luminance" (added to the crop), 3 the fill's
+// level (its name and default are the fill's). The defaults reported are the construction
+// ones, whatever the frames apply. Frames without a parameter block are not rendered.
 #ifndef MORVANE_EFFECTS_FILLS_BGFCOMMON_H
 #define MORVANE_EFFECTS_FILLS_BGFCOMMON_H
 
@@ -10,9 +14,8 @@
 #include <string>
 
 #include "effects/fills/BackGroundEffect.h"
-#include "framework/params.h"
+#include "framework/effect.h"
 #include "framework/picture.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
@@ -23,7 +26,7 @@ namespace morvane {
 void compositeOverBackdrop(const unsigned char* src, const unsigned char* backdrop, unsigned char* dst, size_t n,
                            const int tint[3]);
 
-class BGFCommon : public CBaseFilterProc {
+class BGFCommon : public Effect<BGFCommon> {
 public:
     BGFCommon(int width, int height, const std::wstring& levelName, float level, int luminance,
               bool blur, bool twoImages);
@@ -31,10 +34,11 @@ public:
     BGFCommon(const BGFCommon&) = delete;
     BGFCommon& operator=(const BGFCommon&) = delete;
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<BGFCommon>& parameters();
+    // false when a working picture could not be had: the frame passes through.
+    bool render(const unsigned char* src, unsigned char* dst);
 
-    // Pattern hooks, empty here. DoEffect calls the third with the backdrop and, for a fill
+    // Pattern hooks, empty here. render calls the third with the backdrop and, for a fill
     // built with two images, the fourth with the backdrop and the unblurred enlarged crop.
     virtual void Proc(unsigned char*, unsigned char*, float*, int) {}
     virtual void Proc(unsigned char*, unsigned char*, int*, int) {}
@@ -62,18 +66,21 @@ protected:
     PatternWork* patternWork() { return &m_work; }
 
 private:
-    bool render(const unsigned char* src, unsigned char* dst);
+    // The crop of a Source_Width value: centred, 1 - value of the frame's width and height.
+    void cropToSourceWidth(double sourceWidth);
 
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     int m_block[8] = {};
     int m_width, m_height;
     float m_level;
     int m_luminance;
+    // The level's name, and the defaults reported for the level and the luminance.
     std::wstring m_levelName;
+    const float m_defaultLevel;
+    const int m_defaultLuminance;
     int* m_size;
     uint8_t m_R = 0xFF, m_G = 0xFF, m_B = 0xFF;
     uint32_t m_color = 0xFFFFFFFFu;
-    ParamDesc m_rows[4];
     bool m_blur, m_twoImages;
     // The working pictures (the crop, the enlarged backdrop, the unblurred enlarged crop),
     // kept from frame to frame and made again only when their size changes.
