@@ -150,6 +150,7 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p
 #endif
 
 namespace {
+#if !defined(MORVANE_STEADY_ALLOC_SKIP)
 
 std::vector<int> factoryIds() {
     std::vector<int> ids(morvane::kMaxEffectId);
@@ -244,6 +245,8 @@ Counted render(int id, const std::vector<std::vector<unsigned char>>& frames, st
     return {g_blocks.count.load(), g_blocks.largest.load(), g_blocks.stackTaken ? firstStack() : ""};
 }
 
+#endif
+
 TEST(SteadyState, NoFrameSizedAllocationPerFrame) {
 #if defined(MORVANE_STEADY_ALLOC_SKIP)
     GTEST_SKIP() << "the sanitizer's allocator replaces the counting one";
@@ -262,6 +265,8 @@ TEST(SteadyState, NoFrameSizedAllocationPerFrame) {
     g_blocks.count = 0;
     g_blocks.counting = true;
     std::unique_ptr<unsigned char[]> probe(new unsigned char[kLargeBlock]);
+    // Kept alive where the compiler can see it used, so the allocation is not left out.
+    asm volatile("" : : "r"(probe.get()) : "memory");
     cv::Mat plane(kHeight, kWidth, CV_8UC4);
     g_blocks.counting = false;
     ASSERT_EQ(g_blocks.count.load(), 2) << "the allocation hooks are not in use";
