@@ -78,34 +78,36 @@ void noteBlock(size_t bytes) {
 }  // namespace
 
 #if !defined(MORVANE_STEADY_ALLOC_SKIP)
-// The C library's allocator under its own names.
+// The C library's allocator under its own names. The replacements are exported, so that the
+// shared libraries the program loads (OpenCV's among them) call them too.
+#define MORVANE_INTERPOSED __attribute__((visibility("default")))
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
 void* __libc_realloc(void*, size_t);
 void* __libc_memalign(size_t, size_t);
 
-void* malloc(size_t n) {
+MORVANE_INTERPOSED void* malloc(size_t n) {
     noteBlock(n);
     return __libc_malloc(n);
 }
-void* calloc(size_t count, size_t size) {
+MORVANE_INTERPOSED void* calloc(size_t count, size_t size) {
     if (size != 0 && count <= SIZE_MAX / size) noteBlock(count * size);
     return __libc_calloc(count, size);
 }
-void* realloc(void* p, size_t n) {
+MORVANE_INTERPOSED void* realloc(void* p, size_t n) {
     noteBlock(n);
     return __libc_realloc(p, n);
 }
-void* memalign(size_t alignment, size_t n) {
+MORVANE_INTERPOSED void* memalign(size_t alignment, size_t n) {
     noteBlock(n);
     return __libc_memalign(alignment, n);
 }
-void* aligned_alloc(size_t alignment, size_t n) {
+MORVANE_INTERPOSED void* aligned_alloc(size_t alignment, size_t n) {
     noteBlock(n);
     return __libc_memalign(alignment, n);
 }
-int posix_memalign(void** out, size_t alignment, size_t n) {
+MORVANE_INTERPOSED int posix_memalign(void** out, size_t alignment, size_t n) {
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
     noteBlock(n);
     void* p = __libc_memalign(alignment, n);
@@ -264,13 +266,13 @@ TEST(SteadyState, NoFrameSizedAllocationPerFrame) {
     // block asked for under counting is counted.
     g_blocks.count = 0;
     g_blocks.counting = true;
-    std::unique_ptr<unsigned char[]> probe(new unsigned char[kLargeBlock]);
-    // Kept alive where the compiler can see it used, so the allocation is not left out.
-    asm volatile("" : : "r"(probe.get()) : "memory");
+    // A call of the allocation function itself, which (unlike a new-expression) the
+    // compiler may not leave out.
+    void* probe = ::operator new[](kLargeBlock);
     cv::Mat plane(kHeight, kWidth, CV_8UC4);
     g_blocks.counting = false;
+    ::operator delete[](probe);
     ASSERT_EQ(g_blocks.count.load(), 2) << "the allocation hooks are not in use";
-    probe.reset();
     plane.release();
 
     for (int id : ids) {
