@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "primitives/frame_words.h"
-#include "framework/picture_folder.h"
+#include "framework/clamp.h"
 #include "framework/params.h"
 #include "framework/picture.h"
+#include "framework/picture_folder.h"
+#include "primitives/frame_words.h"
 
 namespace morvane {
 
@@ -21,8 +22,6 @@ const ParamDesc kParams[] = {
 
 // x / 256 rounded toward minus infinity (an arithmetic right shift by 8).
 inline int64_t floorDiv256(int64_t x) { return x >= 0 ? x / 256 : -((-x + 255) / 256); }
-
-inline int clampByte(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(v)); }
 
 // The curve through (0, 0), (255, 255) and (510, 0) is y = 2c - c^2/255; the integer form
 // floor(c (510 - c) / 255) equals the truncated double form for every byte.
