@@ -65,7 +65,11 @@ struct Param {
 template <class C>
 class ParamTable {
 public:
-    ParamTable(std::initializer_list<Param<C>> rows) : rows_(rows) {
+    ParamTable(std::initializer_list<Param<C>> rows) : ParamTable(nullptr, rows) {}
+    // Rows that are described only while shown(object) holds: a class whose parameters
+    // belong to some of its modes, or to state it may lack. The rows are read either way.
+    ParamTable(bool (*shown)(const C&), std::initializer_list<Param<C>> rows)
+        : rows_(rows), shown_(shown) {
         described_ = 0;
         while (described_ < rows_.size() && !rows_[described_].hidden) ++described_;
     }
@@ -73,10 +77,15 @@ public:
     int size() const { return static_cast<int>(rows_.size()); }
     // The rows GetParamsInfo describes.
     int described() const { return static_cast<int>(described_); }
+    // The rows GetParamsInfo describes for object c now.
+    int described(const C& c) const {
+        return shown_ == nullptr || shown_(c) ? static_cast<int>(described_) : 0;
+    }
     const Param<C>& operator[](int i) const { return rows_[static_cast<std::size_t>(i)]; }
 
 private:
     std::vector<Param<C>> rows_;
+    bool (*shown_)(const C&);
     std::size_t described_;
 };
 
@@ -125,8 +134,10 @@ Param<C> hiddenParam(void (*apply)(C&, double)) {
 }
 
 // What a frame without a parameter block does: it is not rendered (Skip), it renders with
-// the values the members hold (Keep), or every parameter reads 0 (Zeros).
-enum class WithoutBlock { Skip, Keep, Zeros };
+// the values the members hold (Keep), every parameter reads 0 (Zeros), or every parameter
+// reads the default its description reports (Defaults: a block's values hold for its own
+// frame only).
+enum class WithoutBlock { Skip, Keep, Zeros, Defaults };
 
 // The guard rules of a class.
 struct EffectRules {
@@ -181,7 +192,7 @@ public:
     }
 
 protected:
-    int describedCount() const final { return C::parameters().described(); }
+    int describedCount() const final { return C::parameters().described(self()); }
 
     ParamDesc description(int index) const final {
         const Param<C>& row = C::parameters()[index];
@@ -198,6 +209,11 @@ protected:
             for (int i = 0; i < n; ++i) table[i].apply(self(), params->values[i]);
         } else if (rules().withoutBlock == WithoutBlock::Zeros) {
             for (int i = 0; i < n; ++i) table[i].apply(self(), 0.0);
+        } else if (rules().withoutBlock == WithoutBlock::Defaults) {
+            // Every default is read before any is applied, as a block's values would be.
+            double defaults[8];
+            for (int i = 0; i < n; ++i) defaults[i] = description(i).defaultValue;
+            for (int i = 0; i < n; ++i) table[i].apply(self(), defaults[i]);
         }
     }
 

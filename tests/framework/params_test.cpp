@@ -20,6 +20,13 @@ TEST(Clamp, LimitsToByteRange) {
     const int cases[][2] = {{INT_MIN, 0}, {-1, 0},     {0, 0},         {128, 128},
                             {255, 255},   {256, 255}, {INT_MAX, 255}};
     for (const auto& c : cases) EXPECT_EQ(CLAMP0255(c[0]), c[1]) << c[0];
+    // The 64-bit clamp: values whose low 32 bits lie in 0..255 are still out of range.
+    const int64_t wide[][2] = {{INT64_MIN, 0},          {-(int64_t(1) << 32) + 7, 0},
+                               {-1, 0},                 {0, 0},
+                               {200, 200},              {255, 255},
+                               {256, 255},              {(int64_t(1) << 32) + 7, 255},
+                               {INT64_MAX, 255}};
+    for (const auto& c : wide) EXPECT_EQ(morvane::clampByte(c[0]), c[1]) << c[0];
 }
 
 TEST(Conversion, SaturatesAndMapsNaNToZero) {

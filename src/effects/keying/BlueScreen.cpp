@@ -47,8 +47,7 @@ unsigned char CBlueScreen::keyAlpha(unsigned b0, unsigned b1, unsigned b2) {
     return static_cast<unsigned char>(alphaOf(squaredDistance(b0 & 0xFF, b1 & 0xFF, b2 & 0xFF)));
 }
 
-void CBlueScreen::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
-    if (src == nullptr || dst == nullptr) return;
+void CBlueScreen::render(const unsigned char* src, unsigned char* dst) {
     mapWords(src, dst, framePixels(m_nWidth, m_nHeight), [](uint32_t v) {
         const uint32_t a = alphaOf(squaredDistance(byte0(v), byte1(v), byte2(v)));
         return (v & 0x00FFFFFFu) | (a << 24);

@@ -5,14 +5,14 @@
 #ifndef MORVANE_EFFECTS_KEYING_BLUESCREEN_H
 #define MORVANE_EFFECTS_KEYING_BLUESCREEN_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CBlueScreen : public CBaseFilterProc {
+class CBlueScreen final : public Effect<CBlueScreen> {
 public:
-    CBlueScreen(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CBlueScreen(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Alpha of one pixel from its three colour bytes.
     static unsigned char keyAlpha(unsigned b0, unsigned b1, unsigned b2);

@@ -3,26 +3,18 @@
 #include <cstdint>
 #include <string>
 
-#include "primitives/frame_words.h"
-#include "framework/picture_folder.h"
+#include "framework/clamp.h"
 #include "framework/params.h"
 #include "framework/picture.h"
+#include "framework/picture_folder.h"
+#include "primitives/frame_words.h"
 
 namespace morvane {
 
 namespace {
 
-// The mode-3 parameters; the defaults are constants, not the values last applied.
-const ParamDesc kParams[] = {
-    {L"ColorLevleMin", MORVANE_PARAM_REAL, 0, 35, 255},
-    {L"ColorLevleMax", MORVANE_PARAM_REAL, 0, 230, 255},
-    {L"AdustConstarst", MORVANE_PARAM_INT, -127, 50, 127},
-};
-
 // x / 256 rounded toward minus infinity (an arithmetic right shift by 8).
 inline int64_t floorDiv256(int64_t x) { return x >= 0 ? x / 256 : -((-x + 255) / 256); }
-
-inline int clampByte(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(v)); }
 
 // The curve through (0, 0), (255, 255) and (510, 0) is y = 2c - c^2/255; the integer form
 // floor(c (510 - c) / 255) equals the truncated double form for every byte.
@@ -75,9 +67,18 @@ void CMergeFilterWithLight::Init(int mode, const wchar_t* pictureName) {
     DIDestroy(sized);
 }
 
-void CMergeFilterWithLight::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    if (info == nullptr || m_nMode < 3) return;
-    writeParamInfo(info, index, kParams);
+// The defaults are constants, not the values last applied. Without a block every value
+// reads 0.
+const ParamTable<CMergeFilterWithLight>& CMergeFilterWithLight::parameters() {
+    using C = CMergeFilterWithLight;
+    static const ParamTable<C> table(
+        [](const C& c) { return c.m_nMode >= 3; },
+        {
+            param<&C::m_nLevelMin>(L"ColorLevleMin", MORVANE_PARAM_REAL, 0, 35, 255),
+            param<&C::m_nLevelMax>(L"ColorLevleMax", MORVANE_PARAM_REAL, 0, 230, 255),
+            param<&C::m_nContrast>(L"AdustConstarst", MORVANE_PARAM_INT, -127, 50, 127),
+        });
+    return table;
 }
 
 unsigned char CMergeFilterWithLight::lightCurve(unsigned c) { return lightTable().v[c & 0xFF]; }
@@ -99,9 +100,7 @@ void CMergeFilterWithLight::buildContrastTable(unsigned char* table, int contras
     }
 }
 
-void CMergeFilterWithLight::DoEffect(unsigned char* src, unsigned char* dst,
-                                     _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr) return;
+bool CMergeFilterWithLight::render(const unsigned char* src, unsigned char* dst) {
     const std::size_t n = framePixels(m_nWidth, m_nHeight);
     if (m_nMode >= 0 && m_nMode <= 2) {
         const unsigned char* curve = lightTable().v;
@@ -111,25 +110,19 @@ void CMergeFilterWithLight::DoEffect(unsigned char* src, unsigned char* dst,
             const uint32_t lit = curve[(v >> shift) & 0xFF];
             return (v & keep) | (lit << shift) | 0xFF000000u;
         });
-        return;
+        return true;
     }
-    if (m_nMode != 3) {
-        // No rule for this mode: the frame passes unchanged.
-        for (std::size_t i = 0; i < 4 * n; ++i) dst[i] = src[i];
-        return;
-    }
-    const double minimum = paramValue(params, 0);
-    const double maximum = paramValue(params, 1);
-    const double contrast = paramValue(params, 2);
+    // No rule for this mode: the frame passes unchanged.
+    if (m_nMode != 3) return false;
     bool changed = false;
-    if (!m_tablesBuilt || m_nLevelMin != minimum || m_nLevelMax != maximum) {
-        m_nLevelMin = toInt(minimum);
-        m_nLevelMax = toInt(maximum);
+    if (!m_tablesBuilt || m_builtMin != m_nLevelMin || m_builtMax != m_nLevelMax) {
+        m_builtMin = m_nLevelMin;
+        m_builtMax = m_nLevelMax;
         buildLevelRamp(m_levelRamp, m_nLevelMin, m_nLevelMax);
         changed = true;
     }
-    if (!m_tablesBuilt || m_nContrast != contrast) {
-        m_nContrast = toInt(contrast);
+    if (!m_tablesBuilt || m_builtContrast != m_nContrast) {
+        m_builtContrast = m_nContrast;
         buildContrastTable(m_contrastMap, m_nContrast);
         changed = true;
     }
@@ -141,6 +134,7 @@ void CMergeFilterWithLight::DoEffect(unsigned char* src, unsigned char* dst,
     mapWords(src, dst, n, [map](uint32_t v) {
         return makeWord(map[byte0(v)], map[byte1(v)], map[byte2(v)], 0xFF000000u);
     });
+    return true;
 }
 
 }  // namespace morvane

@@ -9,13 +9,14 @@
 #ifndef MORVANE_EFFECTS_KEYING_MERGEFILTERWITHLIGHT_H
 #define MORVANE_EFFECTS_KEYING_MERGEFILTERWITHLIGHT_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CMergeFilterWithLight : public CBaseFilterProc {
+class CMergeFilterWithLight final : public Effect<CMergeFilterWithLight> {
 public:
-    CMergeFilterWithLight(int width, int height) : CBaseFilterProc(width, height) {}
+    CMergeFilterWithLight(int width, int height)
+        : Effect(width, height, {0, WithoutBlock::Zeros}) {}
     ~CMergeFilterWithLight() override;
     CMergeFilterWithLight(const CMergeFilterWithLight&) = delete;
     CMergeFilterWithLight& operator=(const CMergeFilterWithLight&) = delete;
@@ -25,8 +26,10 @@ public:
     // picture is kept but not used by any frame.
     void Init(int mode, const wchar_t* pictureName);
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    // The mode-3 parameters, described from mode 3 on.
+    static const ParamTable<CMergeFilterWithLight>& parameters();
+    // False for a mode without a rule (the frame shows the source).
+    bool render(const unsigned char* src, unsigned char* dst);
 
     int mode() const { return m_nMode; }
     // The picture Init loaded, or null.
@@ -41,11 +44,16 @@ public:
 
 private:
     void* m_picture = nullptr;
+    // The frame's mode-3 values, truncated.
     int m_nLevelMin = 0;
     int m_nLevelMax = 0;
-    int m_nMode = 0;
     int m_nContrast = 30;
+    int m_nMode = 0;
+    // The values the tables were last built for; none before the first mode-3 frame.
     bool m_tablesBuilt = false;
+    int m_builtMin = 0;
+    int m_builtMax = 0;
+    int m_builtContrast = 0;
     unsigned char m_levelRamp[256] = {};
     unsigned char m_contrastMap[256] = {};
     unsigned char m_combined[256] = {};  // contrast of the ramp: the whole mode-3 map

@@ -90,14 +90,10 @@ void CSelect::SelRgb(_tagFloatRGBA* frame, _tagFloatRGBA colour, _tagTriplet hal
 // One pass: the squared normalised distance of each channel depends on its byte alone, so
 // it comes from a 256-entry table per channel; the rest is a few float operations per pixel.
 // The results equal those of filling a float frame, selecting on it and writing it back.
-void CSelect::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
-    if (src == nullptr || dst == nullptr) return;
+bool CSelect::render(const unsigned char* src, unsigned char* dst) {
+    // No selection is computed: colours copied, source alpha kept.
+    if (!combinationWrites(m_nShape, m_nFalloff)) return false;
     const std::size_t n = framePixels(m_nWidth, m_nHeight);
-    if (!combinationWrites(m_nShape, m_nFalloff)) {
-        // No selection is computed: colours copied, source alpha kept.
-        for (std::size_t i = 0; i < 4 * n; ++i) dst[i] = src[i];
-        return;
-    }
     float sq[3][256];
     for (int k = 0; k < 3; ++k) {
         const float centre = m_centre[k] + m_offset[k];  // the colour's alpha (1.0) is unused
@@ -117,6 +113,7 @@ void CSelect::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*
         const uint32_t a = static_cast<uint32_t>(static_cast<int>(alpha * 255.0)) & 0xFF;
         return (v & 0x00FFFFFFu) | (mergeAlpha(v >> 24, a, mode) << 24);
     });
+    return true;
 }
 
 }  // namespace morvane

@@ -6,7 +6,7 @@
 #ifndef MORVANE_EFFECTS_KEYING_SELECT_H
 #define MORVANE_EFFECTS_KEYING_SELECT_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
@@ -20,11 +20,12 @@ struct _tagTriplet {
     float v[3];
 };
 
-class CSelect : public CBaseFilterProc {
+class CSelect final : public Effect<CSelect> {
 public:
-    CSelect(int width, int height) : CBaseFilterProc(width, height) {}
+    CSelect(int width, int height) : Effect(width, height) {}
 
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    // False for a shape or falloff without a selection (the frame shows the source).
+    bool render(const unsigned char* src, unsigned char* dst);
 
     // Writes the alpha of each of the object's width x height elements of frame from its
     // distance to colour + offset, normalised by the half-widths, for the given shape

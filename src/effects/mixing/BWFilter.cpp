@@ -19,8 +19,7 @@ static_assert(divideBy3Exact(), "the reciprocal must give the quotient for every
 
 }  // namespace
 
-void CBWFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
-    if (src == nullptr || dst == nullptr) return;
+void CBWFilter::render(const unsigned char* src, unsigned char* dst) {
     mapWords(src, dst, framePixels(m_nWidth, m_nHeight), [](uint32_t v) {
         const uint32_t grey = divideBy3(byte0(v) + byte1(v) + byte2(v));
         return alphaBits(v) | grey * 0x010101u;

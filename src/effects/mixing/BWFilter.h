@@ -3,14 +3,14 @@
 #ifndef MORVANE_EFFECTS_MIXING_BWFILTER_H
 #define MORVANE_EFFECTS_MIXING_BWFILTER_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CBWFilter : public CBaseFilterProc {
+class CBWFilter final : public Effect<CBWFilter> {
 public:
-    CBWFilter(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CBWFilter(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 };
 
 }  // namespace morvane

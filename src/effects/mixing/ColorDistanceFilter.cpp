@@ -11,7 +11,6 @@
 namespace morvane {
 namespace {
 
-constexpr int kEffectId = 47;
 constexpr double kDistanceScale = 0.705724361914764;
 // Largest sum of three squared byte differences.
 constexpr int kMaxSquaredDistance = 3 * 255 * 255;
@@ -36,22 +35,18 @@ uint32_t CColorDistanceFilter::greyOfSquaredDistance(float squared) {
     return static_cast<uint32_t>(CLAMP0255(toInt(g)));
 }
 
-void CColorDistanceFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {L"RedScale", MORVANE_PARAM_INT, 0, static_cast<double>(m_nR), 255},
-        {L"GreenScale", MORVANE_PARAM_INT, 0, static_cast<double>(m_nG), 255},
-        {L"BlueScale", MORVANE_PARAM_INT, 0, static_cast<double>(m_nB), 255},
+// The colour of the last frame is reported.
+const ParamTable<CColorDistanceFilter>& CColorDistanceFilter::parameters() {
+    using C = CColorDistanceFilter;
+    static const ParamTable<C> table = {
+        param<&C::m_nR>(L"RedScale", MORVANE_PARAM_INT, 0, 44, 255, Reports::Current),
+        param<&C::m_nG>(L"GreenScale", MORVANE_PARAM_INT, 0, 21, 255, Reports::Current),
+        param<&C::m_nB>(L"BlueScale", MORVANE_PARAM_INT, 0, 89, 255, Reports::Current),
     };
-    writeParamInfo(info, index, rows);
+    return table;
 }
 
-void CColorDistanceFilter::DoEffect(unsigned char* src, unsigned char* dst,
-                                    _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr || params->effectId != kEffectId)
-        return;
-    m_nR = toInt(params->values[0]);
-    m_nG = toInt(params->values[1]);
-    m_nB = toInt(params->values[2]);
+void CColorDistanceFilter::render(const unsigned char* src, unsigned char* dst) {
     const std::size_t count = framePixels(m_nWidth, m_nHeight);
     const int r = m_nR, g = m_nG, b = m_nB;
     if (r >= 0 && r <= 255 && g >= 0 && g <= 255 && b >= 0 && b <= 255) {

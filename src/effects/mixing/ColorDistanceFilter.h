@@ -7,15 +7,16 @@
 
 #include <cstdint>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CColorDistanceFilter : public CBaseFilterProc {
+class CColorDistanceFilter final : public Effect<CColorDistanceFilter> {
 public:
-    CColorDistanceFilter(int width, int height) : CBaseFilterProc(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CColorDistanceFilter(int width, int height)
+        : Effect(width, height, {47, WithoutBlock::Skip}) {}
+    static const ParamTable<CColorDistanceFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // The grey of a squared distance given as a float sum of squares.
     static uint32_t greyOfSquaredDistance(float squared);

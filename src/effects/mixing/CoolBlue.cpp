@@ -6,8 +6,7 @@
 
 namespace morvane {
 
-void CCoolBlue::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
-    if (src == nullptr || dst == nullptr || m_nHeight < 1) return;
+void CCoolBlue::render(const unsigned char* src, unsigned char* dst) {
     mapWords(src, dst, framePixels(m_nWidth, m_nHeight), [](uint32_t v) {
         const uint32_t b0 = 2 * byte0(v);
         const uint32_t b1 = (3 * byte1(v)) >> 1;  // byte * 1.5, truncated

@@ -3,14 +3,14 @@
 #ifndef MORVANE_EFFECTS_MIXING_COOLBLUE_H
 #define MORVANE_EFFECTS_MIXING_COOLBLUE_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CCoolBlue : public CBaseFilterProc {
+class CCoolBlue final : public Effect<CCoolBlue> {
 public:
-    CCoolBlue(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CCoolBlue(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 };
 
 }  // namespace morvane

@@ -4,26 +4,21 @@
 #include <cstring>
 
 #include "primitives/frame_words.h"
-#include "framework/params.h"
 
 namespace morvane {
 
-void CExtractsRGB::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {L"R", MORVANE_PARAM_SWITCH, 0, static_cast<double>(m_nR), 1},
-        {L"G", MORVANE_PARAM_SWITCH, 0, static_cast<double>(m_nG), 1},
-        {L"B", MORVANE_PARAM_SWITCH, 0, static_cast<double>(m_nB), 1},
+// The flags of the last block are kept and reported.
+const ParamTable<CExtractsRGB>& CExtractsRGB::parameters() {
+    using C = CExtractsRGB;
+    static const ParamTable<C> table = {
+        param<&C::m_nR>(L"R", MORVANE_PARAM_SWITCH, 0, 0, 1, Reports::Current),
+        param<&C::m_nG>(L"G", MORVANE_PARAM_SWITCH, 0, 0, 1, Reports::Current),
+        param<&C::m_nB>(L"B", MORVANE_PARAM_SWITCH, 0, 0, 1, Reports::Current),
     };
-    writeParamInfo(info, index, rows);
+    return table;
 }
 
-void CExtractsRGB::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr) return;
-    if (params != nullptr) {
-        m_nR = toInt(params->values[0]);
-        m_nG = toInt(params->values[1]);
-        m_nB = toInt(params->values[2]);
-    }
+void CExtractsRGB::render(const unsigned char* src, unsigned char* dst) {
     const std::size_t count = framePixels(m_nWidth, m_nHeight);
     if (m_nR == 0 && m_nG == 0 && m_nB == 0) {
         std::memcpy(dst, src, count * 4);

@@ -4,15 +4,15 @@
 #ifndef MORVANE_EFFECTS_MIXING_EXTRACTSRGB_H
 #define MORVANE_EFFECTS_MIXING_EXTRACTSRGB_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CExtractsRGB : public CBaseFilterProc {
+class CExtractsRGB final : public Effect<CExtractsRGB> {
 public:
-    CExtractsRGB(int width, int height) : CBaseFilterProc(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CExtractsRGB(int width, int height) : Effect(width, height) {}
+    static const ParamTable<CExtractsRGB>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
 private:
     int m_nR = 0;

@@ -6,7 +6,7 @@
 
 namespace morvane {
 
-CHueShift::CHueShift(int width, int height) : CBaseFilterProc(width, height) {
+CHueShift::CHueShift(int width, int height) : Effect(width, height, {0, WithoutBlock::Defaults}) {
     UpdataMat(0);
 }
 
@@ -23,16 +23,19 @@ int CHueShift::angleForValue(int value) {
     return 0;
 }
 
-void CHueShift::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {{L"Hue", MORVANE_PARAM_INT, 0, m_dHue * 100.0, 100}};
-    writeParamInfo(info, index, rows);
+// The block's value drives its frame only; without a block the setting, the reported
+// default, applies.
+const ParamTable<CHueShift>& CHueShift::parameters() {
+    static const ParamTable<CHueShift> table = {
+        {{L"Hue", MORVANE_PARAM_INT, 0, 0, 100},
+         [](CHueShift& c, double v) { c.m_nValue = toInt(v); },
+         [](const CHueShift& c) { return c.m_dHue * 100.0; }},
+    };
+    return table;
 }
 
-void CHueShift::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr) return;
-    // The block's value drives this frame only; without a block the setting applies.
-    const int value = params != nullptr ? toInt(params->values[0]) : toInt(m_dHue * 100.0);
-    UpdataMat(angleForValue(value));
+void CHueShift::render(const unsigned char* src, unsigned char* dst) {
+    UpdataMat(angleForValue(m_nValue));
     applyMatrixToPixels(src, dst, framePixels(m_nWidth, m_nHeight), m_mat);
 }
 

@@ -5,15 +5,15 @@
 #ifndef MORVANE_EFFECTS_MIXING_HUESHIFT_H
 #define MORVANE_EFFECTS_MIXING_HUESHIFT_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CHueShift : public CBaseFilterProc {
+class CHueShift final : public Effect<CHueShift> {
 public:
     CHueShift(int width, int height);
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CHueShift>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Resets the matrix to the identity, then turns it by angle degrees.
     void UpdataMat(int angle);
@@ -24,7 +24,8 @@ public:
     const float (*matrix() const)[4] { return m_mat; }
 
 private:
-    double m_dHue = 0.95;
+    double m_dHue = 0.95;  // the setting, reported as the default
+    int m_nValue = 95;     // the Hue value of the frame being drawn
     float m_mat[4][4];
 };
 

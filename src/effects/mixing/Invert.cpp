@@ -6,8 +6,7 @@
 
 namespace morvane {
 
-void CInvert::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
-    if (src == nullptr || dst == nullptr) return;
+void CInvert::render(const unsigned char* src, unsigned char* dst) {
     mapWords(src, dst, framePixels(m_nWidth, m_nHeight),
              [](uint32_t v) { return v ^ 0x00FFFFFFu; });
 }

@@ -2,14 +2,14 @@
 #ifndef MORVANE_EFFECTS_MIXING_INVERT_H
 #define MORVANE_EFFECTS_MIXING_INVERT_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CInvert : public CBaseFilterProc {
+class CInvert final : public Effect<CInvert> {
 public:
-    CInvert(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CInvert(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 };
 
 }  // namespace morvane

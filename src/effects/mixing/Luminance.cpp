@@ -19,8 +19,7 @@ static_assert(divideBy100Exact(), "the reciprocal must give the quotient for eve
 
 }  // namespace
 
-void CLuminance::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
-    if (src == nullptr || dst == nullptr) return;
+void CLuminance::render(const unsigned char* src, unsigned char* dst) {
     mapWords(src, dst, framePixels(m_nWidth, m_nHeight), [](uint32_t v) {
         const uint32_t grey = divideBy100(30 * byte0(v) + 59 * byte1(v) + 11 * byte2(v));
         return alphaBits(v) | grey * 0x010101u;

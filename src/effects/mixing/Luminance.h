@@ -3,14 +3,14 @@
 #ifndef MORVANE_EFFECTS_MIXING_LUMINANCE_H
 #define MORVANE_EFFECTS_MIXING_LUMINANCE_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CLuminance : public CBaseFilterProc {
+class CLuminance final : public Effect<CLuminance> {
 public:
-    CLuminance(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CLuminance(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 };
 
 }  // namespace morvane

@@ -28,24 +28,24 @@ CPrimaries::Threshold::Threshold(int factor)
     m_mul = static_cast<uint32_t>(((uint64_t(1) << m_shift) + d - 1) / d);
 }
 
-void CPrimaries::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {{L"Factor", MORVANE_PARAM_INT, 1,
-                               static_cast<double>(static_cast<int>(m_dFactor)), 32}};
-    writeParamInfo(info, index, rows);
+// The factor is limited to the described range and kept; its whole part is reported.
+// Factors below the minimum count as the minimum: the divisor (factor + 2)^2 is zero at -2.
+const ParamTable<CPrimaries>& CPrimaries::parameters() {
+    static const ParamTable<CPrimaries> table = {
+        {{L"Factor", MORVANE_PARAM_INT, 1, 10, 32},
+         [](CPrimaries& c, double v) {
+             int factor = toInt(v);
+             if (factor > kMaxFactor) factor = kMaxFactor;
+             if (factor < kMinFactor) factor = kMinFactor;
+             c.m_dFactor = factor;
+         },
+         [](const CPrimaries& c) { return static_cast<double>(static_cast<int>(c.m_dFactor)); }},
+    };
+    return table;
 }
 
-void CPrimaries::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr) return;
-    int factor = static_cast<int>(m_dFactor);
-    if (params != nullptr) {
-        // Factors below the described minimum count as the minimum: the divisor
-        // (factor + 2)^2 is zero at -2.
-        factor = toInt(params->values[0]);
-        if (factor > kMaxFactor) factor = kMaxFactor;
-        if (factor < kMinFactor) factor = kMinFactor;
-        m_dFactor = factor;
-    }
-    const Threshold threshold(factor);
+void CPrimaries::render(const unsigned char* src, unsigned char* dst) {
+    const Threshold threshold(static_cast<int>(m_dFactor));
     mapWords(src, dst, framePixels(m_nWidth, m_nHeight), [=](uint32_t v) {
         const uint32_t b0 = byte0(v), b1 = byte1(v), b2 = byte2(v);
         const uint32_t t = threshold(b0 + b1 + b2);

@@ -6,15 +6,15 @@
 
 #include <cstdint>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CPrimaries : public CBaseFilterProc {
+class CPrimaries final : public Effect<CPrimaries> {
 public:
-    CPrimaries(int width, int height) : CBaseFilterProc(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CPrimaries(int width, int height) : Effect(width, height) {}
+    static const ParamTable<CPrimaries>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Threshold of a pixel whose three colour bytes sum to sum (0..765) at factor f
     // (1..32): (sum + f^2 127) / (f + 2)^2 while f + 2 < 33, else 127.

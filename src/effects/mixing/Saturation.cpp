@@ -127,15 +127,17 @@ void saturatePixels(const unsigned char* src, unsigned char* dst, std::size_t co
     saturatePixelsScalar(src + 4 * done, dst + 4 * done, count - done, k, w);
 }
 
-void CSaturation::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {L"Saturation", MORVANE_PARAM_INT, 0, m_dSaturation * 100.0, 100}};
-    writeParamInfo(info, index, rows);
+// The value of the last block is kept and reported back on 0..100.
+const ParamTable<CSaturation>& CSaturation::parameters() {
+    static const ParamTable<CSaturation> table = {
+        {{L"Saturation", MORVANE_PARAM_INT, 0, 0, 100},
+         [](CSaturation& c, double v) { c.m_dSaturation = toFinite(v) / 100.0; },
+         [](const CSaturation& c) { return c.m_dSaturation * 100.0; }},
+    };
+    return table;
 }
 
-void CSaturation::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr) return;
-    if (params != nullptr) m_dSaturation = toFinite(params->values[0]) / 100.0;
+void CSaturation::render(const unsigned char* src, unsigned char* dst) {
     const double k = 8.0 * m_dSaturation;
     const SaturationWeights w = {toInt(19595.0 * (1.0 - k)), toInt(38470.0 * (1.0 - k)),
                                  toInt(7471.0 * (1.0 - k))};

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
@@ -24,11 +24,11 @@ void saturatePixels(const unsigned char* src, unsigned char* dst, std::size_t co
 void saturatePixelsScalar(const unsigned char* src, unsigned char* dst, std::size_t count,
                           double k, SaturationWeights w);
 
-class CSaturation : public CBaseFilterProc {
+class CSaturation final : public Effect<CSaturation> {
 public:
-    CSaturation(int width, int height) : CBaseFilterProc(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CSaturation(int width, int height) : Effect(width, height) {}
+    static const ParamTable<CSaturation>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
 private:
     double m_dSaturation = 0.5;  // the value last applied, / 100

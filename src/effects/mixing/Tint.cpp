@@ -90,30 +90,33 @@ void tintPixels(const unsigned char* src, unsigned char* dst, std::size_t count,
     tintPixelsScalar(src + 4 * done, dst + 4 * done, count - done, c);
 }
 
-void CTint::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {L"WhiteColorR", MORVANE_PARAM_INT, 0, m_dWhiteR * 255.0, 255},
-        {L"WhiteColorG", MORVANE_PARAM_INT, 0, m_dWhiteG * 255.0, 255},
-        {L"WhiteColorB", MORVANE_PARAM_INT, 0, m_dWhiteB * 255.0, 255},
-        {L"BlackColorR", MORVANE_PARAM_INT, 0, m_dBlackR * 255.0, 255},
-        {L"BlackColorG", MORVANE_PARAM_INT, 0, m_dBlackG * 255.0, 255},
-        {L"BlackColorB", MORVANE_PARAM_INT, 0, m_dBlackB * 255.0, 255},
-        {L"Amount", MORVANE_PARAM_INT, 0, m_dAmount * 100.0, 100},
-    };
-    writeParamInfo(info, index, rows);
+namespace {
+
+// A row whose host value on 0..Scale is kept in Member as a fraction and reported back.
+template <double CTint::*Member, int Scale>
+Param<CTint> fractionRow(const wchar_t* name) {
+    return {{name, MORVANE_PARAM_INT, 0, 0, Scale},
+            [](CTint& c, double v) { c.*Member = toFinite(v) / double(Scale); },
+            [](const CTint& c) { return c.*Member * double(Scale); }};
 }
 
-void CTint::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr) return;
-    if (params != nullptr) {
-        m_dWhiteR = toFinite(params->values[0]) / 255.0;
-        m_dWhiteG = toFinite(params->values[1]) / 255.0;
-        m_dWhiteB = toFinite(params->values[2]) / 255.0;
-        m_dBlackR = toFinite(params->values[3]) / 255.0;
-        m_dBlackG = toFinite(params->values[4]) / 255.0;
-        m_dBlackB = toFinite(params->values[5]) / 255.0;
-        m_dAmount = toFinite(params->values[6]) / 100.0;
-    }
+}  // namespace
+
+// The colours and the amount of the last block are kept and reported.
+const ParamTable<CTint>& CTint::parameters() {
+    static const ParamTable<CTint> table = {
+        fractionRow<&CTint::m_dWhiteR, 255>(L"WhiteColorR"),
+        fractionRow<&CTint::m_dWhiteG, 255>(L"WhiteColorG"),
+        fractionRow<&CTint::m_dWhiteB, 255>(L"WhiteColorB"),
+        fractionRow<&CTint::m_dBlackR, 255>(L"BlackColorR"),
+        fractionRow<&CTint::m_dBlackG, 255>(L"BlackColorG"),
+        fractionRow<&CTint::m_dBlackB, 255>(L"BlackColorB"),
+        fractionRow<&CTint::m_dAmount, 100>(L"Amount"),
+    };
+    return table;
+}
+
+void CTint::render(const unsigned char* src, unsigned char* dst) {
     // The ramp and the mix run in single precision.
     TintColours c;
     c.blackR = toFloat(m_dBlackR);

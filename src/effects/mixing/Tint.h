@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
@@ -25,11 +25,11 @@ void tintPixels(const unsigned char* src, unsigned char* dst, std::size_t count,
 void tintPixelsScalar(const unsigned char* src, unsigned char* dst, std::size_t count,
                       const TintColours& c);
 
-class CTint : public CBaseFilterProc {
+class CTint final : public Effect<CTint> {
 public:
-    CTint(int width, int height) : CBaseFilterProc(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CTint(int width, int height) : Effect(width, height) {}
+    static const ParamTable<CTint>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
 private:
     // Colour components as fractions of 255, the amount as a fraction of 100.

@@ -7,15 +7,15 @@
 
 namespace morvane {
 
-void CTransParencyFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {{L"Transparency", MORVANE_PARAM_INT, 0, 0, 0}};
-    writeParamInfo(info, index, rows);
+const ParamTable<CTransParencyFilter>& CTransParencyFilter::parameters() {
+    using C = CTransParencyFilter;
+    static const ParamTable<C> table = {
+        param<&C::m_dTransparency>(L"Transparency", MORVANE_PARAM_INT, 0, 0, 0),
+    };
+    return table;
 }
 
-void CTransParencyFilter::DoEffect(unsigned char* src, unsigned char* dst,
-                                   _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    m_dTransparency = toFinite(params->values[0]);
+void CTransParencyFilter::render(const unsigned char* src, unsigned char* dst) {
     const uint32_t floor =
         (static_cast<uint32_t>(toInt(m_dTransparency * 255.0)) & 0xFFu) << 24;
     mapWords(src, dst, framePixels(m_nWidth, m_nHeight), [=](uint32_t v) {

@@ -3,15 +3,15 @@
 #ifndef MORVANE_EFFECTS_MIXING_TRANSPARENCYFILTER_H
 #define MORVANE_EFFECTS_MIXING_TRANSPARENCYFILTER_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CTransParencyFilter : public CBaseFilterProc {
+class CTransParencyFilter final : public Effect<CTransParencyFilter> {
 public:
-    CTransParencyFilter(int width, int height) : CBaseFilterProc(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CTransParencyFilter(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {}
+    static const ParamTable<CTransParencyFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
 private:
     double m_dTransparency = 0;

@@ -8,25 +8,28 @@
 #include "framework/params.h"
 
 namespace morvane {
-namespace {
 
-const ParamDesc kParams[] = {
-    {L"R", MORVANE_PARAM_INT, 1, 0, 255},
-    {L"G", MORVANE_PARAM_INT, 1, 0, 255},
-    {L"B", MORVANE_PARAM_INT, 1, 0, 255},
-    {L"IsLeft", MORVANE_PARAM_INT, 0, 0, 1},
-    {L"IsSplit", MORVANE_PARAM_INT, 0, 0, 1},
-};
-
-}  // namespace
-
-CBalance::CBalance(int width, int height) : CBaseFilterProc(width, height) {}
-
-void CBalance::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    // Factors back on 0..255; the flags on the host's scale, as the host last sent them.
-    const double current[] = {m_dR * 255, m_dG * 255, m_dB * 255, m_nIsLeft ? 0.0 : 1.0,
-                              static_cast<double>(m_nIsSplit)};
-    writeParamInfo(info, index, kParams, current);
+// Factors are stored as fractions of 255 and reported back on 0..255; the flags are
+// reported on the host's scale, as the host last sent them.
+const ParamTable<CBalance>& CBalance::parameters() {
+    static const ParamTable<CBalance> table = {
+        {{L"R", MORVANE_PARAM_INT, 1, 0, 255},
+         [](CBalance& c, double v) { c.m_dR = toFinite(v) / 255; },
+         [](const CBalance& c) { return c.m_dR * 255; }},
+        {{L"G", MORVANE_PARAM_INT, 1, 0, 255},
+         [](CBalance& c, double v) { c.m_dG = toFinite(v) / 255; },
+         [](const CBalance& c) { return c.m_dG * 255; }},
+        {{L"B", MORVANE_PARAM_INT, 1, 0, 255},
+         [](CBalance& c, double v) { c.m_dB = toFinite(v) / 255; },
+         [](const CBalance& c) { return c.m_dB * 255; }},
+        {{L"IsLeft", MORVANE_PARAM_INT, 0, 0, 1},
+         [](CBalance& c, double v) { c.m_nIsLeft = v == 0.0 ? 1 : 0; },
+         [](const CBalance& c) { return c.m_nIsLeft ? 0.0 : 1.0; }},
+        {{L"IsSplit", MORVANE_PARAM_INT, 0, 0, 1},
+         [](CBalance& c, double v) { c.m_nIsSplit = v != 0.0 ? 1 : 0; },
+         [](const CBalance& c) { return static_cast<double>(c.m_nIsSplit); }},
+    };
+    return table;
 }
 
 namespace {
@@ -93,14 +96,7 @@ void CBalance::buildCurve(double factor, int table[256]) {
     }
 }
 
-void CBalance::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    m_dR = toFinite(paramValue(params, 0)) / 255;
-    m_dG = toFinite(paramValue(params, 1)) / 255;
-    m_dB = toFinite(paramValue(params, 2)) / 255;
-    m_nIsLeft = paramValue(params, 3) == 0.0 ? 1 : 0;
-    m_nIsSplit = paramValue(params, 4) != 0.0 ? 1 : 0;
-
+void CBalance::render(const unsigned char* src, unsigned char* dst) {
     int curve[3][256];
     buildCurve(m_dR, curve[0]);
     buildCurve(m_dG, curve[1]);

@@ -6,16 +6,16 @@
 
 #include <vector>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CBalance : public CBaseFilterProc {
+class CBalance final : public Effect<CBalance> {
 public:
-    CBalance(int width, int height);
+    CBalance(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CBalance>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Solves the n x (n + 1) system m (rows of coefficients and right-hand side) in place by
     // elimination without pivot division, swapping rows only to get a non-zero diagonal, and

@@ -4,9 +4,6 @@
 #include "framework/params.h"
 
 namespace morvane {
-namespace {
-
-}  // namespace
 
 CBrightness::CBrightness(int width, int height)
     : Effect(width, height, {0, WithoutBlock::Skip}) {

@@ -1,27 +1,15 @@
 #include "effects/tone/ColorAdjFilter.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "effects/tone/tone_lut.h"
 #include "framework/params.h"
 
 namespace morvane {
-namespace {
 
-constexpr int kEffectId = 49;
-
-// Host parameter i sets the scale of byte 2 - i: red first, blue last.
-const ParamDesc kParams[] = {
-    {L"RedScale", MORVANE_PARAM_INT, 0, 0, 255},
-    {L"GreenScale", MORVANE_PARAM_INT, 0, 0, 255},
-    {L"BlueScale", MORVANE_PARAM_INT, 0, 0, 255},
-};
-
-}  // namespace
-
-CColorAdjFilter::CColorAdjFilter(int width, int height) : CBaseFilterProc(width, height) {
+CColorAdjFilter::CColorAdjFilter(int width, int height)
+    : Effect(width, height, {49, WithoutBlock::Skip}) {
     Init();
     if (m_pSettings == nullptr) throw std::bad_alloc();
 }
@@ -52,31 +40,40 @@ void CColorAdjFilter::Uninit() {
     m_pSettings = nullptr;
 }
 
-void CColorAdjFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    if (m_pSettings == nullptr) return;
-    // Each scale back on 0..255, multiplied in single precision (127.5 to start).
-    const float* s = m_pSettings->scale;
-    const double current[] = {s[2] * 255.0f, s[1] * 255.0f, s[0] * 255.0f};
-    writeParamInfo(info, index, kParams, current);
+// Host parameter i sets the scale of byte 2 - i: red first, blue last. Each scale is
+// reported back on 0..255, multiplied in single precision (127.5 to start). The rows are
+// read in order, so the first creates the settings again when they are gone.
+const ParamTable<CColorAdjFilter>& CColorAdjFilter::parameters() {
+    static const ParamTable<CColorAdjFilter> table(
+        [](const CColorAdjFilter& c) { return c.m_pSettings != nullptr; },
+        {
+            {{L"RedScale", MORVANE_PARAM_INT, 0, 0, 255},
+             [](CColorAdjFilter& c, double v) {
+                 c.Init();
+                 c.setScale(2, v);
+             },
+             [](const CColorAdjFilter& c) { return double(c.m_pSettings->scale[2] * 255.0f); }},
+            {{L"GreenScale", MORVANE_PARAM_INT, 0, 0, 255},
+             [](CColorAdjFilter& c, double v) { c.setScale(1, v); },
+             [](const CColorAdjFilter& c) { return double(c.m_pSettings->scale[1] * 255.0f); }},
+            {{L"BlueScale", MORVANE_PARAM_INT, 0, 0, 255},
+             [](CColorAdjFilter& c, double v) { c.setScale(0, v); },
+             [](const CColorAdjFilter& c) { return double(c.m_pSettings->scale[0] * 255.0f); }},
+        });
+    return table;
 }
 
-void CColorAdjFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (params->effectId != kEffectId) return;
-    const std::size_t count = pixelCount(m_nWidth, m_nHeight);
-    if (m_pSettings == nullptr) Init();
-    if (m_pSettings == nullptr) {
-        // Without tables the frame passes unchanged rather than leaving dst unwritten.
-        std::memcpy(dst, src, count * 4);
-        return;
-    }
+void CColorAdjFilter::setScale(int k, double value) {
+    if (m_pSettings != nullptr) m_pSettings->scale[k] = toFloat(value / 255);
+}
+
+bool CColorAdjFilter::render(const unsigned char* src, unsigned char* dst) {
+    if (m_pSettings == nullptr) return false;
     Settings& s = *m_pSettings;
-    s.scale[0] = toFloat(paramValue(params, 2) / 255);
-    s.scale[1] = toFloat(paramValue(params, 1) / 255);
-    s.scale[2] = toFloat(paramValue(params, 0) / 255);
     make_lut3(s.scale[0], s.scale[1], s.scale[2], s.lut, s.lumaMode, s.lumaFormula);
     apply_lut(reinterpret_cast<const unsigned int*>(src), reinterpret_cast<unsigned int*>(dst),
-              static_cast<int>(count), s.lut, s.blendMode);
+              static_cast<int>(pixelCount(m_nWidth, m_nHeight)), s.lut, s.blendMode);
+    return true;
 }
 
 }  // namespace morvane

@@ -4,11 +4,11 @@
 #define MORVANE_EFFECTS_TONE_COLORADJFILTER_H
 
 #include "effects/tone/color_adjust_lut.h"
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CColorAdjFilter : public CBaseFilterProc {
+class CColorAdjFilter final : public Effect<CColorAdjFilter> {
 public:
     // The settings the tables are built from, kept for the object's lifetime.
     struct Settings {
@@ -25,8 +25,10 @@ public:
     CColorAdjFilter(const CColorAdjFilter&) = delete;
     CColorAdjFilter& operator=(const CColorAdjFilter&) = delete;
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    // Described only while the settings exist.
+    static const ParamTable<CColorAdjFilter>& parameters();
+    // False when the settings could not be created (the frame shows the source).
+    bool render(const unsigned char* src, unsigned char* dst);
 
     // Creates the settings and tables with the starting values when there are none (they
     // stay absent when memory runs out); Uninit frees them.
@@ -36,6 +38,9 @@ public:
     const Settings* settings() const { return m_pSettings; }
 
 private:
+    // Scale k from a host value on 0..255, when the settings exist.
+    void setScale(int k, double value);
+
     Settings* m_pSettings = nullptr;
 };
 

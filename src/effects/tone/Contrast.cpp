@@ -4,20 +4,22 @@
 #include "framework/params.h"
 
 namespace morvane {
-namespace {
 
-const ParamDesc kParams[] = {
-    {L"Contranst", MORVANE_PARAM_INT, 0, 0, 100},
-};
+CContrast::CContrast(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {
+    UpdataTable();
+}
 
-}  // namespace
-
-CContrast::CContrast(int width, int height) : CBaseFilterProc(width, height) { UpdataTable(); }
-
-void CContrast::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    // The stored offset back on the host's 0..100 scale (61.71875 after construction).
-    const double current[] = {(static_cast<double>(m_nContrast) + 256) * 0.001953125 * 100};
-    writeParamInfo(info, index, kParams, current);
+// The host's 0..100 is stored as an offset of -256..256; the stored offset is reported back
+// on the host's scale (61.71875 after construction).
+const ParamTable<CContrast>& CContrast::parameters() {
+    static const ParamTable<CContrast> table = {
+        {{L"Contranst", MORVANE_PARAM_INT, 0, 0, 100},
+         [](CContrast& c, double v) { c.m_nContrast = toInt((v / 100 - 0.5) * 512); },
+         [](const CContrast& c) {
+             return (static_cast<double>(c.m_nContrast) + 256) * 0.001953125 * 100;
+         }},
+    };
+    return table;
 }
 
 void CContrast::UpdataTable() {
@@ -29,9 +31,7 @@ void CContrast::UpdataTable() {
     }
 }
 
-void CContrast::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    m_nContrast = toInt((paramValue(params, 0) / 100 - 0.5) * 512);
+void CContrast::render(const unsigned char* src, unsigned char* dst) {
     UpdataTable();
     PixelLut lut;
     lut.build(m_table);

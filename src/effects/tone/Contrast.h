@@ -3,16 +3,16 @@
 #ifndef MORVANE_EFFECTS_TONE_CONTRAST_H
 #define MORVANE_EFFECTS_TONE_CONTRAST_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CContrast : public CBaseFilterProc {
+class CContrast final : public Effect<CContrast> {
 public:
     CContrast(int width, int height);
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CContrast>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Rebuilds the table from the stored offset.
     void UpdataTable();

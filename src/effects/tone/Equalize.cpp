@@ -18,11 +18,9 @@ void buildEqualizeTable(const uint32_t histogram[256], uint64_t pixels,
     }
 }
 
-CEqualize::CEqualize(int width, int height) : CBaseFilterProc(width, height) {
+CEqualize::CEqualize(int width, int height) : Effect(width, height) {
     std::memset(m_table, 0, sizeof m_table);
 }
-
-void CEqualize::GetParamsInfo(_tagEffectParamsInfo*, int) {}
 
 void CEqualize::UpdateTable(const unsigned int* src) {
     const std::size_t count = pixelCount(m_nWidth, m_nHeight);
@@ -54,10 +52,10 @@ void CEqualize::UpdateTable(const unsigned int* src) {
     }
 }
 
-void CEqualize::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
-    // No parameter is read, so any block (or none) will do.
+void CEqualize::render(const unsigned char* src, unsigned char* dst) {
+    // An object made at 0 x 0 leaves dst alone.
     const std::size_t count = pixelCount(m_nWidth, m_nHeight);
-    if (src == nullptr || dst == nullptr || count == 0) return;
+    if (count == 0) return;
     UpdateTable(reinterpret_cast<const unsigned int*>(src));
     PixelLut lut;
     lut.build(m_table[0], m_table[1], m_table[2]);

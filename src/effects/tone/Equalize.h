@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
@@ -15,13 +15,12 @@ namespace morvane {
 // alone when pixels is 0.
 void buildEqualizeTable(const uint32_t histogram[256], uint64_t pixels, unsigned char table[256]);
 
-class CEqualize : public CBaseFilterProc {
+class CEqualize final : public Effect<CEqualize> {
 public:
     CEqualize(int width, int height);
 
-    // Describes no parameter.
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    // No parameter is read, so any block (or none) will do.
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Rebuilds the three tables from the histograms of a frame of the object's size.
     void UpdateTable(const unsigned int* src);

@@ -8,17 +8,15 @@
 namespace morvane {
 namespace {
 
-const ParamDesc kParams[] = {
-    {L"Gamma", MORVANE_PARAM_INT, 1, 0, 100},
-};
-
 // Host value 1, the smallest the effect describes. Below it the exponent 1 / gamma grows
 // until 255^(1/gamma) overflows and the table becomes inf / inf.
 constexpr double kMinGamma = 1.0 / 50;
 
 }  // namespace
 
-CGamma::CGamma(int width, int height) : CBaseFilterProc(width, height) { UpdataTable(); }
+CGamma::CGamma(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {
+    UpdataTable();
+}
 
 double CGamma::gammaForValue(double value) {
     const double g = toFinite(value) / 50;
@@ -27,10 +25,14 @@ double CGamma::gammaForValue(double value) {
     return g < kMinGamma ? kMinGamma : g;
 }
 
-void CGamma::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    // Reported on the host's scale: 50 after construction and after a frame at 50.
-    const double reported[] = {m_dGamma * 50};
-    writeParamInfo(info, index, kParams, reported);
+// The gamma is reported on the host's scale: 50 after construction and after a frame at 50.
+const ParamTable<CGamma>& CGamma::parameters() {
+    static const ParamTable<CGamma> table = {
+        {{L"Gamma", MORVANE_PARAM_INT, 1, 0, 100},
+         [](CGamma& c, double v) { c.m_dGamma = gammaForValue(v); },
+         [](const CGamma& c) { return c.m_dGamma * 50; }},
+    };
+    return table;
 }
 
 void CGamma::UpdataTable() {
@@ -42,9 +44,7 @@ void CGamma::UpdataTable() {
     }
 }
 
-void CGamma::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    m_dGamma = gammaForValue(paramValue(params, 0));
+void CGamma::render(const unsigned char* src, unsigned char* dst) {
     UpdataTable();
     PixelLut lut;
     lut.build(m_table);

@@ -4,16 +4,16 @@
 #ifndef MORVANE_EFFECTS_TONE_GAMMA_H
 #define MORVANE_EFFECTS_TONE_GAMMA_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CGamma : public CBaseFilterProc {
+class CGamma final : public Effect<CGamma> {
 public:
     CGamma(int width, int height);
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CGamma>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Rebuilds the table from the stored gamma.
     void UpdataTable();

@@ -9,13 +9,6 @@
 namespace morvane {
 namespace {
 
-const ParamDesc kParams[] = {
-    {L"R", MORVANE_PARAM_INT, 0, 0, 255},
-    {L"G", MORVANE_PARAM_INT, 0, 0, 255},
-    {L"B", MORVANE_PARAM_INT, 0, 0, 255},
-    {L"Saturation", MORVANE_PARAM_INT, 0, 0, 255},
-};
-
 unsigned char slopeEntry(double slope, float x) {
     return static_cast<unsigned char>(truncClampByte(std::max(0.0, slope * x) * 255));
 }
@@ -29,13 +22,28 @@ inline unsigned char saturate(double t, double luma, double s) {
 
 }  // namespace
 
-CSlopSat::CSlopSat(int width, int height) : CBaseFilterProc(width, height) { UpdataTable(); }
+CSlopSat::CSlopSat(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {
+    UpdataTable();
+}
 
-void CSlopSat::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    // The stored slopes and factor back on the host's 0..255 scale.
-    const double current[] = {m_dSlopeR * 255, m_dSlopeG * 255, m_dSlopeB * 255,
-                              m_dSaturation * 255};
-    writeParamInfo(info, index, kParams, current);
+// The slopes and the factor are stored as fractions of 255 and reported back on the host's
+// 0..255 scale.
+const ParamTable<CSlopSat>& CSlopSat::parameters() {
+    static const ParamTable<CSlopSat> table = {
+        {{L"R", MORVANE_PARAM_INT, 0, 0, 255},
+         [](CSlopSat& c, double v) { c.m_dSlopeR = toFinite(v) / 255; },
+         [](const CSlopSat& c) { return c.m_dSlopeR * 255; }},
+        {{L"G", MORVANE_PARAM_INT, 0, 0, 255},
+         [](CSlopSat& c, double v) { c.m_dSlopeG = toFinite(v) / 255; },
+         [](const CSlopSat& c) { return c.m_dSlopeG * 255; }},
+        {{L"B", MORVANE_PARAM_INT, 0, 0, 255},
+         [](CSlopSat& c, double v) { c.m_dSlopeB = toFinite(v) / 255; },
+         [](const CSlopSat& c) { return c.m_dSlopeB * 255; }},
+        {{L"Saturation", MORVANE_PARAM_INT, 0, 0, 255},
+         [](CSlopSat& c, double v) { c.m_dSaturation = toFinite(v) / 255; },
+         [](const CSlopSat& c) { return c.m_dSaturation * 255; }},
+    };
+    return table;
 }
 
 void CSlopSat::UpdataTable() {
@@ -48,12 +56,7 @@ void CSlopSat::UpdataTable() {
     }
 }
 
-void CSlopSat::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    m_dSlopeR = toFinite(paramValue(params, 0)) / 255;
-    m_dSlopeG = toFinite(paramValue(params, 1)) / 255;
-    m_dSlopeB = toFinite(paramValue(params, 2)) / 255;
-    m_dSaturation = toFinite(paramValue(params, 3)) / 255;
+void CSlopSat::render(const unsigned char* src, unsigned char* dst) {
     UpdataTable();
     const std::size_t count = pixelCount(m_nWidth, m_nHeight);
     const double s = m_dSaturation;

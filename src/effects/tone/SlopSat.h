@@ -4,16 +4,16 @@
 #ifndef MORVANE_EFFECTS_TONE_SLOPSAT_H
 #define MORVANE_EFFECTS_TONE_SLOPSAT_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CSlopSat : public CBaseFilterProc {
+class CSlopSat final : public Effect<CSlopSat> {
 public:
     CSlopSat(int width, int height);
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CSlopSat>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Rebuilds the four tables from the stored slopes.
     void UpdataTable();

@@ -4,21 +4,21 @@
 #include "framework/params.h"
 
 namespace morvane {
-namespace {
 
-const ParamDesc kParams[] = {
-    {L"ThresHold", MORVANE_PARAM_INT, 0, 0, 255},
-};
-
-}  // namespace
-
-CThresHold::CThresHold(int width, int height) : CBaseFilterProc(width, height) {
+CThresHold::CThresHold(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {
     UpdataTable();
 }
 
-void CThresHold::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double current[] = {static_cast<double>(m_nThreshold)};
-    writeParamInfo(info, index, kParams, current);
+// The truncated value keeps its low 8 bits; the stored threshold is reported.
+const ParamTable<CThresHold>& CThresHold::parameters() {
+    static const ParamTable<CThresHold> table = {
+        {{L"ThresHold", MORVANE_PARAM_INT, 0, 0, 255},
+         [](CThresHold& c, double v) {
+             c.m_nThreshold = static_cast<unsigned char>(static_cast<unsigned>(toInt(v)) & 0xFFu);
+         },
+         [](const CThresHold& c) { return static_cast<double>(c.m_nThreshold); }},
+    };
+    return table;
 }
 
 void CThresHold::UpdataTable() {
@@ -30,10 +30,7 @@ void CThresHold::UpdataTable() {
     }
 }
 
-void CThresHold::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    // The truncated value keeps its low 8 bits.
-    m_nThreshold = static_cast<unsigned char>(static_cast<unsigned>(paramInt(params, 0)) & 0xFFu);
+void CThresHold::render(const unsigned char* src, unsigned char* dst) {
     UpdataTable();
     PixelLut lut;
     lut.build(m_table);

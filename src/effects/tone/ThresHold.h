@@ -4,16 +4,16 @@
 #ifndef MORVANE_EFFECTS_TONE_THRESHOLD_H
 #define MORVANE_EFFECTS_TONE_THRESHOLD_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CThresHold : public CBaseFilterProc {
+class CThresHold final : public Effect<CThresHold> {
 public:
     CThresHold(int width, int height);
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CThresHold>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Rebuilds the table from the stored threshold.
     void UpdataTable();

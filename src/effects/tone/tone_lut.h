@@ -1,11 +1,13 @@
 // Shared pieces of the tone-table effects: the per-pixel lookup that maps bytes 0, 1 and 2
 // of a BGRA frame through three 256-entry tables while keeping byte 3, and the exact
-// integer and conversion helpers their table builders use.
+// integer and conversion helpers their table builders use (with the shared clampByte).
 #ifndef MORVANE_EFFECTS_TONE_TONE_LUT_H
 #define MORVANE_EFFECTS_TONE_TONE_LUT_H
 
 #include <cstddef>
 #include <cstdint>
+
+#include "framework/clamp.h"
 
 namespace morvane {
 
@@ -34,9 +36,6 @@ inline int64_t floorShift8(int64_t v) {
     if (v % 256 < 0) --q;
     return q;
 }
-
-// An int64 limited to 0..255 (the byte clamp, over the wider range).
-inline int clampByte(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(v)); }
 
 // trunc(v) limited to 0..255, defined for every double (NaN gives 0). Equals
 // CLAMP0255(trunc(v)) wherever the truncation fits an int.
