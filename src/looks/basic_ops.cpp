@@ -14,6 +14,7 @@
 #include "looks/luma_lanes.h"
 #include "looks/toolkit.h"
 
+using morvane::clampByte;
 using morvane::toInt;
 
 namespace morvane {

@@ -71,9 +71,8 @@ void lift(AME_IMAGE* img, int db, int dg, int dr) {
 #if defined(__SSE2__)
     // clamp(p + d) is a saturating add of d's positive part and subtract of its negative
     // part, each saturated at 255 (beyond that both give the same end value).
-    auto part = [](int d) { return d < 0 ? 0 : (d > 255 ? 255 : d); };
-    const __m128i up = _mm_set1_epi32(part(db) | part(dg) << 8 | part(dr) << 16);
-    const __m128i down = _mm_set1_epi32(part(-db) | part(-dg) << 8 | part(-dr) << 16);
+    const __m128i up = _mm_set1_epi32(clampByte(db) | clampByte(dg) << 8 | clampByte(dr) << 16);
+    const __m128i down = _mm_set1_epi32(clampByte(-db) | clampByte(-dg) << 8 | clampByte(-dr) << 16);
 #endif
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);

@@ -187,6 +187,7 @@ void minimumFilter11(uint8_t* plane, uint8_t* tmp, int w, int h) {
 
 namespace {
 
+using morvane::clampByte;
 using namespace morvane::looks;
 
 inline int min3(int a, int b, int c) {
@@ -420,7 +421,7 @@ int CeDeblurByExtrapolation_BGRA(AME_IMAGE* img, AME_DEBLUR* record) {
             for (int i = 0; i < rowBytes; ++i) {
                 if ((i & 3) == 3) continue;
                 const int32_t v = ((b[i] * kbl + p[i] * kin + bias) >> 8) - (bias >> 8);
-                p[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+                p[i] = static_cast<uint8_t>(clampByte(v));
             }
         }
     } else {

@@ -17,6 +17,7 @@
 
 namespace {
 
+using morvane::clampByte;
 using namespace morvane::looks;
 
 #if defined(__SSE2__)
