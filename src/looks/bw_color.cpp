@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +11,7 @@
 
 #include "looks/hsv_float_rows.h"
 #include "looks/lab_int.h"
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
 namespace morvane {
@@ -268,7 +267,7 @@ int CeAiBaoColor(AME_IMAGE* img) {
 int CeColdBeauty(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     const size_t rowBytes = static_cast<size_t>(img->width) * 4;
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[rowBytes * static_cast<size_t>(img->height)]);
+    const auto copy = morvane::allocateBuffer<uint8_t>(rowBytes * static_cast<size_t>(img->height));
     if (copy == nullptr) return kNoMemory;
     for (int y = 0; y < img->height; ++y) std::memcpy(copy.get() + rowBytes * y, row(img, y), rowBytes);
     const int r = CeAiBaoColor(img);

@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
 namespace morvane {
@@ -27,9 +26,9 @@ inline Frame classify(const AME_IMAGE* img) {
 
 // The frame's pixels, width * 4 bytes per row with no padding; null when the memory cannot
 // be had.
-inline std::unique_ptr<uint8_t[]> copyPixels(AME_IMAGE* img) {
+inline ZeroedArray<uint8_t> copyPixels(AME_IMAGE* img) {
     const size_t rowBytes = static_cast<size_t>(img->width) * 4;
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[rowBytes * static_cast<size_t>(img->height)]);
+    auto copy = allocateBuffer<uint8_t>(rowBytes * static_cast<size_t>(img->height));
     if (copy == nullptr) return copy;
     for (int y = 0; y < img->height; ++y) std::memcpy(copy.get() + rowBytes * y, row(img, y), rowBytes);
     return copy;

@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 #include "looks/vector_loop.h"
 
@@ -325,7 +324,7 @@ int CeDefogging2(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     // The result depends only on a pixel's dark value and channel, so it is tabled: one row
     // of 256 results per dark value.
-    std::unique_ptr<uint8_t[]> lut(new (std::nothrow) uint8_t[256 * 256]);
+    const auto lut = morvane::allocateBuffer<uint8_t>(256 * 256);
     if (!lut) return kNoMemory;
     darkToAlpha(img);
     const int A = atmosphericLight(img);
@@ -351,7 +350,7 @@ int CeDefogging3(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     const int w = img->width, h = img->height;
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    std::unique_ptr<uint8_t[]> planes(new (std::nothrow) uint8_t[2 * n]);
+    auto planes = morvane::allocateBuffer<uint8_t>(2 * n);
     if (!planes) return kNoMemory;
     uint8_t* plane = planes.get();
     for (int y = 0; y < h; ++y) {
@@ -389,11 +388,11 @@ int CeDeblurByExtrapolation_BGRA(AME_IMAGE* img, AME_DEBLUR* record) {
     if (record != nullptr && record->buffer == nullptr) return -4;
     const int w = img->width, h = img->height;
     const size_t stride = static_cast<size_t>(img->stride);
-    std::unique_ptr<uint8_t[]> own;
+    morvane::ZeroedArray<uint8_t> own;
     uint8_t* blurred = nullptr;
     int64_t k = 384;
     if (record == nullptr) {
-        own.reset(new (std::nothrow) uint8_t[stride * static_cast<size_t>(h)]);
+        own = morvane::allocateBuffer<uint8_t>(stride * static_cast<size_t>(h));
         if (!own) return kNoMemory;
         blurred = own.get();
     } else {

@@ -8,6 +8,7 @@
 
 #include "engine/warps/view.h"
 #include "engine/warps/warps.h"
+#include "framework/zeroed_buffer.h"
 
 namespace morvane {
 namespace {
@@ -134,20 +135,17 @@ void blackBorder(const WarpView& v, bool rows) {
 class PairTable {
 public:
     template <class Post>
-    explicit PairTable(Post post) : t_(static_cast<uint8_t*>(std::malloc(256 * 256))) {
+    explicit PairTable(Post post) : t_(allocateBuffer<uint8_t>(256 * 256)) {
         if (t_ == nullptr) return;
         for (int value = 0; value < 256; ++value)
             for (int centre = 0; centre < 256; ++centre)
                 t_[value * 256 + centre] = post(static_cast<uint8_t>(value), static_cast<uint8_t>(centre));
     }
-    ~PairTable() { std::free(t_); }
-    PairTable(const PairTable&) = delete;
-    PairTable& operator=(const PairTable&) = delete;
     explicit operator bool() const { return t_ != nullptr; }
     uint8_t operator()(uint8_t value, uint8_t centre) const { return t_[value * 256 + centre]; }
 
 private:
-    uint8_t* t_;
+    ZeroedArray<uint8_t> t_;
 };
 
 // Runs body(post) with the pair table of post, or with post itself when there is none.
