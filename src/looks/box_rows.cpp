@@ -18,7 +18,7 @@
 
 #include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace looks {
@@ -260,7 +260,7 @@ const Kernels kAvx2{prefixAvx2, interiorAvx2, stepAvx2, divideStepAvx2};
 
 const Kernels& kernels() {
 #if defined(MORVANE_BOX_AVX2)
-    if (useAvx2Loop()) return kAvx2;
+    if (vectorPath() == VectorPath::Avx2) return kAvx2;
 #endif
     return kSse2;
 }

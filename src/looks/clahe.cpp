@@ -10,7 +10,7 @@
 
 #include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace looks {
@@ -228,7 +228,7 @@ int ClaheGray(uint8_t* plane, int height, int width, int nx, int ny, int maxVal,
     bands(th, lastH, ny, rowBand);
     bands(tw, lastW, nx, colBand);
 #if defined(MORVANE_CLAHE_AVX2)
-    const bool avx2 = useAvx2Loop();
+    const bool avx2 = vectorPath() == VectorPath::Avx2;
     int32_t maps[256];
 #endif
     int y0 = 0;
@@ -309,7 +309,7 @@ int ClaheGrayImage(AME_IMAGE* img) {
     if (!memory) return kNoMemory;
     uint8_t* plane = memory.get();
 #if defined(MORVANE_CLAHE_AVX2)
-    const bool avx2 = useAvx2Loop();
+    const bool avx2 = morvane::vectorPath() == morvane::VectorPath::Avx2;
     if (avx2)
         lumaPlaneAvx2(img, plane);
     else

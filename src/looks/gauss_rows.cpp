@@ -31,7 +31,7 @@
 
 #include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace looks {
@@ -350,7 +350,7 @@ bool gaussRowsApply(const int32_t* centre, int reach) {
 int gaussBlurRows(AME_IMAGE* img, const int32_t* centre, int reach) {
     const Kernels& k =
 #if defined(MORVANE_GAUSS_AVX2)
-        useAvx2Loop() ? kAvx2 :
+        vectorPath() == VectorPath::Avx2 ? kAvx2 :
 #endif
                       kSse2;
     const int w = img->width, h = img->height, R = reach;

@@ -9,7 +9,7 @@
 
 #include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace looks {
@@ -176,7 +176,7 @@ __attribute__((target("avx2"))) void minimumFilter11Avx2(uint8_t* plane, uint8_t
 
 void minimumFilter11(uint8_t* plane, uint8_t* tmp, int w, int h) {
 #if defined(MORVANE_MINIMUM_AVX2)
-    if (useAvx2Loop()) return minimumFilter11Avx2(plane, tmp, w, h);
+    if (vectorPath() == VectorPath::Avx2) return minimumFilter11Avx2(plane, tmp, w, h);
 #endif
     minimumFilter11Sse2(plane, tmp, w, h);
 }
