@@ -114,8 +114,9 @@ int InitColorTable() {
     return 0;
 }
 
-int InitFilterAInst(int engineId, AME_INST* inst) {
-    if (inst == nullptr) return AME_E_INSTANCE;
+namespace morvane {
+
+void setInstanceDefaults(int engineId, AME_INST* inst) {
     inst->size = kAmeInstSize;
     inst->engineId = engineId;
     inst->width = 0;
@@ -124,16 +125,21 @@ int InitFilterAInst(int engineId, AME_INST* inst) {
     inst->param2 = 50;
     inst->posX = 50;
     inst->posY = 50;
-    inst->floatParam[0] = 50.0f;
-    inst->floatParam[1] = 50.0f;
-    inst->rect[0] = 0;
-    inst->rect[1] = 0;
-    inst->rect[2] = 100;
-    inst->rect[3] = 100;
+    const int32_t rect[4] = {0, 0, 100, 100};
+    std::memcpy(inst->rect, rect, sizeof rect);
     std::memset(inst->color, 0, sizeof inst->color);
     inst->changeBits = -1;
     inst->paramMask = 0;
     inst->stateIndex = 0;
+}
+
+}  // namespace morvane
+
+int InitFilterAInst(int engineId, AME_INST* inst) {
+    if (inst == nullptr) return AME_E_INSTANCE;
+    morvane::setInstanceDefaults(engineId, inst);
+    inst->floatParam[0] = 50.0f;
+    inst->floatParam[1] = 50.0f;
     inst->mode = 0;
     inst->angle = 0.0;
     const int32_t cornerX[4] = {0, 0, 100, 100};

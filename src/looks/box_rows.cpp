@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #include <emmintrin.h>
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -17,8 +16,9 @@
 #define MORVANE_BOX_AVX2 1
 #endif
 
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace looks {
@@ -260,7 +260,7 @@ const Kernels kAvx2{prefixAvx2, interiorAvx2, stepAvx2, divideStepAvx2};
 
 const Kernels& kernels() {
 #if defined(MORVANE_BOX_AVX2)
-    if (useAvx2Loop()) return kAvx2;
+    if (vectorPath() == VectorPath::Avx2) return kAvx2;
 #endif
     return kSse2;
 }
@@ -310,15 +310,6 @@ void copyRgb(const uint8_t* src, uint8_t* dst, size_t bytes) {
         if ((i & 3) != 3) dst[i] = src[i];
 }
 
-template <class T>
-struct Block {
-    T* p;
-    explicit Block(size_t n) : p(new (std::nothrow) T[n]) {}
-    ~Block() { delete[] p; }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-};
-
 // Working memory of one blur and the horizontal pass into its ring of rows.
 class BoxRows {
 public:
@@ -327,41 +318,43 @@ public:
           ringRows_(2 * r + 2 < img->height ? 2 * r + 2 : img->height),
           // Rows padded to whole vectors with one to spare; the last ring row is all
           // zeros, for the window edges where no row comes in or goes out.
-          ringStride_((rowBytes_ + 64 + 63) / 64 * 64), ring_(ringStride_ * static_cast<size_t>(ringRows_ + 1)),
-          sums_(ringStride_), prefix_(4 * static_cast<size_t>(img->width + 1) + 64),
-          line_(interval ? ringStride_ + 32 : 0), k_(kernels()) {
+          ringStride_((rowBytes_ + 64 + 63) / 64 * 64),
+          ring_(allocateBuffer<uint8_t>(ringStride_ * static_cast<size_t>(ringRows_ + 1))),
+          sums_(allocateBuffer<uint16_t>(ringStride_)),
+          prefix_(allocateBuffer<uint16_t>(4 * static_cast<size_t>(img->width + 1) + 64)),
+          line_(allocateBuffer<uint8_t>(interval ? ringStride_ + 32 : 0)), k_(kernels()) {
         if (!ok()) return;
         std::memset(zeroRow(), 0, ringStride_);
-        if (interval_) std::memset(line_.p, 0, ringStride_ + 32);
+        if (interval_) std::memset(line_.get(), 0, ringStride_ + 32);
         const int64_t side = w_ > h_ ? w_ : h_;
         const int64_t nmax = 2 * int64_t(r) + 1 < side ? 2 * int64_t(r) + 1 : side;
         for (int n = 2; n <= nmax; ++n) div_[n] = windowDivider(n);
     }
     bool ok() const {
-        return ring_.p != nullptr && sums_.p != nullptr && prefix_.p != nullptr && (!interval_ || line_.p != nullptr);
+        return ring_ != nullptr && sums_ != nullptr && prefix_ != nullptr && (!interval_ || line_ != nullptr);
     }
 
-    uint8_t* zeroRow() { return ring_.p + ringStride_ * static_cast<size_t>(ringRows_); }
-    uint8_t* ringRow(int k) { return ring_.p + ringStride_ * static_cast<size_t>(k % ringRows_); }
+    uint8_t* zeroRow() { return ring_.get() + ringStride_ * static_cast<size_t>(ringRows_); }
+    uint8_t* ringRow(int k) { return ring_.get() + ringStride_ * static_cast<size_t>(k % ringRows_); }
 
     // Horizontal box averages of frame row k into its ring row: columns 0 .. w - 2, all four
     // bytes; column w - 1 copied. For the interval blur the odd columns below w - 1 are then
     // the means of their neighbours, made from the averages in a line of their own.
     uint8_t* horizontal(const AME_IMAGE* img, int k) {
         const uint8_t* src = img->bits + static_cast<size_t>(k) * static_cast<size_t>(img->stride);
-        uint8_t* out = interval_ ? line_.p + 16 : ringRow(k);
-        k_.prefix(src, w_, prefix_.p);
+        uint8_t* out = interval_ ? line_.get() + 16 : ringRow(k);
+        k_.prefix(src, w_, prefix_.get());
         const int r = r_, w = w_;
         const int x0 = r, x1 = w - r;  // windows wholly inside the row
         auto edge = [&](int from, int to) {
             for (int x = from; x < to; ++x) {
                 const int lo = x - r > 0 ? x - r : 0, hi = x + r < w - 1 ? x + r : w - 1;
-                averagePixel(prefix_.p, lo, hi, div_[hi - lo + 1], out + 4 * static_cast<size_t>(x));
+                averagePixel(prefix_.get(), lo, hi, div_[hi - lo + 1], out + 4 * static_cast<size_t>(x));
             }
         };
         if (x0 < x1) {
             edge(0, x0);
-            k_.interior(prefix_.p, x0, x1, r, div_[2 * r + 1], out);
+            k_.interior(prefix_.get(), x0, x1, r, div_[2 * r + 1], out);
             edge(x1, w - 1);
         } else {
             edge(0, w - 1);
@@ -374,9 +367,9 @@ public:
 
     // Column sums of the window of row 0: the ring rows 0 .. min(r, h - 1).
     void startColumns() {
-        std::memset(sums_.p, 0, sizeof(uint16_t) * rowBytes_);
+        std::memset(sums_.get(), 0, sizeof(uint16_t) * rowBytes_);
         const int first = r_ < h_ - 1 ? r_ : h_ - 1;
-        for (int k = 0; k <= first; ++k) k_.step(sums_.p, ringRow(k), zeroRow(), rowBytes_);
+        for (int k = 0; k <= first; ++k) k_.step(sums_.get(), ringRow(k), zeroRow(), rowBytes_);
     }
 
     // Moving from the window of row y to that of row y + 1: the ring row coming in (made
@@ -395,9 +388,9 @@ public:
     size_t rowBytes_;
     int ringRows_;
     size_t ringStride_;
-    Block<uint8_t> ring_;
-    Block<uint16_t> sums_, prefix_;
-    Block<uint8_t> line_;  // the interval blur's horizontal averages, a vector of slack each side
+    ZeroedArray<uint8_t> ring_;
+    ZeroedArray<uint16_t> sums_, prefix_;
+    ZeroedArray<uint8_t> line_;  // the interval blur's horizontal averages, a vector of slack each side
     const Kernels& k_;
     WindowDivider div_[kMaxWindow16 + 1] = {};
 };
@@ -418,7 +411,7 @@ int boxBlurRows(AME_IMAGE* img, int r) {
     b.startColumns();
     for (int y = 0; y < img->height; ++y) {
         const uint8_t* in = b.incoming(img, y);
-        b.k_.divideStep(b.sums_.p, b.rowDivider(y), row(img, y), in, b.outgoing(y), b.rowBytes_);
+        b.k_.divideStep(b.sums_.get(), b.rowDivider(y), row(img, y), in, b.outgoing(y), b.rowBytes_);
     }
     return kOk;
 }
@@ -433,10 +426,10 @@ int intervalBlurRows(AME_IMAGE* img, int r) {
     for (int y = 0; y < h; ++y) {
         const uint8_t* in = b.incoming(img, y);
         if ((y & 1) == 0) {
-            b.k_.divideStep(b.sums_.p, b.rowDivider(y), row(img, y), in, b.outgoing(y), b.rowBytes_);
+            b.k_.divideStep(b.sums_.get(), b.rowDivider(y), row(img, y), in, b.outgoing(y), b.rowBytes_);
             if (y >= 2) meanRows(row(img, y - 2), row(img, y), row(img, y - 1), b.rowBytes_);
         } else {
-            b.k_.step(b.sums_.p, in, b.outgoing(y), b.rowBytes_);
+            b.k_.step(b.sums_.get(), in, b.outgoing(y), b.rowBytes_);
         }
     }
     // An odd last row keeps its horizontal pass.

@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +11,7 @@
 
 #include "looks/hsv_float_rows.h"
 #include "looks/lab_int.h"
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
 namespace morvane {
@@ -71,9 +70,8 @@ void lift(AME_IMAGE* img, int db, int dg, int dr) {
 #if defined(__SSE2__)
     // clamp(p + d) is a saturating add of d's positive part and subtract of its negative
     // part, each saturated at 255 (beyond that both give the same end value).
-    auto part = [](int d) { return d < 0 ? 0 : (d > 255 ? 255 : d); };
-    const __m128i up = _mm_set1_epi32(part(db) | part(dg) << 8 | part(dr) << 16);
-    const __m128i down = _mm_set1_epi32(part(-db) | part(-dg) << 8 | part(-dr) << 16);
+    const __m128i up = _mm_set1_epi32(clampByte(db) | clampByte(dg) << 8 | clampByte(dr) << 16);
+    const __m128i down = _mm_set1_epi32(clampByte(-db) | clampByte(-dg) << 8 | clampByte(-dr) << 16);
 #endif
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
@@ -269,7 +267,7 @@ int CeAiBaoColor(AME_IMAGE* img) {
 int CeColdBeauty(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     const size_t rowBytes = static_cast<size_t>(img->width) * 4;
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[rowBytes * static_cast<size_t>(img->height)]);
+    const auto copy = morvane::allocateBuffer<uint8_t>(rowBytes * static_cast<size_t>(img->height));
     if (copy == nullptr) return kNoMemory;
     for (int y = 0; y < img->height; ++y) std::memcpy(copy.get() + rowBytes * y, row(img, y), rowBytes);
     const int r = CeAiBaoColor(img);

@@ -15,10 +15,9 @@
 // eight rows at once; the band is then turned back into rows for the column pass, which runs
 // across the row. Divisions by 3 are (s * 43691) >> 17, exact for every s below 2^17.
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "framework/random.h"
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
 #if defined(__SSE2__)
@@ -81,7 +80,7 @@ public:
     // Buffers for a frame of width w; ok() is false when they could not be had.
     explicit NoiseBands(int w)
         : w_(w), padded_((static_cast<size_t>(w) + 7) / 8 * 8),
-          block_(new (std::nothrow) uint16_t[padded_ * (2 * kBand + 2)]()) {
+          block_(morvane::allocateZeroed<uint16_t>(padded_ * (2 * kBand + 2))) {
         if (block_ != nullptr) {
             cols_ = block_.get();
             rows_ = cols_ + padded_ * kBand;
@@ -181,7 +180,7 @@ private:
 
     int w_;
     size_t padded_;
-    std::unique_ptr<uint16_t[]> block_;
+    morvane::ZeroedArray<uint16_t> block_;
     uint16_t* cols_ = nullptr;     // the band by columns: cols_[x * kBand + k], row k of the band
     uint16_t* rows_ = nullptr;     // the band by rows: rows_[k * padded_ + x]
     uint16_t* pending_ = nullptr;  // row-pass greys of the band above's last row

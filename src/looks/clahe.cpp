@@ -2,15 +2,15 @@
 #include "looks/clahe.h"
 
 #include <cstring>
-#include <new>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define MORVANE_CLAHE_AVX2 1
 #endif
 
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace looks {
@@ -204,8 +204,9 @@ int ClaheGray(uint8_t* plane, int height, int width, int nx, int ny, int maxVal,
     const int tw = (width + nx - 1) / nx, th = (height + ny - 1) / ny;
     if (tw < 16 || th < 16 || maxVal <= minVal || minVal < 0 || maxVal > 255) return kBadArgument;
     const int lastW = width - tw * (nx - 1), lastH = height - th * (ny - 1);
-    int32_t* hist = new (std::nothrow) int32_t[static_cast<size_t>(nx) * ny * 256];
-    if (hist == nullptr) return kNoMemory;
+    const auto histograms = morvane::allocateBuffer<int32_t>(static_cast<size_t>(nx) * ny * 256);
+    if (!histograms) return kNoMemory;
+    int32_t* hist = histograms.get();
     std::memset(hist, 0, sizeof(int32_t) * static_cast<size_t>(nx) * ny * 256);
     auto tileOf = [&](int tx, int ty) { return hist + (static_cast<size_t>(ty) * nx + tx) * 256; };
 
@@ -227,7 +228,7 @@ int ClaheGray(uint8_t* plane, int height, int width, int nx, int ny, int maxVal,
     bands(th, lastH, ny, rowBand);
     bands(tw, lastW, nx, colBand);
 #if defined(MORVANE_CLAHE_AVX2)
-    const bool avx2 = useAvx2Loop();
+    const bool avx2 = vectorPath() == VectorPath::Avx2;
     int32_t maps[256];
 #endif
     int y0 = 0;
@@ -254,7 +255,6 @@ int ClaheGray(uint8_t* plane, int height, int width, int nx, int ny, int maxVal,
         }
         y0 += H;
     }
-    delete[] hist;
     return kOk;
 }
 
@@ -305,10 +305,11 @@ extern "C" {
 int ClaheGrayImage(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     const int w = img->width, h = img->height;
-    uint8_t* plane = new (std::nothrow) uint8_t[static_cast<size_t>(w) * h];
-    if (plane == nullptr) return kNoMemory;
+    const auto memory = morvane::allocateBuffer<uint8_t>(static_cast<size_t>(w) * h);
+    if (!memory) return kNoMemory;
+    uint8_t* plane = memory.get();
 #if defined(MORVANE_CLAHE_AVX2)
-    const bool avx2 = useAvx2Loop();
+    const bool avx2 = morvane::vectorPath() == morvane::VectorPath::Avx2;
     if (avx2)
         lumaPlaneAvx2(img, plane);
     else
@@ -323,7 +324,6 @@ int ClaheGrayImage(AME_IMAGE* img) {
 #endif
             greyToFrameSse2(plane, img);
     }
-    delete[] plane;
     return status;
 }
 
@@ -332,8 +332,9 @@ int ClaheYchannel(AME_IMAGE* img) {
     const int w = img->width, h = img->height;
     const int nx = w / 16 < 8 ? w / 16 : 8, ny = h / 16 < 8 ? h / 16 : 8;
     if (nx < 3 || ny < 3) return kBadArgument;
-    uint8_t* plane = new (std::nothrow) uint8_t[static_cast<size_t>(w) * h];
-    if (plane == nullptr) return kNoMemory;
+    const auto memory = morvane::allocateBuffer<uint8_t>(static_cast<size_t>(w) * h);
+    if (!memory) return kNoMemory;
+    uint8_t* plane = memory.get();
     for (int y = 0; y < h; ++y) {
         const uint8_t* p = row(img, y);
         for (int x = 0; x < w; ++x, p += 4) plane[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(studioY(p[2], p[1], p[0]));
@@ -348,7 +349,6 @@ int ClaheYchannel(AME_IMAGE* img) {
             }
         }
     }
-    delete[] plane;
     return status;
 }
 

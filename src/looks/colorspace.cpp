@@ -12,7 +12,7 @@ using morvane::toInt;
 
 namespace {
 
-using morvane::looks::clampByte;
+using morvane::clampByte;
 using morvane::looks::floorShift;
 
 template <int N>

@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "framework/clamp.h"
 #include "framework/vector_path.h"
 #include "primitives/word_tables.h"
 #if defined(MORVANE_AVX2_PATH)
@@ -220,6 +221,7 @@ int checkPicture(AME_IMAGE* img, AME_IMAGE* ovl) {
 }  // namespace colortune
 }  // namespace morvane
 
+using morvane::clampByte;
 using namespace morvane::colortune;
 
 extern "C" {
@@ -350,7 +352,7 @@ MORVANE_EXPORT int DoMergeTuneEffectFromRV(AME_IMAGE* img, AME_IMAGE* ovl, AME_I
                         // A mix outside 0..1 leaves the byte range: limited there.
                         const int64_t e =
                             floorShift10(int64_t(p[c]) * (1024 - g) + int64_t(m) * g);
-                        v = int(e < 0 ? 0 : (e > 255 ? 255 : e));
+                        v = clampByte(e);
                     }
                     p[c] = finish[c][v];
                 }

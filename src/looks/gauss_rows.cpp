@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <array>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include <emmintrin.h>
@@ -30,21 +29,13 @@
 #define MORVANE_GAUSS_AVX2 1
 #endif
 
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace looks {
 namespace {
-
-template <class T>
-struct Block {
-    T* p;
-    explicit Block(size_t n) : p(new (std::nothrow) T[n]) {}
-    ~Block() { delete[] p; }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-};
 
 constexpr int32_t kMaxPairWeight = 32767;
 
@@ -307,10 +298,11 @@ const Kernels kAvx2{pairUpAvx2, sumDivideAvx2};
 // terms on the same rows.
 struct Terms {
     int centres = 0, pairs = 0;
-    Block<int> plus, minus;  // tap offsets of the a and b rows of each term
-    Block<int32_t> w;
+    ZeroedArray<int> plus, minus;  // tap offsets of the a and b rows of each term
+    ZeroedArray<int32_t> w;
     Terms(const int32_t* centre, int reach)
-        : plus(size(centre, reach)), minus(size(centre, reach)), w(size(centre, reach)) {
+        : plus(allocateBuffer<int>(size(centre, reach))), minus(allocateBuffer<int>(size(centre, reach))),
+          w(allocateBuffer<int32_t>(size(centre, reach))) {
         if (!ok()) return;
         int n = 0;
         auto add = [&](int a, int b, int64_t ka, int64_t kb) {
@@ -318,9 +310,9 @@ struct Terms {
             do {
                 const int32_t pa = static_cast<int32_t>(ka < kMaxPairWeight ? ka : kMaxPairWeight);
                 const int32_t pb = static_cast<int32_t>(kb < kMaxPairWeight ? kb : kMaxPairWeight);
-                plus.p[n] = a;
-                minus.p[n] = b;
-                w.p[n] = static_cast<int32_t>(static_cast<uint32_t>(pa) | (static_cast<uint32_t>(pb) << 16));
+                plus[n] = a;
+                minus[n] = b;
+                w[n] = static_cast<int32_t>(static_cast<uint32_t>(pa) | (static_cast<uint32_t>(pb) << 16));
                 ++n;
                 ++made;
                 ka -= pa;
@@ -341,7 +333,7 @@ struct Terms {
         return n;
     }
     int count() const { return centres + pairs; }
-    bool ok() const { return plus.p != nullptr && minus.p != nullptr && w.p != nullptr; }
+    bool ok() const { return plus != nullptr && minus != nullptr && w != nullptr; }
 };
 
 }  // namespace
@@ -358,7 +350,7 @@ bool gaussRowsApply(const int32_t* centre, int reach) {
 int gaussBlurRows(AME_IMAGE* img, const int32_t* centre, int reach) {
     const Kernels& k =
 #if defined(MORVANE_GAUSS_AVX2)
-        useAvx2Loop() ? kAvx2 :
+        vectorPath() == VectorPath::Avx2 ? kAvx2 :
 #endif
                       kSse2;
     const int w = img->width, h = img->height, R = reach;
@@ -383,37 +375,39 @@ int gaussBlurRows(AME_IMAGE* img, const int32_t* centre, int reach) {
     const int bandRows = band < h ? band : h;
     Terms terms(centre, R);
     const size_t count = terms.ok() ? static_cast<size_t>(terms.count()) : 1;
-    Block<uint8_t> copy(vStride * static_cast<size_t>(bandRows));
-    Block<int32_t> ring(kStrip * static_cast<size_t>(ringRows) * rings);
-    Block<int> next(strips);  // per strip, the next row r whose pair (r, r + 1) is to be made
-    Block<int32_t> line(span + rowBytes + span);  // pairs of one padded row
-    Block<int32_t> acc(rowBytes > kStrip ? rowBytes : kStrip);
-    Block<uint8_t> zero(kStrip);
-    Block<const int32_t*> rowsA(count), rowsB(count);
-    Block<ColumnDivider> columns(static_cast<size_t>(w));
-    Block<int64_t> cumulative(2 * static_cast<size_t>(R) + 2);
-    if (!terms.ok() || copy.p == nullptr || ring.p == nullptr || next.p == nullptr || line.p == nullptr ||
-        acc.p == nullptr || zero.p == nullptr || rowsA.p == nullptr || rowsB.p == nullptr || columns.p == nullptr ||
-        cumulative.p == nullptr)
+    const auto copy = allocateBuffer<uint8_t>(vStride * static_cast<size_t>(bandRows));
+    const auto ring = allocateBuffer<int32_t>(kStrip * static_cast<size_t>(ringRows) * rings);
+    // Per strip, the next row r whose pair (r, r + 1) is to be made.
+    const auto next = allocateBuffer<int>(strips);
+    const auto line = allocateBuffer<int32_t>(span + rowBytes + span);  // pairs of one padded row
+    const auto acc = allocateBuffer<int32_t>(rowBytes > kStrip ? rowBytes : kStrip);
+    const auto zero = allocateBuffer<uint8_t>(kStrip);
+    const auto rowsA = allocateBuffer<const int32_t*>(count);
+    const auto rowsB = allocateBuffer<const int32_t*>(count);
+    const auto columns = allocateBuffer<ColumnDivider>(static_cast<size_t>(w));
+    const auto cumulative = allocateBuffer<int64_t>(2 * static_cast<size_t>(R) + 2);
+    if (!terms.ok() || !copy || !ring || !next || !line ||
+        !acc || !zero || !rowsA || !rowsB || !columns ||
+        !cumulative)
         return kNoMemory;
-    const TermRows sums{rowsA.p, rowsB.p, terms.w.p, terms.centres, terms.pairs};
-    std::memset(zero.p, 0, kStrip);
-    for (size_t s = 0; s < strips; ++s) next.p[s] = -R - 1;
+    const TermRows sums{rowsA.get(), rowsB.get(), terms.w.get(), terms.centres, terms.pairs};
+    std::memset(zero.get(), 0, kStrip);
+    for (size_t s = 0; s < strips; ++s) next[s] = -R - 1;
     // cumulative[i] = sum of centre[-R .. i - R - 1]: the weight of taps lo .. hi is
     // cumulative[hi + R + 1] - cumulative[lo + R].
-    cumulative.p[0] = 0;
-    for (int d = -R; d <= R; ++d) cumulative.p[d + R + 1] = cumulative.p[d + R] + centre[d];
+    cumulative[0] = 0;
+    for (int d = -R; d <= R; ++d) cumulative[d + R + 1] = cumulative[d + R] + centre[d];
     auto windowWeight = [&](int i, int n) {
         const int lo = -i > -R ? -i : -R, hi = n - 1 - i < R ? n - 1 - i : R;
-        return cumulative.p[hi + R + 1] - cumulative.p[lo + R];
+        return cumulative[hi + R + 1] - cumulative[lo + R];
     };
-    auto vRow = [&](int y) { return copy.p + static_cast<size_t>(y % bandRows) * vStride + pad; };
+    auto vRow = [&](int y) { return copy.get() + static_cast<size_t>(y % bandRows) * vStride + pad; };
     for (int y = 0; y < bandRows; ++y) {
         std::memset(vRow(y) - pad, 0, pad);
         std::memset(vRow(y) + rowBytes, 0, pad);
     }
-    const ExactDivider whole(cumulative.p[2 * R + 1]);
-    for (int x = 0; x < w; ++x) columns.p[x].d = ExactDivider(windowWeight(x, w));
+    const ExactDivider whole(cumulative[2 * R + 1]);
+    for (int x = 0; x < w; ++x) columns[x].d = ExactDivider(windowWeight(x, w));
     const int inner0 = R, inner1 = w - R;  // columns whose window is whole, if inner0 < inner1
 
     for (int y0 = 0; y0 < h; y0 += bandRows) {
@@ -421,12 +415,12 @@ int gaussBlurRows(AME_IMAGE* img, const int32_t* centre, int reach) {
         // Vertical: rows y0 .. y1 - 1 of the copy from frame rows y - R .. y + R.
         for (size_t s = 0; s < strips; ++s) {
             const size_t s0 = s * kStrip, n = rowBytes - s0 < kStrip ? rowBytes - s0 : kStrip;
-            int32_t* own = ring.p + kStrip * static_cast<size_t>(ringRows) * (banded ? s : 0);
+            int32_t* own = ring.get() + kStrip * static_cast<size_t>(ringRows) * (banded ? s : 0);
             auto frameRow = [&](int r) {
-                return r >= 0 && r < h ? img->bits + static_cast<size_t>(r) * stride + s0 : zero.p;
+                return r >= 0 && r < h ? img->bits + static_cast<size_t>(r) * stride + s0 : zero.get();
             };
             auto ringRow = [&](int r) { return own + kStrip * static_cast<size_t>((r + R + 1) % ringRows); };
-            int& made = next.p[s];
+            int& made = next[s];
             for (int y = y0; y < y1; ++y) {
                 for (; made <= y + R; ++made) {
                     // The frame is read down a strip: ask for a row some pairs ahead.
@@ -436,29 +430,29 @@ int gaussBlurRows(AME_IMAGE* img, const int32_t* centre, int reach) {
                     k.pairUp(frameRow(made), frameRow(made + 1), ringRow(made), n);
                 }
                 for (int t = 0; t < terms.count(); ++t) {
-                    rowsA.p[t] = ringRow(y + terms.plus.p[t]);
-                    rowsB.p[t] = ringRow(y + terms.minus.p[t]);
+                    rowsA[t] = ringRow(y + terms.plus[t]);
+                    rowsB[t] = ringRow(y + terms.minus[t]);
                 }
                 // The copy keeps the frame's alpha, for the horizontal pass to write back
                 // whole pixels.
-                k.sumDivide(sums, ExactDivider(windowWeight(y, h)), frameRow(y), vRow(y) + s0, n, acc.p);
+                k.sumDivide(sums, ExactDivider(windowWeight(y, h)), frameRow(y), vRow(y) + s0, n, acc.get());
             }
         }
         // Horizontal: each row of the copy, padded with zeros, back into the frame.
         for (int t = 0; t < terms.count(); ++t) {
-            rowsA.p[t] = line.p + span + 4 * static_cast<ptrdiff_t>(terms.plus.p[t]);
-            rowsB.p[t] = line.p + span + 4 * static_cast<ptrdiff_t>(terms.minus.p[t]);
+            rowsA[t] = line.get() + span + 4 * static_cast<ptrdiff_t>(terms.plus[t]);
+            rowsB[t] = line.get() + span + 4 * static_cast<ptrdiff_t>(terms.minus[t]);
         }
         for (int y = y0; y < y1; ++y) {
             const uint8_t* v = vRow(y);
-            k.pairUp(v - span, v - span + 4, line.p, span + rowBytes + span);
+            k.pairUp(v - span, v - span + 4, line.get(), span + rowBytes + span);
             uint8_t* dst = row(img, y);
-            k.sumDivide(sums, whole, v, dst, rowBytes, acc.p);
+            k.sumDivide(sums, whole, v, dst, rowBytes, acc.get());
             // Columns whose window is cut by an edge: their own weights.
             for (int x = 0; x < w; ++x) {
                 if (x == inner0 && inner0 < inner1) x = inner1;
                 if (x >= w) break;
-                for (int c = 0; c < 3; ++c) dst[4 * x + c] = static_cast<uint8_t>(columns.p[x].d(acc.p[4 * x + c]));
+                for (int c = 0; c < 3; ++c) dst[4 * x + c] = static_cast<uint8_t>(columns[x].d(acc[4 * x + c]));
             }
         }
     }

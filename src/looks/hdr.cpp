@@ -4,10 +4,9 @@
 // colour differences.
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <new>
 
 #include "looks/hdr.h"
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
 namespace {
@@ -322,7 +321,7 @@ int HdrAverageLight(AME_IMAGE* img) {
     const int w = img->width, h = img->height;
     const int bw = w / 16, bh = h / 16;
     // The 256 block means, then the 16 key rows of the light map.
-    std::unique_ptr<int[]> memory(new (std::nothrow) int[256 + size_t(16) * w]);
+    const auto memory = morvane::allocateBuffer<int>(256 + size_t(16) * w);
     if (memory == nullptr) return kNoMemory;
     int* mean = memory.get();
     int* keys = memory.get() + 256;

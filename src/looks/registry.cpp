@@ -1,12 +1,9 @@
 #include "looks/registry.h"
 
-#include "looks/vector_loop.h"
-
 namespace morvane {
 
-Registration looksRegistration() {
-    static const ResetHook kResets[] = {looks::unpinVectorLoopForTests};
-    return resetsOnly(kResets);
-}
+// Nothing process-wide to put back: the vector path the looks follow is the framework's,
+// and the framework resets it.
+Registration looksRegistration() { return {}; }
 
 }  // namespace morvane

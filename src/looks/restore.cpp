@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace looks {
@@ -177,7 +176,7 @@ __attribute__((target("avx2"))) void minimumFilter11Avx2(uint8_t* plane, uint8_t
 
 void minimumFilter11(uint8_t* plane, uint8_t* tmp, int w, int h) {
 #if defined(MORVANE_MINIMUM_AVX2)
-    if (useAvx2Loop()) return minimumFilter11Avx2(plane, tmp, w, h);
+    if (vectorPath() == VectorPath::Avx2) return minimumFilter11Avx2(plane, tmp, w, h);
 #endif
     minimumFilter11Sse2(plane, tmp, w, h);
 }
@@ -187,6 +186,7 @@ void minimumFilter11(uint8_t* plane, uint8_t* tmp, int w, int h) {
 
 namespace {
 
+using morvane::clampByte;
 using namespace morvane::looks;
 
 inline int min3(int a, int b, int c) {
@@ -324,7 +324,7 @@ int CeDefogging2(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     // The result depends only on a pixel's dark value and channel, so it is tabled: one row
     // of 256 results per dark value.
-    std::unique_ptr<uint8_t[]> lut(new (std::nothrow) uint8_t[256 * 256]);
+    const auto lut = morvane::allocateBuffer<uint8_t>(256 * 256);
     if (!lut) return kNoMemory;
     darkToAlpha(img);
     const int A = atmosphericLight(img);
@@ -350,7 +350,7 @@ int CeDefogging3(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     const int w = img->width, h = img->height;
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    std::unique_ptr<uint8_t[]> planes(new (std::nothrow) uint8_t[2 * n]);
+    auto planes = morvane::allocateBuffer<uint8_t>(2 * n);
     if (!planes) return kNoMemory;
     uint8_t* plane = planes.get();
     for (int y = 0; y < h; ++y) {
@@ -388,11 +388,11 @@ int CeDeblurByExtrapolation_BGRA(AME_IMAGE* img, AME_DEBLUR* record) {
     if (record != nullptr && record->buffer == nullptr) return -4;
     const int w = img->width, h = img->height;
     const size_t stride = static_cast<size_t>(img->stride);
-    std::unique_ptr<uint8_t[]> own;
+    morvane::ZeroedArray<uint8_t> own;
     uint8_t* blurred = nullptr;
     int64_t k = 384;
     if (record == nullptr) {
-        own.reset(new (std::nothrow) uint8_t[stride * static_cast<size_t>(h)]);
+        own = morvane::allocateBuffer<uint8_t>(stride * static_cast<size_t>(h));
         if (!own) return kNoMemory;
         blurred = own.get();
     } else {
@@ -420,7 +420,7 @@ int CeDeblurByExtrapolation_BGRA(AME_IMAGE* img, AME_DEBLUR* record) {
             for (int i = 0; i < rowBytes; ++i) {
                 if ((i & 3) == 3) continue;
                 const int32_t v = ((b[i] * kbl + p[i] * kin + bias) >> 8) - (bias >> 8);
-                p[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+                p[i] = static_cast<uint8_t>(clampByte(v));
             }
         }
     } else {

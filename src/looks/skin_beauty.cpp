@@ -21,6 +21,7 @@ namespace looks {
 
 namespace {
 
+using morvane::clampByte;
 using namespace morvane::looks;
 
 // Refusal status of an instance buffer that cannot be had.

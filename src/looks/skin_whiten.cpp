@@ -10,32 +10,29 @@
 // same integers without a branch: the classes become masks.
 #include <cstdint>
 
-#include "framework/lanes16.h"
 #include "framework/vector_path.h"
 #include "looks/skin.h"
+#include "primitives/simd_lanes.h"
 #include "morvane/tonetables.h"
 
 namespace {
 
+using morvane::clampByte;
 using namespace morvane::looks;
 
 #if defined(__SSE2__)
-#define MORVANE_LANES morvane::Sse2Lanes
-#define MORVANE_LANES_NS sse2
-#define MORVANE_LANES_TARGET
+namespace sse2 {
+using V = morvane::simd::Sse2;
 #include "looks/beautify_lanes.inc"
-#undef MORVANE_LANES
-#undef MORVANE_LANES_NS
-#undef MORVANE_LANES_TARGET
+}  // namespace sse2
 #endif
 #if defined(MORVANE_AVX2_PATH)
-#define MORVANE_LANES morvane::Avx2Lanes
-#define MORVANE_LANES_NS avx2
-#define MORVANE_LANES_TARGET MORVANE_LANES_AVX2
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+using V = morvane::simd::Avx2;
 #include "looks/beautify_lanes.inc"
-#undef MORVANE_LANES
-#undef MORVANE_LANES_NS
-#undef MORVANE_LANES_TARGET
+}  // namespace avx2
+MORVANE_AVX2_END
 #endif
 
 struct Selective {

@@ -12,9 +12,9 @@
 
 #include "engine/core.h"
 #include "engine/merges/merges.h"
-#include "framework/lanes16.h"
 #include "framework/vector_path.h"
 #include "looks/skin.h"
+#include "primitives/simd_lanes.h"
 #include "primitives/word_tables.h"
 #include "looks/tint_lift.h"
 #include "looks/tone_curves.h"
@@ -33,22 +33,18 @@ namespace {
 using namespace morvane::looks;
 
 #if defined(__SSE2__)
-#define MORVANE_LANES morvane::Sse2Lanes
-#define MORVANE_LANES_NS sse2
-#define MORVANE_LANES_TARGET
+namespace sse2 {
+using V = morvane::simd::Sse2;
 #include "looks/gloaming_lanes.inc"
-#undef MORVANE_LANES
-#undef MORVANE_LANES_NS
-#undef MORVANE_LANES_TARGET
+}  // namespace sse2
 #endif
 #if defined(MORVANE_AVX2_PATH)
-#define MORVANE_LANES morvane::Avx2Lanes
-#define MORVANE_LANES_NS avx2
-#define MORVANE_LANES_TARGET MORVANE_LANES_AVX2
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+using V = morvane::simd::Avx2;
 #include "looks/gloaming_lanes.inc"
-#undef MORVANE_LANES
-#undef MORVANE_LANES_NS
-#undef MORVANE_LANES_TARGET
+}  // namespace avx2
+MORVANE_AVX2_END
 #endif
 
 // Entry status of a frame: -4 for no record, 0 with nothing to do for a frame without rows

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/clamp.h"
 #include "framework/exact_divider.h"
 #include "morvane/looks.h"
 
@@ -22,8 +23,6 @@ inline bool usable(const AME_IMAGE* img) {
 inline uint8_t* row(AME_IMAGE* img, int y) {
     return img->bits + static_cast<size_t>(y) * static_cast<size_t>(img->stride);
 }
-
-inline int clampByte(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(v)); }
 
 // Arithmetic right shift rounding toward minus infinity.
 inline int64_t floorShift(int64_t v, int n) { return v >= 0 ? v >> n : ~((~v) >> n); }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/clamp.h"
 #include "morvane/primitives.h"
 
 #if defined(__SSE2__)
@@ -18,7 +19,7 @@ namespace {
 // x >> n rounding toward minus infinity, defined for negative x.
 inline int64_t floorShr(int64_t x, int n) { return x >= 0 ? x >> n : ~(~x >> n); }
 
-inline int clampByte(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : int(v)); }
+using morvane::clampByte;
 
 // Row step in bytes of a byte stride counted in whole pixels (the stride floored to a
 // multiple of 4).

@@ -1,6 +1,7 @@
 // Fixed-point hue and HSV conversions through reciprocal tables.
 #include <cstdint>
 
+#include "framework/clamp.h"
 #include "morvane/primitives.h"
 #include "morvane/tonetables.h"
 #include "primitives/hsv_inline.h"
@@ -27,8 +28,7 @@ constexpr auto kRecip20 = makeTable<256>([](int i) { return i == 0 ? 0 : (1 << 2
 constexpr auto kQuotient60 = makeTable<360>([](int i) { return i / 60; });
 constexpr auto kRemainder60 = makeTable<360>([](int i) { return ((i % 60) * 1024) / 60; });
 
-inline int clampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
+using morvane::clampByte;
 using morvane::hsv::pqt;
 using morvane::hsv::sectorPixel;
 

@@ -1,12 +1,9 @@
 #include "primitives/registry.h"
 
-#include "primitives/hsv_rows.h"
-
 namespace morvane {
 
-Registration primitivesRegistration() {
-    static const ResetHook kResets[] = {hsv::unpinRowLoopForTests};
-    return resetsOnly(kResets);
-}
+// Nothing process-wide to put back: the vector path the primitives follow is the
+// framework's, and the framework resets it.
+Registration primitivesRegistration() { return {}; }
 
 }  // namespace morvane

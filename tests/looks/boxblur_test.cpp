@@ -10,7 +10,7 @@
 
 #include "support/engine_frame.h"
 #include "looks/box_rows.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 #include "morvane/looks.h"
 
 namespace {
@@ -113,7 +113,7 @@ TEST(BoxBlurs, WindowDividerExactOverEveryWindowSum) {
 }
 
 TEST(BoxBlurs, BothVectorLoopsMatchTheirWindowsOnWideFrames) {
-    using morvane::looks::VectorLoop;
+    using morvane::VectorPath;
     const struct {
         const char* name;
         Blur blur;
@@ -124,9 +124,9 @@ TEST(BoxBlurs, BothVectorLoopsMatchTheirWindowsOnWideFrames) {
     // up to the largest window of the row passes (185) and one past it.
     const int sizes[][2] = {{67, 37}, {8, 9}, {18, 130}, {201, 6}, {190, 187}};
     const int radii[] = {1, 3, 7, 31, 92, 93};
-    for (VectorLoop loop : {VectorLoop::Sse2, VectorLoop::Avx2}) {
-        if (!morvane::looks::vectorLoopAvailable(loop)) continue;
-        morvane::looks::pinVectorLoopForTests(loop);
+    for (VectorPath loop : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(loop)) continue;
+        morvane::pinVectorPathForTests(loop);
         for (const auto& b : blurs)
             for (const auto& s : sizes)
                 for (int r : radii) {
@@ -140,7 +140,7 @@ TEST(BoxBlurs, BothVectorLoopsMatchTheirWindowsOnWideFrames) {
                     EXPECT_TRUE(f.outsideIntact());
                 }
     }
-    morvane::looks::unpinVectorLoopForTests();
+    morvane::unpinVectorPathForTests();
 }
 
 TEST(BoxBlurs, SpotCasesOfOneRow) {

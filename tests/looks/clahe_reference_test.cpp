@@ -10,12 +10,12 @@
 #include "support/engine_frame.h"
 #include "looks/clahe.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace {
 
 using enginetest::Frame;
-using morvane::looks::VectorLoop;
+using morvane::VectorPath;
 
 std::vector<uint8_t> referenceClahe(std::vector<uint8_t> plane, int height, int width, int nx, int ny, int maxVal,
                                     int minVal) {
@@ -104,9 +104,9 @@ TEST(ClaheReference, PlanesMatchWithBothLoops) {
         {333, 187, 8, 8, 255, 0},     {257, 130, 3, 5, 235, 16}, {640, 480, 16, 16, 255, 0},
         {121, 48, 7, 3, 235, 16},     {500, 70, 2, 2, 200, 10},
     };
-    for (VectorLoop loop : {VectorLoop::Sse2, VectorLoop::Avx2}) {
-        if (!morvane::looks::vectorLoopAvailable(loop)) continue;
-        morvane::looks::pinVectorLoopForTests(loop);
+    for (VectorPath loop : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(loop)) continue;
+        morvane::pinVectorPathForTests(loop);
         for (const auto& c : cases) {
             std::vector<uint8_t> plane = scene(c.w, c.h, uint32_t(c.w + c.nx));
             const std::vector<uint8_t> want = referenceClahe(plane, c.h, c.w, c.nx, c.ny, c.maxVal, c.minVal);
@@ -114,13 +114,13 @@ TEST(ClaheReference, PlanesMatchWithBothLoops) {
             EXPECT_EQ(plane, want) << "loop " << int(loop) << " " << c.w << "x" << c.h;
         }
     }
-    morvane::looks::unpinVectorLoopForTests();
+    morvane::unpinVectorPathForTests();
 }
 
 TEST(ClaheReference, GreyFrameWrapperOnPaddedRows) {
-    for (VectorLoop loop : {VectorLoop::Sse2, VectorLoop::Avx2}) {
-        if (!morvane::looks::vectorLoopAvailable(loop)) continue;
-        morvane::looks::pinVectorLoopForTests(loop);
+    for (VectorPath loop : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(loop)) continue;
+        morvane::pinVectorPathForTests(loop);
         Frame f(301, 157, 20);
         f.fillPattern(9);
         std::vector<uint8_t> luma(301 * 157);
@@ -139,7 +139,7 @@ TEST(ClaheReference, GreyFrameWrapperOnPaddedRows) {
         ASSERT_EQ(ClaheGrayImage(f.image()), 0);
         EXPECT_EQ(f.bytes(), want.bytes()) << "loop " << int(loop);
     }
-    morvane::looks::unpinVectorLoopForTests();
+    morvane::unpinVectorPathForTests();
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "looks/restore.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace {
 
-using morvane::looks::VectorLoop;
+using morvane::VectorPath;
 
 std::vector<uint8_t> squareMinimum(const std::vector<uint8_t>& in, int w, int h) {
     std::vector<uint8_t> out(in.size());
@@ -31,9 +31,9 @@ TEST(MinimumFilter11, MatchesTheClampedSquareWithBothLoops) {
     constexpr size_t kTail = 64;
     const int sizes[][2] = {{1, 1}, {3, 1}, {1, 3}, {7, 5}, {11, 11}, {12, 6}, {10, 22},
                             {37, 29}, {70, 33}, {67, 45}, {130, 17}};
-    for (VectorLoop loop : {VectorLoop::Sse2, VectorLoop::Avx2}) {
-        if (!morvane::looks::vectorLoopAvailable(loop)) continue;
-        morvane::looks::pinVectorLoopForTests(loop);
+    for (VectorPath loop : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(loop)) continue;
+        morvane::pinVectorPathForTests(loop);
         for (const auto& s : sizes) {
             const int w = s[0], h = s[1];
             const size_t n = size_t(w) * h;
@@ -54,7 +54,7 @@ TEST(MinimumFilter11, MatchesTheClampedSquareWithBothLoops) {
             }
         }
     }
-    morvane::looks::unpinVectorLoopForTests();
+    morvane::unpinVectorPathForTests();
 }
 
 }  // namespace

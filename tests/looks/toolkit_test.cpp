@@ -9,7 +9,7 @@
 
 #include "support/engine_frame.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace {
 
@@ -260,7 +260,7 @@ Frame gaussReference(const Frame& in, int r) {
 }
 
 TEST(LookOps, GaussBlurRowPassesMatchTheKernelWithBothLoops) {
-    using morvane::looks::VectorLoop;
+    using morvane::VectorPath;
     // Radii 1 and 2 have centre weights past 16 bits; 64 is the widest kernel done in bands
     // of rows, 65 and 100 are done over the whole frame; frames narrower than the kernel,
     // heights round the bands of 32 rows and widths round the vector blocks.
@@ -269,9 +269,9 @@ TEST(LookOps, GaussBlurRowPassesMatchTheKernelWithBothLoops) {
         std::vector<int> radii;
     } cases[] = {{67, 37, {1, 2, 3, 10, 11}}, {300, 70, {10, 64, 65, 100}}, {5, 90, {3, 10}}, {257, 33, {7}},
                  {1, 1, {4}}, {2, 3, {1, 5}}};
-    for (VectorLoop loop : {VectorLoop::Sse2, VectorLoop::Avx2}) {
-        if (!morvane::looks::vectorLoopAvailable(loop)) continue;
-        morvane::looks::pinVectorLoopForTests(loop);
+    for (VectorPath loop : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(loop)) continue;
+        morvane::pinVectorPathForTests(loop);
         for (const auto& c : cases)
             for (int r : c.radii) {
                 Frame f(c.w, c.h, 20);
@@ -281,7 +281,7 @@ TEST(LookOps, GaussBlurRowPassesMatchTheKernelWithBothLoops) {
                 EXPECT_EQ(f.bytes(), want.bytes()) << "loop " << int(loop) << " " << c.w << "x" << c.h << " r" << r;
             }
     }
-    morvane::looks::unpinVectorLoopForTests();
+    morvane::unpinVectorPathForTests();
 }
 
 TEST(LookOps, TableCurves) {

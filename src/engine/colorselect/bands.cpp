@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/colorselect/colorselect.h"
+#include "framework/vector_path.h"
 #include "morvane/primitives.h"
 #include "primitives/hsv_inline.h"
 #include "primitives/hsv_rows.h"
@@ -189,10 +190,10 @@ __attribute__((target("avx2"), flatten)) void weighShiftedAvx2(AME_IMAGE* img, c
 // Each pixel mixed with its grey by the weight of its hue.
 void applyWeights(AME_IMAGE* img, const Weights& t) {
     if (!t.anyChange) return;
-    switch (hsv::activeRowLoop()) {
+    switch (vectorPath()) {
 #if defined(MORVANE_HSV_SIMD)
-        case hsv::RowLoop::Avx2: weighAvx2(img, t.w); return;
-        case hsv::RowLoop::Sse2: weighSse2(img, t.w); return;
+        case VectorPath::Avx2: weighAvx2(img, t.w); return;
+        case VectorPath::Sse2: weighSse2(img, t.w); return;
 #endif
         default: break;
     }
@@ -208,10 +209,10 @@ void applyWeights(AME_IMAGE* img, const Weights& t) {
 }
 
 void applyWeightsShifted(AME_IMAGE* img, const Weights& t, int shift) {
-    switch (hsv::activeRowLoop()) {
+    switch (vectorPath()) {
 #if defined(MORVANE_HSV_SIMD)
-        case hsv::RowLoop::Avx2: weighShiftedAvx2(img, t.w, shift); return;
-        case hsv::RowLoop::Sse2: weighShiftedSse2(img, t.w, shift); return;
+        case VectorPath::Avx2: weighShiftedAvx2(img, t.w, shift); return;
+        case VectorPath::Sse2: weighShiftedSse2(img, t.w, shift); return;
 #endif
         default: break;
     }

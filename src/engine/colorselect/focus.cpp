@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/colorselect/colorselect.h"
+#include "framework/clamp.h"
 
 namespace morvane {
 namespace {
@@ -46,8 +47,6 @@ void greyOutside(AME_IMAGE* img, int64_t x0, int64_t x1, int64_t y0, int64_t y1)
 }
 
 inline int64_t clampTo(int64_t v, int64_t lo, int64_t hi) { return std::min(std::max(v, lo), hi); }
-
-inline uint8_t clampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 }  // namespace
 
@@ -114,7 +113,7 @@ int FocusColor_Cal(AME_IMAGE* img, int px, int py, int r, int level) {
                 // The ring fades toward grey. Levels below 4 weigh the grey negatively; their
                 // bytes are clamped.
                 const int luma = luma10(p[2], p[1], p[0]) * (L - 20);
-                for (int c = 0; c < 3; ++c) p[c] = clampByte(asr(luma + p[c] * 20, s));
+                for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(clampByte(asr(luma + p[c] * 20, s)));
             }
         }
     }

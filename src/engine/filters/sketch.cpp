@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/colorselect/colorselect.h"
+#include "framework/clamp.h"
 #include "framework/params.h"
 #include "morvane/tonetables.h"
 #include "primitives/simd_lanes.h"
@@ -140,13 +141,12 @@ namespace {
 
 using morvane::RowScratch;
 
+using morvane::clampByte;
 using morvane::toInt;
 
 inline uint8_t* rowAt(uint8_t* base, int stride, int y) {
     return base + static_cast<std::ptrdiff_t>(y) * stride;
 }
-
-inline uint8_t clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 // -3 for a frame record that cannot be read safely, -5 for a record that is not an instance.
 int checkArgs(AME_IMAGE* img, AME_INST* inst) {
@@ -276,7 +276,8 @@ const uint8_t* comicCurve() {
     static const std::array<uint8_t, 256> table = [] {
         std::array<uint8_t, 256> t{};
         for (int v = 0; v < 256; ++v)
-            t[v] = clamp255(g_FuncMap_ExposureforComic[clamp255(g_FuncMap_DarkforComic[v])]);
+            t[v] = static_cast<uint8_t>(
+                clampByte(g_FuncMap_ExposureforComic[clampByte(g_FuncMap_DarkforComic[v])]));
         return t;
     }();
     return table.data();
@@ -521,7 +522,7 @@ int DoWarpComicSketch(AME_IMAGE* img, AME_INST* inst) {
             if ((i & 3) == 3) continue;  // A stays
             const int around = up[i - 4] + up[i] + up[i + 4] + mid[i - 4] + mid[i + 4] +
                                down[i - 4] + down[i] + down[i + 4];
-            out[i] = curve[clamp255(9 * mid[i] - around)];
+            out[i] = curve[clampByte(9 * mid[i] - around)];
         }
     }
     return AME_OK;

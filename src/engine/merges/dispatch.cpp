@@ -94,22 +94,7 @@ extern "C" {
 int InitMergeAInst(int id, AME_INST* inst) {
     using morvane::setColor;
     if (inst == nullptr) return AME_E_INSTANCE;
-    inst->size = kAmeInstSize;
-    inst->engineId = id;
-    inst->width = 0;
-    inst->height = 0;
-    inst->param1 = 50;
-    inst->param2 = 50;
-    inst->posX = 50;
-    inst->posY = 50;
-    inst->rect[0] = 0;
-    inst->rect[1] = 0;
-    inst->rect[2] = 100;
-    inst->rect[3] = 100;
-    std::memset(inst->color, 0, sizeof inst->color);
-    inst->changeBits = -1;
-    inst->paramMask = 0;
-    inst->stateIndex = 0;
+    morvane::setInstanceDefaults(id, inst);
 
     if (id == 2049) {
         setColor(inst, 255, 255, 0);

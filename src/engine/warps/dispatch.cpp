@@ -53,20 +53,7 @@ extern "C" {
 MORVANE_EXPORT int InitWarpAInst(int id, AME_INST* inst) {
     using namespace morvane;
     if (inst == nullptr) return AME_E_INSTANCE;
-    inst->size = kAmeInstSize;
-    inst->engineId = id;
-    inst->width = 0;
-    inst->height = 0;
-    inst->param1 = 50;
-    inst->param2 = 50;
-    inst->posX = 50;
-    inst->posY = 50;
-    const int32_t rect[4] = {0, 0, 100, 100};
-    std::memcpy(inst->rect, rect, sizeof rect);
-    std::memset(inst->color, 0, sizeof inst->color);
-    inst->changeBits = -1;
-    inst->paramMask = 0;
-    inst->stateIndex = 0;
+    setInstanceDefaults(id, inst);
     if (id == 1041) {
         // The tilt-shift's sharp band across the middle of the picture.
         const int32_t band[4] = {0, 40, 100, 60};

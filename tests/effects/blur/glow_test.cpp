@@ -19,7 +19,7 @@ TEST(Glow, ScreensItsOwnBlurOverTheSource) {
     for (const Size& s : kSizes) {
         CGlow fx(s.w, s.h);
         CSquareBlur blur(s.w, s.h);
-        const Frame src = noiseFrame(s.w, s.h, uint32_t(s.w * 7 + s.h));
+        const Frame src = noiseWithAlphaShades(s.w, s.h, uint32_t(s.w * 7 + s.h));
         for (double v : values) {
             const Frame blurred = render(blur, src, block(17, {v}));
             const uint32_t r = CSquareBlur::radiusFor(s.w, s.h, v);
@@ -69,7 +69,7 @@ TEST(Glow, ReportsTheLastValue) {
     _tagEffectParamsInfo info{};
     fx.GetParamsInfo(&info, 0);
     EXPECT_EQ(info.defaultValue, 10);
-    const Frame src = noiseFrame(4, 3, 1);
+    const Frame src = noiseWithAlphaShades(4, 3, 1);
     for (double v : {37.0, 0.0, 100.0}) {
         render(fx, src, block(63, {v}));
         fx.GetParamsInfo(&info, 0);
@@ -79,7 +79,7 @@ TEST(Glow, ReportsTheLastValue) {
 
 TEST(Glow, CopiesTheSourceUntilItsBlurredFrameExists) {
     const int w = 5, h = 4;
-    const Frame src = noiseFrame(w, h, 6);
+    const Frame src = noiseWithAlphaShades(w, h, 6);
     CGlow fx(w, h);
     zeroedAllocationFailuresForTests() = 1;
     EXPECT_EQ(render(fx, src, block(63, {100})), src);
@@ -90,7 +90,7 @@ TEST(Glow, CopiesTheSourceUntilItsBlurredFrameExists) {
 }
 
 TEST(Glow, MissingArgumentsWriteNothing) {
-    Frame src = noiseFrame(5, 3, 2);
+    Frame src = noiseWithAlphaShades(5, 3, 2);
     Frame dst(src.size(), kUnwritten);
     _tagEffectParams p = block(63, {50});
     CGlow fx(5, 3);

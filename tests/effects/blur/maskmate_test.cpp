@@ -38,7 +38,7 @@ Frame expectedMask(const Frame& src, int w, int h, const double (&v)[5]) {
 
 TEST(Maskmate, DefaultsBlurColumnsAndRowsThirtyToSixty) {
     const int w = 100, h = 100;
-    const Frame src = noiseFrame(w, h, 21);
+    const Frame src = noiseWithAlphaShades(w, h, 21);
     CSquareBlur blur(w, h);
     const Frame blurred = render(blur, src, block(17, {10}));
     CMaskmateFilter fx(w, h);
@@ -71,7 +71,7 @@ TEST(Maskmate, RectanglesOnOddFrames) {
     };
     for (const Size& s : kSizes) {
         CMaskmateFilter fx(s.w, s.h);
-        const Frame src = noiseFrame(s.w, s.h, uint32_t(s.w * 13 + s.h));
+        const Frame src = noiseWithAlphaShades(s.w, s.h, uint32_t(s.w * 13 + s.h));
         for (const auto& v : cases) {
             EXPECT_EQ(render(fx, src, block(30, {v[0], v[1], v[2], v[3], v[4]})),
                       expectedMask(src, s.w, s.h, v))
@@ -92,7 +92,7 @@ TEST(Maskmate, RectanglesAwayFromTheEdgesMatchTheWholeFrameBlur) {
     };
     for (const Size& s : {Size{200, 120}, Size{173, 301}, Size{67, 37}}) {
         CMaskmateFilter fx(s.w, s.h);
-        const Frame src = noiseFrame(s.w, s.h, uint32_t(s.w + s.h));
+        const Frame src = noiseWithAlphaShades(s.w, s.h, uint32_t(s.w + s.h));
         for (const auto& v : cases) {
             ASSERT_EQ(render(fx, src, block(30, {v[0], v[1], v[2], v[3], v[4]})),
                       expectedMask(src, s.w, s.h, v))
@@ -103,7 +103,7 @@ TEST(Maskmate, RectanglesAwayFromTheEdgesMatchTheWholeFrameBlur) {
 
 TEST(Maskmate, OtherIdsAndMissingArgumentsWriteNothing) {
     const int w = 6, h = 4;
-    Frame src = noiseFrame(w, h, 3);
+    Frame src = noiseWithAlphaShades(w, h, 3);
     CMaskmateFilter fx(w, h);
     EXPECT_EQ(render(fx, src, block(29, {0, 100, 100, 0, 50})), Frame(src.size(), kUnwritten));
     Frame dst(src.size(), kUnwritten);
@@ -121,7 +121,7 @@ TEST(Maskmate, OtherIdsAndMissingArgumentsWriteNothing) {
 
 TEST(Maskmate, ReportsTheLastValues) {
     CMaskmateFilter fx(8, 8);
-    const Frame src = noiseFrame(8, 8, 4);
+    const Frame src = noiseWithAlphaShades(8, 8, 4);
     render(fx, src, block(30, {10, 20, 37, 40, 50}));
     const double want[] = {10, 20, 37, 40, 50};
     for (int i = 0; i < 5; ++i) {

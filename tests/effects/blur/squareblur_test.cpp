@@ -49,7 +49,7 @@ TEST(SquareBlur, MatchesReferenceOnEitherPath) {
     const double values[] = {0, 3, 10, 40, 100, 250, 1e4, 1e9, 1e300};
     for (const Size& s : kSizes) {
         CSquareBlur fx(s.w, s.h);
-        const Frame src = noiseFrame(s.w, s.h, uint32_t(s.w * 31 + s.h));
+        const Frame src = noiseWithAlphaShades(s.w, s.h, uint32_t(s.w * 31 + s.h));
         for (double v : values) {
             EXPECT_EQ(render(fx, src, block(17, {v})), expectedBlur(src, s.w, s.h, v))
                 << s.w << "x" << s.h << " Size " << v;
@@ -60,7 +60,7 @@ TEST(SquareBlur, MatchesReferenceOnEitherPath) {
 TEST(SquareBlur, LastStackRadiusAndFirstBoxRadius) {
     // 508 wide: Size 99.9 gives r = 253 (stack blur), 100 gives 254 (box mean).
     const int w = 508, h = 3;
-    const Frame src = noiseFrame(w, h, 7);
+    const Frame src = noiseWithAlphaShades(w, h, 7);
     CSquareBlur fx(w, h);
     EXPECT_EQ(render(fx, src, block(17, {99.9})), stackReference(src, w, h, 253));
     EXPECT_EQ(render(fx, src, block(17, {100})), boxReference(src, w, h, 254));
@@ -70,7 +70,7 @@ TEST(SquareBlur, BoxMeanOverLongFrames) {
     // r = 260 on 520 x 5 and 5 x 520 frames: boxes cut at both ends of the long side and
     // reaching past both ends of the short one; the id in the block is not read.
     for (const Size s : {Size{520, 5}, Size{5, 520}}) {
-        const Frame src = noiseFrame(s.w, s.h, 11);
+        const Frame src = noiseWithAlphaShades(s.w, s.h, 11);
         CSquareBlur fx(s.w, s.h);
         ASSERT_TRUE(fx.hasBoxTables());
         EXPECT_EQ(render(fx, src, block(0, {100})), boxReference(src, s.w, s.h, 260))
@@ -80,11 +80,11 @@ TEST(SquareBlur, BoxMeanOverLongFrames) {
 
 TEST(SquareBlur, SizeZeroOnlyLimitsColourToAlpha) {
     const int w = 7, h = 5;
-    const Frame opaque = noiseFrame(w, h, 3, true);
+    const Frame opaque = noiseWithAlphaShades(w, h, 3, true);
     CSquareBlur fx(w, h);
     EXPECT_EQ(render(fx, opaque, block(17, {0})), opaque);
 
-    const Frame src = noiseFrame(w, h, 4);
+    const Frame src = noiseWithAlphaShades(w, h, 4);
     Frame expected = src;
     for (size_t i = 0; i < expected.size(); i += 4) {
         for (int k = 0; k < 3; ++k) expected[i + k] = std::min(expected[i + k], expected[i + 3]);
@@ -111,7 +111,7 @@ TEST(SquareBlur, UniformOpaqueFrameStaysUniform) {
 
 TEST(SquareBlur, OneDirectionPerJobStep) {
     const int w = 9, h = 7, r = 2;
-    const Frame src = noiseFrame(w, h, 5);
+    const Frame src = noiseWithAlphaShades(w, h, 5);
     CSquareBlur fx(w, h);
 
     Frame rows = src, rowsRef = src;
@@ -131,7 +131,7 @@ TEST(SquareBlur, OneDirectionPerJobStep) {
 
 TEST(SquareBlur, MissingArgumentsWriteNothing) {
     const int w = 5, h = 3;
-    Frame src = noiseFrame(w, h, 9);
+    Frame src = noiseWithAlphaShades(w, h, 9);
     Frame dst(src.size(), kUnwritten);
     _tagEffectParams p = block(17, {50});
     CSquareBlur fx(w, h);
@@ -144,7 +144,7 @@ TEST(SquareBlur, MissingArgumentsWriteNothing) {
 TEST(SquareBlur, WideSumsGiveTheSameBoxMean) {
     // The 64-bit sums of very large frames, here on small ones against the reference.
     for (const Size s : {Size{520, 5}, Size{5, 520}, Size{7, 5}}) {
-        const Frame src = noiseFrame(s.w, s.h, 17);
+        const Frame src = noiseWithAlphaShades(s.w, s.h, 17);
         CSquareBlur::wideSumsForTests() = true;
         CSquareBlur fx(s.w, s.h);
         resetProcessStateForTests();
@@ -159,7 +159,7 @@ TEST(SquareBlur, WideSumsGiveTheSameBoxMean) {
 
 TEST(SquareBlur, WithoutBoxMemoryLargeRadiiCopyTheFrame) {
     const int w = 7, h = 5;
-    const Frame src = noiseFrame(w, h, 19);
+    const Frame src = noiseWithAlphaShades(w, h, 19);
     for (int failing = 1; failing <= 3; ++failing) {
         zeroedAllocationFailuresForTests() = failing;  // the sums, the widths, the reciprocals
         CSquareBlur fx(w, h);

@@ -1,6 +1,5 @@
-// Helpers of the blur and glow tests: frames, parameter blocks, a render call that checks
-// the source stays unchanged and nothing is written past the frame, and naive references of
-// the two blurs and the screen blend.
+// Helpers of the blur and glow tests: the shared effect-test helpers, the sizes every blur
+// meets and naive references of the two blurs and the screen blend.
 #ifndef MORVANE_TESTS_COLOR_BLUR_SUPPORT_H
 #define MORVANE_TESTS_COLOR_BLUR_SUPPORT_H
 
@@ -9,77 +8,28 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <initializer_list>
 #include <vector>
 
 #include "morvane/plugin.h"
 #include "primitives/stackblur.h"
+#include "support/effect_test_support.h"
 
 namespace morvane {
 namespace blurtest {
 
-using Frame = std::vector<unsigned char>;
-constexpr size_t kCanary = 32;
-constexpr unsigned char kUnwritten = 0xA5;
+using effecttest::block;
+using effecttest::flatFrame;
+using effecttest::Frame;
+using effecttest::kCanary;
+using effecttest::kUnwritten;
+using effecttest::noiseWithAlphaShades;
+using effecttest::render;
 
 struct Size {
     int w, h;
 };
 // Single pixels, single rows and columns, odd sizes.
 const Size kSizes[] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}, {2, 5}, {5, 2}, {7, 5}, {17, 9}, {13, 31}};
-
-// Noise with alpha mostly high, some partial and some zero, so the colour limit matters.
-inline Frame noiseFrame(int w, int h, uint32_t seed, bool opaque = false) {
-    Frame f(static_cast<size_t>(w) * h * 4);
-    uint32_t x = seed * 2654435761u + 977u;
-    for (auto& b : f) {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<unsigned char>(x >> 24);
-    }
-    for (size_t i = 3; i < f.size(); i += 4) {
-        if (opaque || f[i] >= 200) {
-            f[i] = 255;
-        } else if (f[i] < 30) {
-            f[i] = 0;
-        } else {
-            f[i] = static_cast<unsigned char>(255 - f[i] / 4);
-        }
-    }
-    return f;
-}
-
-inline Frame flatFrame(int w, int h, std::initializer_list<int> bgra) {
-    Frame f(static_cast<size_t>(w) * h * 4);
-    const std::vector<int> p(bgra);
-    for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<unsigned char>(p[i % 4]);
-    return f;
-}
-
-inline _tagEffectParams block(int id, std::initializer_list<double> values) {
-    _tagEffectParams p;
-    std::memset(&p, 0, sizeof p);
-    p.effectId = id;
-    int i = 0;
-    for (double v : values) p.values[i++] = v;
-    return p;
-}
-
-// Renders src; bytes the effect leaves alone read kUnwritten.
-inline Frame render(CBaseFilterProc& fx, const Frame& src, _tagEffectParams params) {
-    Frame in = src;
-    Frame dst(src.size() + kCanary, kUnwritten);
-    fx.DoEffect(in.data(), dst.data(), &params);
-    EXPECT_EQ(in, src) << "the source is only read";
-    for (size_t i = src.size(); i < dst.size(); ++i) {
-        if (dst[i] != kUnwritten) {
-            ADD_FAILURE() << "write past the frame at byte " << i;
-            break;
-        }
-    }
-    dst.resize(src.size());
-    return dst;
-}
 
 // The stack blur written out: each colour byte becomes the triangle-weighted sum of its
 // 2r + 1 neighbours along the line (edges replicated), scaled by the tables and limited to

@@ -15,7 +15,7 @@ using lens_test::block;
 using lens_test::codedFrame;
 using lens_test::codedPixel;
 using lens_test::isFramePixel;
-using lens_test::pixelAt;
+using lens_test::pixel;
 using lens_test::renderOnce;
 using morvane::CDistort;
 
@@ -38,7 +38,7 @@ void expectSeparable(const int (&map)[16], double amplitude) {
             const int index = map[y] * 16 + map[x];
             const uint32_t expected =
                 index < 256 ? codedPixel(index % 16, index / 16) : codedPixel(x, y);
-            ASSERT_EQ(pixelAt(dst, 16, x, y), expected) << x << "," << y;
+            ASSERT_EQ(pixel(dst, 16, x, y), expected) << x << "," << y;
         }
 }
 
@@ -51,7 +51,7 @@ TEST(Distort, SamplesPastARowEndWrapAndPastTheFrameKeepTheSource) {
     // For instance the top row at column 8 shows the pixel after the row's end: (1, 1).
     const auto src = codedFrame(16, 16);
     const auto dst = renderOnce<CDistort>(16, 16, src, block(20, {300, 0}));
-    EXPECT_EQ(pixelAt(dst, 16, 8, 0), codedPixel(1, 1));
+    EXPECT_EQ(pixel(dst, 16, 8, 0), codedPixel(1, 1));
 }
 
 TEST(Distort, AmplitudeZeroCopiesTheWholeFrame) {
@@ -84,14 +84,14 @@ TEST(Distort, StrongAndNonFiniteSettingsKeepStripsAndReadOnlyTheFrame) {
         const auto dst = renderOnce<CDistort>(w, h, src, block(20, {s[0], s[1]}));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const uint32_t v = pixelAt(dst, w, x, y);
+                const uint32_t v = pixel(dst, w, x, y);
                 ASSERT_TRUE(isFramePixel(v, w, h)) << x << "," << y << " A=" << s[0];
                 if (x >= 32 || y >= 16) {
                     ASSERT_EQ(v, codedPixel(x, y)) << x << "," << y;
                 }
             }
         // The top-left grid point never moves.
-        EXPECT_EQ(pixelAt(dst, w, 0, 0), codedPixel(0, 0)) << s[0];
+        EXPECT_EQ(pixel(dst, w, 0, 0), codedPixel(0, 0)) << s[0];
     }
 }
 

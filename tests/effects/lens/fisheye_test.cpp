@@ -15,7 +15,7 @@ using lens_test::block;
 using lens_test::codedFrame;
 using lens_test::codedPixel;
 using lens_test::isFramePixel;
-using lens_test::pixelAt;
+using lens_test::pixel;
 using lens_test::renderOnce;
 using morvane::CDoubleFisheye;
 using morvane::CFishEye;
@@ -42,7 +42,7 @@ TEST(FishEye, PullsPixelsInsideTheDiscTowardTheCentre) {
         {60, 60, 60, 60},
     };
     for (const Mapping& m : cases)
-        EXPECT_EQ(pixelAt(dst, w, m.x, m.y), codedPixel(m.sx, m.sy)) << m.x << "," << m.y;
+        EXPECT_EQ(pixel(dst, w, m.x, m.y), codedPixel(m.sx, m.sy)) << m.x << "," << m.y;
 }
 
 TEST(FishEye, MatchesAPlainPerPixelEvaluation) {
@@ -67,7 +67,7 @@ TEST(FishEye, MatchesAPlainPerPixelEvaluation) {
                     sx = sx < w - 1 ? sx : w - 1;
                     sy = sy < h - 1 ? sy : h - 1;
                 }
-                ASSERT_EQ(pixelAt(dst, w, x, y), codedPixel(sx, sy))
+                ASSERT_EQ(pixel(dst, w, x, y), codedPixel(sx, sy))
                     << x << "," << y << " settings " << s[0] << " " << s[1] << " " << s[2];
             }
     }
@@ -79,8 +79,8 @@ TEST(FishEye, SmallFramesLimitTheCentreToTheirSizeInPixels) {
     const int w = 21, h = 11;
     const auto src = codedFrame(w, h);
     const auto dst = renderOnce<CFishEye>(w, h, src, block(68, {50, 50, 5}));
-    EXPECT_EQ(pixelAt(dst, w, 4, 1), codedPixel(4, 1));
-    EXPECT_EQ(pixelAt(dst, w, 8, 1), codedPixel(7, 1));  // ratio 0.8: 4 + 3.2
+    EXPECT_EQ(pixel(dst, w, 4, 1), codedPixel(4, 1));
+    EXPECT_EQ(pixel(dst, w, 8, 1), codedPixel(7, 1));  // ratio 0.8: 4 + 3.2
 }
 
 TEST(FishEye, StoresTheFrameValuesWithTheCentreLimitedToTheFrame) {
@@ -123,7 +123,7 @@ TEST(FishEye, WildSettingsOnlyReadPixelsOfTheFrame) {
             const auto dst = renderOnce<CFishEye>(w, h, src, block(68, {s[0], s[1], s[2]}));
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    ASSERT_TRUE(isFramePixel(pixelAt(dst, w, x, y), w, h))
+                    ASSERT_TRUE(isFramePixel(pixel(dst, w, x, y), w, h))
                         << w << "x" << h << " at " << x << "," << y << " X=" << s[0]
                         << " R=" << s[2];
         }
@@ -145,7 +145,7 @@ TEST(FishEye, NegativeRadiusKeepsTheCentreAndClampsToTheFrame) {
         {50, 100, 50, 0},
     };
     for (const Mapping& m : cases)
-        EXPECT_EQ(pixelAt(dst, w, m.x, m.y), codedPixel(m.sx, m.sy)) << m.x << "," << m.y;
+        EXPECT_EQ(pixel(dst, w, m.x, m.y), codedPixel(m.sx, m.sy)) << m.x << "," << m.y;
 }
 
 TEST(DoubleFisheye, TwoEdgeLensesPullTowardTheirEdges) {
@@ -163,7 +163,7 @@ TEST(DoubleFisheye, TwoEdgeLensesPullTowardTheirEdges) {
         {10, 0, 10, 0},  // outside both lenses
     };
     for (const Mapping& m : cases)
-        EXPECT_EQ(pixelAt(dst, w, m.x, m.y), codedPixel(m.sx, m.sy)) << m.x << "," << m.y;
+        EXPECT_EQ(pixel(dst, w, m.x, m.y), codedPixel(m.sx, m.sy)) << m.x << "," << m.y;
 }
 
 TEST(DoubleFisheye, MatchesAPlainPerPixelEvaluation) {
@@ -190,7 +190,7 @@ TEST(DoubleFisheye, MatchesAPlainPerPixelEvaluation) {
                     col = static_cast<int>(sx) < w - 1 ? static_cast<int>(sx) : w - 1;
                     line = static_cast<int>(sy) < h - 1 ? static_cast<int>(sy) : h - 1;
                 }
-                ASSERT_EQ(pixelAt(dst, w, x, y), codedPixel(col, line))
+                ASSERT_EQ(pixel(dst, w, x, y), codedPixel(col, line))
                     << x << "," << y << " size " << size;
             }
     }
@@ -213,7 +213,7 @@ TEST(DoubleFisheye, LowFramesReadNothingOutsideTheirRows) {
             const auto dst = renderOnce<CDoubleFisheye>(w, h, src, block(70, {100}));
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    ASSERT_TRUE(isFramePixel(pixelAt(dst, w, x, y), w, h))
+                    ASSERT_TRUE(isFramePixel(pixel(dst, w, x, y), w, h))
                         << w << "x" << h << " at " << x << "," << y;
         }
     }
@@ -221,8 +221,8 @@ TEST(DoubleFisheye, LowFramesReadNothingOutsideTheirRows) {
     // last column shows itself rather than the pixel after the frame.
     const auto src = codedFrame(8, 1);
     const auto dst = renderOnce<CDoubleFisheye>(8, 1, src, block(70, {100}));
-    EXPECT_EQ(pixelAt(dst, 8, 7, 0), codedPixel(7, 0));
-    EXPECT_EQ(pixelAt(dst, 8, 0, 0), codedPixel(0, 0));
+    EXPECT_EQ(pixel(dst, 8, 7, 0), codedPixel(7, 0));
+    EXPECT_EQ(pixel(dst, 8, 0, 0), codedPixel(0, 0));
 }
 
 TEST(DoubleFisheye, StoresTheSizeLimitedToAHundred) {

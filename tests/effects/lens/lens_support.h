@@ -1,15 +1,18 @@
-// Frames and parameter blocks shared by the lens tests.
+// Frames shared by the lens tests, beside the shared effect-test helpers.
 #ifndef MORVANE_TESTS_GEOMETRY_LENS_SUPPORT_H
 #define MORVANE_TESTS_GEOMETRY_LENS_SUPPORT_H
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 #include "morvane/plugin.h"
+#include "support/effect_test_support.h"
 
 namespace lens_test {
+
+using effecttest::block;
+using effecttest::pixel;
 
 // A frame whose pixel (x, y) holds x in byte 0, y in byte 1, a checksum in byte 2 and an
 // alpha that differs from 255, so the source position of every copied pixel can be read
@@ -27,21 +30,6 @@ inline std::vector<unsigned char> codedFrame(int w, int h) {
             std::memcpy(&f[4 * (static_cast<std::size_t>(y) * w + x)], &v, 4);
         }
     return f;
-}
-
-inline uint32_t pixelAt(const std::vector<unsigned char>& f, int w, int x, int y) {
-    uint32_t v;
-    std::memcpy(&v, &f[4 * (static_cast<std::size_t>(y) * w + x)], 4);
-    return v;
-}
-
-inline _tagEffectParams block(int id, std::initializer_list<double> values) {
-    _tagEffectParams p;
-    std::memset(&p, 0, sizeof p);
-    p.effectId = id;
-    int i = 0;
-    for (double v : values) p.values[i++] = v;
-    return p;
 }
 
 // One frame through a fresh effect; dst starts as a fill pattern so unwritten pixels show.

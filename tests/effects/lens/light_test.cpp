@@ -17,7 +17,7 @@ using lens_test::block;
 using lens_test::codedFrame;
 using lens_test::codedPixel;
 using lens_test::isFramePixel;
-using lens_test::pixelAt;
+using lens_test::pixel;
 using lens_test::renderOnce;
 using morvane::CFlash;
 using morvane::CLensCorrection;
@@ -42,18 +42,18 @@ TEST(Flash, BrightensTheCentreAndDarkensTowardTheRim) {
         return c(250) | c(120) << 8 | c(10) << 16 | 77u << 24;
     };
     // Centre: t = 1, +255 (white, alpha kept).
-    EXPECT_EQ(pixelAt(dst, w, 15, 20), 0x4DFFFFFFu);
+    EXPECT_EQ(pixel(dst, w, 15, 20), 0x4DFFFFFFu);
     // Distance 5 (in all four directions and at (18, 24)): t = 0.5, -127.5 truncated.
     for (const auto& xy : {std::make_pair(20, 20), std::make_pair(10, 20),
                            std::make_pair(15, 15), std::make_pair(15, 25),
                            std::make_pair(18, 24)})
-        EXPECT_EQ(pixelAt(dst, w, xy.first, xy.second), shifted(-127))
+        EXPECT_EQ(pixel(dst, w, xy.first, xy.second), shifted(-127))
             << xy.first << "," << xy.second;
     // Distance 9, just inside: t = 0.1, 5.1 - 255 truncated to -249.
-    EXPECT_EQ(pixelAt(dst, w, 15, 29), shifted(-249));
+    EXPECT_EQ(pixel(dst, w, 15, 29), shifted(-249));
     // On and beyond the rim: opaque black.
-    EXPECT_EQ(pixelAt(dst, w, 25, 20), kOpaqueBlack);
-    EXPECT_EQ(pixelAt(dst, w, 0, 0), kOpaqueBlack);
+    EXPECT_EQ(pixel(dst, w, 25, 20), kOpaqueBlack);
+    EXPECT_EQ(pixel(dst, w, 0, 0), kOpaqueBlack);
 }
 
 TEST(Flash, RadiusZeroGivesAnOpaqueBlackFrame) {
@@ -76,7 +76,7 @@ TEST(Flash, FarCentresAndHugeRadiiStayDefined) {
         const auto dst = renderOnce<CFlash>(9, 5, src, block(9, {s[0], s[1], s[2]}));
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 9; ++x) {
-                const uint32_t v = pixelAt(dst, 9, x, y);
+                const uint32_t v = pixel(dst, 9, x, y);
                 // Either black outside the disc or the source alpha inside it.
                 EXPECT_TRUE(v == kOpaqueBlack || v >> 24 == 200u) << std::hex << v;
             }
@@ -85,7 +85,7 @@ TEST(Flash, FarCentresAndHugeRadiiStayDefined) {
     const auto src = flatFrame(9, 5, grey);
     const auto dst = renderOnce<CFlash>(9, 5, src, block(9, {50, 50, 1e12}));
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 9; ++x) EXPECT_EQ(pixelAt(dst, 9, x, y), 0xC8FFFFFFu);
+        for (int x = 0; x < 9; ++x) EXPECT_EQ(pixel(dst, 9, x, y), 0xC8FFFFFFu);
 }
 
 // A frame of pseudo-random bytes, so that every byte of the clamped sums is exercised.
@@ -162,20 +162,20 @@ TEST(LensCorrection, PincushionPullsFromFartherOutSymmetrically) {
     const int w = 20, h = 10;
     const auto src = codedFrame(w, h);
     const auto dst = renderOnce<CLensCorrection>(w, h, src, block(19, {50, 50, 0, 100}));
-    EXPECT_EQ(pixelAt(dst, w, 10, 5), codedPixel(10, 5));  // the centre is fixed
-    EXPECT_EQ(pixelAt(dst, w, 15, 5), codedPixel(15, 5));  // f = 1.04: 15.2
-    EXPECT_EQ(pixelAt(dst, w, 17, 5), codedPixel(18, 5));  // f = 1.153664: 18.08
-    EXPECT_EQ(pixelAt(dst, w, 3, 5), codedPixel(1, 5));    // the mirror: 1.92
-    EXPECT_EQ(pixelAt(dst, w, 2, 5), codedPixel(0, 5));    // -0.097 truncates to column 0
-    EXPECT_EQ(pixelAt(dst, w, 19, 5), kOpaqueBlack);       // 22.8: beyond the frame
+    EXPECT_EQ(pixel(dst, w, 10, 5), codedPixel(10, 5));  // the centre is fixed
+    EXPECT_EQ(pixel(dst, w, 15, 5), codedPixel(15, 5));  // f = 1.04: 15.2
+    EXPECT_EQ(pixel(dst, w, 17, 5), codedPixel(18, 5));  // f = 1.153664: 18.08
+    EXPECT_EQ(pixel(dst, w, 3, 5), codedPixel(1, 5));    // the mirror: 1.92
+    EXPECT_EQ(pixel(dst, w, 2, 5), codedPixel(0, 5));    // -0.097 truncates to column 0
+    EXPECT_EQ(pixel(dst, w, 19, 5), kOpaqueBlack);       // 22.8: beyond the frame
     // The corners have r2 = 1 and f = 2: their samples lie a half frame outside.
-    EXPECT_EQ(pixelAt(dst, w, 0, 0), kOpaqueBlack);
+    EXPECT_EQ(pixel(dst, w, 0, 0), kOpaqueBlack);
     // Rows 1 and 9 lie 4 above and below the centre: same columns, mirrored rows, except
     // that truncation toward zero keeps samples in (-1, 0) on row 0, so a top pixel can
     // still be lit where the bottom one is black, never the other way round.
     int mirrored = 0;
     for (int x = 0; x < w; ++x) {
-        const uint32_t top = pixelAt(dst, w, x, 1), bottom = pixelAt(dst, w, x, 9);
+        const uint32_t top = pixel(dst, w, x, 1), bottom = pixel(dst, w, x, 9);
         if (top == kOpaqueBlack) {
             EXPECT_EQ(bottom, kOpaqueBlack) << x;
         } else if (bottom != kOpaqueBlack) {
@@ -199,7 +199,7 @@ TEST(LensCorrection, ExtremeValuesGiveFramePixelsOrBlack) {
             renderOnce<CLensCorrection>(11, 7, src, block(19, {s[0], s[1], s[2], s[3]}));
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 11; ++x) {
-                const uint32_t v = pixelAt(dst, 11, x, y);
+                const uint32_t v = pixel(dst, 11, x, y);
                 EXPECT_TRUE(v == kOpaqueBlack || isFramePixel(v, 11, 7)) << std::hex << v;
             }
     }

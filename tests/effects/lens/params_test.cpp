@@ -19,7 +19,7 @@ namespace {
 using lens_test::block;
 using lens_test::codedFrame;
 using lens_test::isFramePixel;
-using lens_test::pixelAt;
+using lens_test::pixel;
 
 struct Row {
     const wchar_t* name;
@@ -103,7 +103,7 @@ TEST(LensParams, TinyFramesGiveFramePixelsOrKnownColours) {
                 fx->DoEffect(src.data(), dst.data(), &p);
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
-                        const uint32_t v = pixelAt(dst, w, x, y);
+                        const uint32_t v = pixel(dst, w, x, y);
                         EXPECT_TRUE(v == 0xFF000000u || isFramePixel(v, w, h))
                             << w << "x" << h << " " << std::hex << v;
                     }
@@ -116,7 +116,7 @@ TEST(LensParams, TinyFramesGiveFramePixelsOrKnownColours) {
             std::vector<unsigned char> dst(4, 0x5A);
             _tagEffectParams p = block(9, {50, 50, 80});
             flash.DoEffect(src.data(), dst.data(), &p);
-            EXPECT_EQ(pixelAt(dst, 1, 0, 0), 0x80FFFFFFu);
+            EXPECT_EQ(pixel(dst, 1, 0, 0), 0x80FFFFFFu);
         }
     }
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include "effects/lens/DefishFilter.h"
@@ -14,24 +13,14 @@
 #include "framework/vector_path.h"
 #include "framework/zeroed_buffer.h"
 #include "morvane/geometry.h"
+#include "support/effect_test_support.h"
 
 namespace {
 
 using morvane::CDefishFilter;
 using morvane::COrnerFilter;
-
-std::vector<unsigned char> randomFrame(int w, int h, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<unsigned char> f(4 * static_cast<std::size_t>(w) * h);
-    for (auto& b : f) b = static_cast<unsigned char>(rng());
-    return f;
-}
-
-uint32_t pixelAt(const std::vector<unsigned char>& f, int w, int x, int y) {
-    uint32_t v;
-    std::memcpy(&v, &f[4 * (static_cast<std::size_t>(y) * w + x)], 4);
-    return v;
-}
+using effecttest::pixel;
+using effecttest::randomFrame;
 
 template <class Effect>
 std::vector<unsigned char> render(int w, int h, const std::vector<unsigned char>& src,
@@ -65,7 +54,7 @@ TEST(CornerPin, PresetShowsAMirroredTriangleOnOpaqueBlack) {
             const double margin = 1e-6;
             const bool in = u > margin && u < 1 - margin && v > margin && v < 1 - margin;
             const bool out = !(u > -margin && u < 1 + margin && v > -margin && v < 1 + margin);
-            const uint32_t got = pixelAt(dst, w, i, j);
+            const uint32_t got = pixel(dst, w, i, j);
             if (out) {
                 EXPECT_EQ(got, 0xFF000000u) << i << ", " << j;
                 ++checked;
@@ -76,7 +65,7 @@ TEST(CornerPin, PresetShowsAMirroredTriangleOnOpaqueBlack) {
                     std::fabs(sy - std::floor(sy) - 0.5) < 1e-3) {
                     continue;  // a rounding tie: too close to call
                 }
-                const uint32_t want = pixelAt(src, w, static_cast<int>(std::lround(sx)),
+                const uint32_t want = pixel(src, w, static_cast<int>(std::lround(sx)),
                                               static_cast<int>(std::lround(sy)));
                 EXPECT_EQ(got, want) << i << ", " << j << " u " << u << " v " << v;
                 ++checked;
@@ -88,9 +77,9 @@ TEST(CornerPin, PresetShowsAMirroredTriangleOnOpaqueBlack) {
     EXPECT_GT(checked, w * h - 40);
     // The triangle hangs from the top-left: its bottom row spans the left, the right
     // bottom corner is background.
-    EXPECT_NE(pixelAt(dst, w, 2, 23), 0xFF000000u);
-    EXPECT_EQ(pixelAt(dst, w, w - 1, h - 1), 0xFF000000u);
-    EXPECT_EQ(pixelAt(dst, w, w - 3, 5), 0xFF000000u);
+    EXPECT_NE(pixel(dst, w, 2, 23), 0xFF000000u);
+    EXPECT_EQ(pixel(dst, w, w - 1, h - 1), 0xFF000000u);
+    EXPECT_EQ(pixel(dst, w, w - 3, 5), 0xFF000000u);
 }
 
 TEST(CornerPin, DegenerateShapesLeaveTheMapAlone) {
@@ -308,11 +297,11 @@ TEST(Defish, PresetMapIsNearlyTheIdentityInsideABackgroundRing) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
-                EXPECT_EQ(pixelAt(dst, w, x, y), 0u) << x << ", " << y;
+                EXPECT_EQ(pixel(dst, w, x, y), 0u) << x << ", " << y;
             }
         }
     }
-    EXPECT_EQ(pixelAt(dst, w, w / 2, h / 2), pixelAt(src, w, w / 2, h / 2));
+    EXPECT_EQ(pixel(dst, w, w / 2, h / 2), pixel(src, w, w / 2, h / 2));
 }
 
 TEST(Defish, EveryWrittenPairHasBothBilinearNeighbours) {
@@ -421,9 +410,9 @@ TEST(RemapEffects, TinyFramesAreAllBackground) {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 if (w == 1) {
-                    EXPECT_EQ(pixelAt(pin, w, x, y), 0xFF000000u) << w << "x" << h;
+                    EXPECT_EQ(pixel(pin, w, x, y), 0xFF000000u) << w << "x" << h;
                 }
-                EXPECT_EQ(pixelAt(defished, w, x, y), 0u) << w << "x" << h;
+                EXPECT_EQ(pixel(defished, w, x, y), 0u) << w << "x" << h;
             }
         }
     }

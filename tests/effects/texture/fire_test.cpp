@@ -167,7 +167,7 @@ TEST_F(Fire, FramesBlendThePaletteAndTheFireRises) {
         ASSERT_EQ(dst, expectedBlend(fx, fx, w, h, src, 150, false)) << "frame " << frame;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (texture_test::pixelAt(dst, w, x, y) != texture_test::pixelAt(src, w, x, y)) {
+                if (texture_test::pixel(dst, w, x, y) != texture_test::pixel(src, w, x, y)) {
                     lowest = std::min(lowest, y);
                     ++changed;
                 }
@@ -187,7 +187,7 @@ TEST_F(Fire, FramesBlendThePaletteAndTheFireRises) {
         ASSERT_EQ(dst, expectedBlend(mid, mid, w, h, src, 255, false)) << "frame " << frame;
         for (int y = 27; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                ASSERT_EQ(texture_test::pixelAt(dst, w, x, y), texture_test::pixelAt(src, w, x, y));
+                ASSERT_EQ(texture_test::pixel(dst, w, x, y), texture_test::pixel(src, w, x, y));
     }
     int hot = 0;
     for (int x = 0; x < w; ++x) {

@@ -11,7 +11,7 @@ namespace {
 
 using morvane::CPlasmaFilter;
 using texture_test::block;
-using texture_test::pixelAt;
+using texture_test::pixel;
 
 TEST(Plasma, SineTableAndPaletteSpotValues) {
     CPlasmaFilter fx(2, 2);
@@ -34,7 +34,7 @@ TEST(Plasma, FirstFramesByHandAlphaZeroSourceUnread) {
     const uint32_t first[2][4] = {{0xE6E600, 0xCECE00, 0xB6B600, 0x9E9E00},
                                   {0xDADA00, 0xC2C200, 0xAAAA00, 0x929200}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(pixelAt(dst, 4, x, y), first[y][x]) << x << ", " << y;
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(pixel(dst, 4, x, y), first[y][x]) << x << ", " << y;
     EXPECT_EQ(fx.phase(0), 9);
     EXPECT_EQ(fx.phase(1), 0);
     EXPECT_EQ(fx.phase(2), 8);
@@ -47,7 +47,7 @@ TEST(Plasma, FirstFramesByHandAlphaZeroSourceUnread) {
                                    {0xA6A600, 0x8E8E00, 0x767600, 0x5E5E00}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(pixelAt(dst, 4, x, y), second[y][x]) << x << ", " << y;
+            EXPECT_EQ(pixel(dst, 4, x, y), second[y][x]) << x << ", " << y;
 }
 
 TEST(Plasma, PhasesWrapAtSixteenBitsAndNeedThePointers) {
@@ -80,7 +80,7 @@ TEST(Plasma, EveryPixelWrittenOnTinyAndWideFrames) {
             fx.DoEffect(src.data(), dst.data(), &p);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const uint32_t v = pixelAt(dst, w, x, y);
+                    const uint32_t v = pixel(dst, w, x, y);
                     ASSERT_EQ(v >> 24, 0u) << w << "x" << h << " at " << x << ", " << y;
                     ASSERT_EQ(v & 0xFF, 0u);  // no palette entry has blue
                 }
@@ -88,7 +88,7 @@ TEST(Plasma, EveryPixelWrittenOnTinyAndWideFrames) {
         // Row 0 of the wide frame repeats every 512 pixels, as both row waves do.
         if (w == 9000) {
             for (int x = 0; x + 512 < w; x += 97)
-                EXPECT_EQ(pixelAt(dst, w, x, 0), pixelAt(dst, w, x + 512, 0)) << x;
+                EXPECT_EQ(pixel(dst, w, x, 0), pixel(dst, w, x + 512, 0)) << x;
         }
     }
 }

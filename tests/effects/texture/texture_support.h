@@ -1,41 +1,22 @@
-// Frames, parameter blocks and description checks shared by the texture tests.
+// The description check of the texture tests, beside the shared effect-test helpers.
 #ifndef MORVANE_TESTS_GEOMETRY_TEXTURES_SUPPORT_H
 #define MORVANE_TESTS_GEOMETRY_TEXTURES_SUPPORT_H
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <cstddef>
 #include <cstring>
-#include <initializer_list>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "morvane/plugin.h"
+#include "support/effect_test_support.h"
 
 namespace texture_test {
 
-inline std::vector<unsigned char> randomFrame(int w, int h, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<unsigned char> f(4 * static_cast<std::size_t>(w) * h);
-    for (auto& b : f) b = static_cast<unsigned char>(rng());
-    return f;
-}
-
-inline _tagEffectParams block(int id, std::initializer_list<double> values) {
-    _tagEffectParams p;
-    std::memset(&p, 0, sizeof p);
-    p.effectId = id;
-    int i = 0;
-    for (double v : values) p.values[i++] = v;
-    return p;
-}
-
-inline uint32_t pixelAt(const std::vector<unsigned char>& f, int w, int x, int y) {
-    uint32_t v;
-    std::memcpy(&v, &f[4 * (static_cast<std::size_t>(y) * w + x)], 4);
-    return v;
-}
+using effecttest::block;
+using effecttest::pixel;
+using effecttest::randomFrame;
 
 struct ParamRow {
     const wchar_t* name;

@@ -6,15 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "plugin/factory.h"
 #include "morvane/plugin.h"
+#include "support/effect_test_support.h"
 
 namespace tone_test {
+
+using effecttest::block;
+using effecttest::describe;
 
 constexpr unsigned char kCanary = 0xC7;
 constexpr std::size_t kCanaryBytes = 64;
@@ -48,15 +50,6 @@ inline std::unique_ptr<CBaseFilterProc> make(int id, int width, int height) {
     return std::unique_ptr<CBaseFilterProc>(static_cast<CBaseFilterProc*>(out));
 }
 
-inline _tagEffectParams block(int id, std::initializer_list<double> values) {
-    _tagEffectParams b;
-    std::memset(&b, 0, sizeof b);
-    b.effectId = id;
-    int i = 0;
-    for (double v : values) b.values[i++] = v;
-    return b;
-}
-
 // Runs one frame of fx on src (width x height) into a canary-filled destination and
 // checks the canary bytes past the frame; returns the frame part of the destination.
 inline std::vector<unsigned char> run(CBaseFilterProc& fx, const std::vector<unsigned char>& src,
@@ -76,13 +69,6 @@ inline std::vector<unsigned char> run(CBaseFilterProc& fx, const std::vector<uns
 inline void expectAlphaCopied(const std::vector<unsigned char>& src,
                               const std::vector<unsigned char>& dst) {
     for (std::size_t i = 3; i < src.size(); i += 4) ASSERT_EQ(dst[i], src[i]) << "pixel " << i / 4;
-}
-
-inline _tagEffectParamsInfo describe(CBaseFilterProc& fx, int index) {
-    _tagEffectParamsInfo info;
-    std::memset(&info, 0x5A, sizeof info);
-    fx.GetParamsInfo(&info, index);
-    return info;
 }
 
 }  // namespace tone_test

@@ -11,12 +11,13 @@
 #include "support/engine_frame.h"
 #include "helpers.h"
 #include "morvane/colorselect.h"
+#include "framework/vector_path.h"
 #include "primitives/hsv_rows.h"
 
 namespace {
 
 using enginetest::Frame;
-using morvane::hsv::RowLoop;
+using morvane::VectorPath;
 
 struct Operation {
     const char* what;
@@ -55,25 +56,25 @@ Frame everyColour(int w, int h) {
     return f;
 }
 
-Frame after(const Frame& source, const Operation& op, RowLoop loop, int* rc) {
+Frame after(const Frame& source, const Operation& op, VectorPath loop, int* rc) {
     Frame f = source;
-    morvane::hsv::pinRowLoopForTests(loop);
+    morvane::pinVectorPathForTests(loop);
     *rc = op.run(f.image());
-    morvane::hsv::unpinRowLoopForTests();
+    morvane::unpinVectorPathForTests();
     return f;
 }
 
-class BandLoops : public ::testing::TestWithParam<RowLoop> {
+class BandLoops : public ::testing::TestWithParam<VectorPath> {
 protected:
     void SetUp() override {
-        if (!morvane::hsv::rowLoopAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
+        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
     }
-    void TearDown() override { morvane::hsv::unpinRowLoopForTests(); }
+    void TearDown() override { morvane::unpinVectorPathForTests(); }
 
     void expectPlainBytes(const Frame& source, const char* frame) {
         for (const Operation& op : operations()) {
             int rcPlain = 0, rc = 0;
-            const Frame want = after(source, op, RowLoop::Plain, &rcPlain);
+            const Frame want = after(source, op, VectorPath::Plain, &rcPlain);
             const Frame got = after(source, op, GetParam(), &rc);
             EXPECT_EQ(rc, rcPlain) << op.what << " on " << frame;
             EXPECT_TRUE(got.bytes() == want.bytes()) << op.what << " on " << frame;
@@ -96,9 +97,9 @@ TEST_P(BandLoops, SmallAndOddFramesGiveThePlainLoopsBytes) {
     expectPlainBytes(cstest::hueFrame(), "one pixel of every hue");
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameLoops, BandLoops, ::testing::Values(RowLoop::Sse2, RowLoop::Avx2),
-                         [](const ::testing::TestParamInfo<RowLoop>& i) {
-                             return i.param == RowLoop::Sse2 ? "Sse2" : "Avx2";
+INSTANTIATE_TEST_SUITE_P(FrameLoops, BandLoops, ::testing::Values(VectorPath::Sse2, VectorPath::Avx2),
+                         [](const ::testing::TestParamInfo<VectorPath>& i) {
+                             return i.param == VectorPath::Sse2 ? "Sse2" : "Avx2";
                          });
 
 }  // namespace

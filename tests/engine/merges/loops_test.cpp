@@ -9,6 +9,7 @@
 
 #include "support/engine_frame.h"
 #include "engine/merges/merge_loop.h"
+#include "framework/vector_path.h"
 #include "engine/merges/merges.h"
 #include "plugin/reset.h"
 
@@ -17,7 +18,7 @@ namespace {
 using enginetest::Frame;
 using enginetest::Instance;
 using enginetest::Px;
-using morvane::MergeLoop;
+using morvane::VectorPath;
 
 using Routine = int (*)(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst);
 using Formula = int (*)(int f, int p);
@@ -40,14 +41,14 @@ const Blend kBlends[] = {
 
 int flatColour(int f, int c, int a) { return (f * (256 - a) + c * a) >> 8; }
 
-class MergeLoops : public ::testing::TestWithParam<MergeLoop> {
+class MergeLoops : public ::testing::TestWithParam<VectorPath> {
 protected:
     void SetUp() override {
         morvane::resetProcessStateForTests();
-        if (!morvane::mergeLoopAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
-        morvane::pinMergeLoopForTests(GetParam());
+        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
+        morvane::pinVectorPathForTests(GetParam());
     }
-    void TearDown() override { morvane::unpinMergeLoopForTests(); }
+    void TearDown() override { morvane::unpinVectorPathForTests(); }
 };
 
 // Every colour byte of out is formula(frame byte, picture byte); alpha, row padding and the
@@ -156,10 +157,10 @@ TEST_P(MergeLoops, FlatColourEveryByteColourAndOpacity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLoops, MergeLoops,
-                         ::testing::Values(MergeLoop::Plain, MergeLoop::Sse2, MergeLoop::Avx2),
-                         [](const ::testing::TestParamInfo<MergeLoop>& i) {
-                             return i.param == MergeLoop::Plain  ? "Plain"
-                                    : i.param == MergeLoop::Sse2 ? "Sse2"
+                         ::testing::Values(VectorPath::Plain, VectorPath::Sse2, VectorPath::Avx2),
+                         [](const ::testing::TestParamInfo<VectorPath>& i) {
+                             return i.param == VectorPath::Plain  ? "Plain"
+                                    : i.param == VectorPath::Sse2 ? "Sse2"
                                                                  : "Avx2";
                          });
 
