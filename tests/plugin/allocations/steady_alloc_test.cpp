@@ -62,9 +62,10 @@ struct LargeBlocks {
     int depth = 0;
 };
 LargeBlocks g_blocks;
-thread_local bool t_inHook = false;
 
 #if !defined(MORVANE_STEADY_ALLOC_SKIP)
+thread_local bool t_inHook = false;
+
 void noteBlock(size_t bytes) {
     if (bytes < kLargeBlock || !g_blocks.counting.load(std::memory_order_relaxed) || t_inHook) return;
     t_inHook = true;
@@ -153,6 +154,8 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p
 
 namespace {
 
+// What the test below uses: none of it is built where the test is skipped.
+#if !defined(MORVANE_STEADY_ALLOC_SKIP)
 // Ids whose steady frames still allocate frame-sized blocks, tolerated until their owners
 // keep those blocks across frames. Take an id out as soon as it passes: the test then
 // holds it there. (The test prints the ids of this list that pass.)
@@ -254,6 +257,7 @@ Counted render(int id, const std::vector<std::vector<unsigned char>>& frames, st
     g_blocks.counting = false;
     return {g_blocks.count.load(), g_blocks.largest.load(), g_blocks.stackTaken ? firstStack() : ""};
 }
+#endif
 
 TEST(SteadyState, NoFrameSizedAllocationPerFrame) {
 #if defined(MORVANE_STEADY_ALLOC_SKIP)
