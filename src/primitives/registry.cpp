@@ -1,9 +1,16 @@
 #include "primitives/registry.h"
 
+#include "primitives/square_blur.h"
+
 namespace morvane {
 
-// Nothing process-wide to put back: the vector path the primitives follow is the
-// framework's, and the framework resets it.
-Registration primitivesRegistration() { return {}; }
+// The vector path the primitives follow is the framework's, and the framework resets it;
+// the square blur's wide-sum switch is the primitives' own.
+Registration primitivesRegistration() {
+    static const ResetHook kResets[] = {
+        [] { SquareBlur::wideSumsForTests() = false; },
+    };
+    return resetsOnly(kResets);
+}
 
 }  // namespace morvane

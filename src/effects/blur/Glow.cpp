@@ -1,24 +1,20 @@
 #include "effects/blur/Glow.h"
 
-#include <cstring>
-#include <new>
+#include <cstdint>
 
 #include "framework/params.h"
 
 namespace morvane {
-namespace {
 
-const ParamDesc kParams[] = {
-    {L"Blur", MORVANE_PARAM_INT, 0, 10, 100},
-};
-
-constexpr int kSquareBlurId = 17;
-
-}  // namespace
-
-void CGlow::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double reported[] = {m_dBlur * 100};
-    writeParamInfo(info, index, kParams, reported);
+// A frame that cannot be rendered (no memory for the blurred frame) keeps the value
+// reported before it.
+const ParamTable<CGlow>& CGlow::parameters() {
+    static const ParamTable<CGlow> table = {
+        {{L"Blur", MORVANE_PARAM_INT, 0, 10, 100},
+         [](CGlow& c, double v) { c.m_dAsked = toFinite(v) / 100; },
+         [](const CGlow& c) { return c.m_dBlur * 100; }},
+    };
+    return table;
 }
 
 void CGlow::screen(const unsigned char* a, const unsigned char* b, unsigned char* dst,
@@ -31,24 +27,17 @@ void CGlow::screen(const unsigned char* a, const unsigned char* b, unsigned char
     }
 }
 
-void CGlow::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (m_nWidth < 1 || m_nHeight < 1) return;
-    const size_t bytes = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight) * 4;
+bool CGlow::render(const unsigned char* src, unsigned char* dst) {
+    const size_t bytes = frameBytes();
     if (!m_blurred) m_blurred = allocateZeroed<unsigned char>(bytes);
-    if (m_blurred && !m_blur) m_blur.reset(new (std::nothrow) CSquareBlur(m_nWidth, m_nHeight));
-    if (!m_blur || !m_blurred) {
-        std::memmove(dst, src, bytes);
-        return;
-    }
+    if (!m_blurred) return false;
+    if (!m_blur) m_blur.emplace(m_nWidth, m_nHeight);
 
-    m_dBlur = toFinite(paramValue(params, 0)) / 100;
-    _tagEffectParams inner;
-    std::memset(&inner, 0, sizeof inner);
-    inner.effectId = kSquareBlurId;
-    inner.values[0] = m_dBlur * 100;
-    m_blur->DoEffect(src, m_blurred.get(), &inner);
+    m_dBlur = m_dAsked;
+    m_blur->blur(src, m_blurred.get(), m_nWidth, m_nHeight,
+                 SquareBlur::radiusFor(m_nWidth, m_nHeight, m_dBlur * 100));
     screen(m_blurred.get(), src, dst, bytes);
+    return true;
 }
 
 }  // namespace morvane

@@ -13,12 +13,8 @@ const FactoryRow kRows[] = {
     {63, createPlain<CGlow>},
 };
 
-const ResetHook kResets[] = {
-    [] { CSquareBlur::wideSumsForTests() = false; },
-};
-
 }  // namespace
 
-Registration blurEffects() { return registration(kRows, kResets); }
+Registration blurEffects() { return registration(kRows); }
 
 }  // namespace morvane

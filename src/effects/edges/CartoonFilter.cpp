@@ -14,11 +14,7 @@ namespace {
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "pixels are handled as words with B in the low byte");
 
-constexpr int kEffectId = 33;
 constexpr uint32_t kPosterMask = 0xFFE0E0E0u;  // top three bits of B, G, R; alpha kept
-
-const wchar_t kTriplevelName[] = L"Triplevel";
-const wchar_t kDiffSpaceName[] = L"DiffSpace";
 
 inline uint32_t load(const uint8_t* p) {
     uint32_t v;
@@ -82,7 +78,8 @@ MORVANE_AVX2_END
 
 }  // namespace
 
-CCartoonFilter::CCartoonFilter(int width, int height) : CBaseFilterProc(width, height) {
+CCartoonFilter::CCartoonFilter(int width, int height)
+    : Effect(width, height, {33, WithoutBlock::Skip}) {
     std::memset(m_squares, 0, sizeof m_squares);
     Init();
 }
@@ -106,13 +103,16 @@ void CCartoonFilter::Uninit() {
     m_pRowOffsets = nullptr;
 }
 
-void CCartoonFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {kTriplevelName, MORVANE_PARAM_INT, 0, 50, 100},
-        {kDiffSpaceName, MORVANE_PARAM_INT, 0, 1, 10},
+// Triplevel is kept as the threshold of the squared distances (host value x 50).
+const ParamTable<CCartoonFilter>& CCartoonFilter::parameters() {
+    static const ParamTable<CCartoonFilter> table = {
+        {{L"Triplevel", MORVANE_PARAM_INT, 0, 50, 100},
+         [](CCartoonFilter& c, double v) { c.m_dThreshold = toFinite(v) * 50.0; },
+         [](const CCartoonFilter& c) { return c.m_dThreshold / 50.0; }},
+        param<&CCartoonFilter::m_dDiffSpace>(L"DiffSpace", MORVANE_PARAM_INT, 0, 1, 10,
+                                             Reports::Current),
     };
-    const double current[] = {m_dThreshold / 50.0, m_dDiffSpace};
-    writeParamInfo(info, index, rows, current);
+    return table;
 }
 
 std::size_t CCartoonFilter::rowOffset(int y) const {
@@ -148,18 +148,8 @@ int CCartoonFilter::GetMaxContrast(int* src, int x, int y) {
     return m;
 }
 
-void CCartoonFilter::DoEffect(unsigned char* src, unsigned char* dst,
-                              _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (params->effectId != kEffectId) return;
-    m_dThreshold = toFinite(params->values[0]) * 50.0;
-    m_dDiffSpace = toFinite(params->values[1]);
-    render(src, dst);
-}
-
-void CCartoonFilter::render(const uint8_t* src, uint8_t* dst) {
+void CCartoonFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    if (w < 1 || h < 1) return;
     const int s = reach();
     // Contrasts are whole numbers 0..65535: m > threshold is m > limit, with limit the
     // threshold's floor (-1 below zero: every pixel outlines).

@@ -2,25 +2,26 @@
 // all others are posterised to the top three bits of each colour byte, alpha kept.
 // The contrast of a pixel is the largest squared colour distance over four pixel pairs
 // across it (horizontal, vertical and both diagonals) DiffSpace pixels out.
-// Parameters: 0 "Triplevel" (outline threshold / 50), 1 "DiffSpace" (pair distance).
+// Parameters: 0 "Triplevel" (outline threshold / 50), 1 "DiffSpace" (pair distance); both
+// report the value last applied. Blocks of another effect id are ignored.
 #ifndef MORVANE_EFFECTS_EDGES_CARTOONFILTER_H
 #define MORVANE_EFFECTS_EDGES_CARTOONFILTER_H
 
 #include <cstdint>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CCartoonFilter : public CBaseFilterProc {
+class CCartoonFilter final : public Effect<CCartoonFilter> {
 public:
     CCartoonFilter(int width, int height);
     ~CCartoonFilter() override;
     CCartoonFilter(const CCartoonFilter&) = delete;
     CCartoonFilter& operator=(const CCartoonFilter&) = delete;
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CCartoonFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Contrast of pixel (x, y) of the frame src (one int per pixel): the largest of the four
     // pair distances, each the sum of the squared byte differences, saturated at 65535.
@@ -34,7 +35,6 @@ public:
     double diffSpace() const { return m_dDiffSpace; }
 
 private:
-    void render(const uint8_t* src, uint8_t* dst);
     int reach() const;
     std::size_t rowOffset(int y) const;
 

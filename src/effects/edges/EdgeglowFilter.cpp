@@ -16,12 +16,6 @@
 namespace morvane {
 namespace {
 
-constexpr int kEffectId = 29;
-
-const wchar_t kThreshName[] = L"Thresh";
-const wchar_t kUpscaleName[] = L"Upscale";
-const wchar_t kRedscaleName[] = L"Redscale";
-
 // The hue curve of one channel at a whole hue: channel(t) is q on the plateau
 // t in [1/6, 1/2), else p + (q - p) x k with k = 6t on the rise, (2/3 - t) x 6 on the fall
 // and 0 beyond (p itself). t is the hue over 360, plus 1/3 for byte 0 and minus 1/3 for
@@ -392,18 +386,23 @@ __attribute__((target("avx2"), flatten)) int glowRowAvx2(const uint8_t* mid, con
 }
 #endif
 
+// A value kept as host value / 100 and reported back on the host's scale.
+template <double CEdgeglowFilter::*Member>
+Param<CEdgeglowFilter> percentRow(const wchar_t* name, double minimum, double maximum) {
+    return {{name, MORVANE_PARAM_INT, minimum, 0, maximum},
+            [](CEdgeglowFilter& c, double v) { c.*Member = toFinite(v) / 100.0; },
+            [](const CEdgeglowFilter& c) { return c.*Member * 100; }};
+}
+
 }  // namespace
 
-void CEdgeglowFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        const ParamDesc rows[] = {
-            {kThreshName, MORVANE_PARAM_INT, 1, 0, 400},
-            {kUpscaleName, MORVANE_PARAM_INT, 0, 0, 500},
-            {kRedscaleName, MORVANE_PARAM_INT, 0, 0, 100},
-        };
-        const double current[] = {m_dThresh * 100, m_dUpscale * 100, m_dRedscale * 100};
-        writeParamInfo(info, index, rows, current);
-    });
+const ParamTable<CEdgeglowFilter>& CEdgeglowFilter::parameters() {
+    static const ParamTable<CEdgeglowFilter> table = {
+        percentRow<&CEdgeglowFilter::m_dThresh>(L"Thresh", 1, 400),
+        percentRow<&CEdgeglowFilter::m_dUpscale>(L"Upscale", 0, 500),
+        percentRow<&CEdgeglowFilter::m_dRedscale>(L"Redscale", 0, 100),
+    };
+    return table;
 }
 
 void CEdgeglowFilter::rebuild(const uint8_t* s, int l, uint8_t* out) {
@@ -414,28 +413,11 @@ bool CEdgeglowFilter::vectorFormsAgreeForTests() {
     return rebuildTables().sixthsAgree && rebuildTables().patternFractions;
 }
 
-void CEdgeglowFilter::DoEffect(unsigned char* src, unsigned char* dst,
-                               _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (params->effectId != kEffectId) return;
-    m_dThresh = toFinite(params->values[0]) / 100.0;
-    m_dUpscale = toFinite(params->values[1]) / 100.0;
-    m_dRedscale = toFinite(params->values[2]) / 100.0;
-    const std::size_t bytes = frameByteCount(m_nWidth, m_nHeight);
+bool CEdgeglowFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
     const std::size_t stride = 4u * static_cast<std::size_t>(w);
     if (w >= 3 && h >= 3 && !m_edges) m_edges = allocateZeroed<uint8_t>(stride);
-    if (w < 3 || h < 3 || !m_edges) {
-        // Without an interior, or without memory for the edge row, the frame is a copy.
-        copyFrameBytes(src, dst, bytes);
-        return;
-    }
-    render(src, dst);
-}
-
-void CEdgeglowFilter::render(const uint8_t* src, uint8_t* dst) {
-    const int w = m_nWidth, h = m_nHeight;
-    const std::size_t stride = 4u * static_cast<std::size_t>(w);
+    if (w < 3 || h < 3 || !m_edges) return false;
     const Glow g = glowOf(m_dThresh, m_dUpscale, m_dRedscale);
     const RebuildTables& tab = rebuildTables();
     uint8_t* edges = m_edges.get();
@@ -460,6 +442,7 @@ void CEdgeglowFilter::render(const uint8_t* src, uint8_t* dst) {
         for (; x < w - 1; ++x) glowPixel(tab, g, edges + 4 * x, mid + 4 * x, out + 4 * x);
     }
     std::memcpy(dst + stride * (h - 1), src + stride * (h - 1), stride);
+    return true;
 }
 
 }  // namespace morvane

@@ -2,7 +2,8 @@
 // its hue and saturation and takes a lightness raised by the edge; elsewhere it keeps its
 // colour, or, with a positive Redscale, is darkened by that fraction. Alpha is the source's.
 // Parameters: 0 "Thresh" (edge lightness threshold, percent of 255), 1 "Upscale" (percent
-// of the edge lightness added), 2 "Redscale" (percent by which non-edge pixels darken).
+// of the edge lightness added), 2 "Redscale" (percent by which non-edge pixels darken);
+// each reports the value last applied. Blocks of another effect id are ignored.
 #ifndef MORVANE_EFFECTS_EDGES_EDGEGLOWFILTER_H
 #define MORVANE_EFFECTS_EDGES_EDGEGLOWFILTER_H
 
@@ -10,15 +11,16 @@
 
 #include "framework/clamp.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CEdgeglowFilter : public CBaseFilterProc {
+class CEdgeglowFilter final : public Effect<CEdgeglowFilter> {
 public:
-    CEdgeglowFilter(int width, int height) : CBaseFilterProc(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CEdgeglowFilter(int width, int height) : Effect(width, height, {29, WithoutBlock::Skip}) {}
+    static const ParamTable<CEdgeglowFilter>& parameters();
+    // A frame without an interior, or without memory for the edge row, is not rendered.
+    bool render(const unsigned char* src, unsigned char* dst);
 
     static int CLAMP0255(int v) { return ::CLAMP0255(v); }
 
@@ -35,8 +37,6 @@ public:
     double redscale() const { return m_dRedscale; }
 
 private:
-    void render(const uint8_t* src, uint8_t* dst);
-
     // The Sobel edges of the row being drawn, kept from frame to frame.
     ZeroedArray<uint8_t> m_edges;
 

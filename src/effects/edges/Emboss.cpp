@@ -4,12 +4,18 @@
 
 namespace morvane {
 
-void CEmboss::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    describeRelief(info, index, m_nLowest, m_nHigh);
+const ParamTable<CEmboss>& CEmboss::parameters() {
+    static const ParamTable<CEmboss> table = {
+        {{L"Lowest", MORVANE_PARAM_INT, 0, 0, 100},
+         [](CEmboss& c, double v) { c.m_lowest = reliefLevel(v); }},
+        {{L"High", MORVANE_PARAM_INT, 0, 50, 100},
+         [](CEmboss& c, double v) { c.m_high = reliefLevel(v); }},
+    };
+    return table;
 }
 
-void CEmboss::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    renderRelief(src, dst, m_nWidth, m_nHeight, params, true);
+void CEmboss::render(const unsigned char* src, unsigned char* dst) {
+    renderRelief(src, dst, m_nWidth, m_nHeight, m_lowest, m_high, true);
 }
 
 }  // namespace morvane

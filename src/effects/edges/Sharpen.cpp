@@ -13,8 +13,6 @@
 namespace morvane {
 namespace {
 
-const wchar_t kLowestName[] = L"Lowest";
-
 // The byte of one colour lane: trunc of f x g + P limited to 0..255 (double). f is finite,
 // so f x g is finite or infinite but never NaN, and the limit makes the conversion defined.
 inline uint8_t sharpenByte(double f, int g, int p) {
@@ -103,17 +101,18 @@ CSharpen::Plan CSharpen::planFor(double f) {
     return plan;
 }
 
-void CSharpen::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {kLowestName, MORVANE_PARAM_INT, 0, static_cast<double>(m_nLowest), 1000},
+// The strength reaches the frame but not the description: its default always reads 128.
+const ParamTable<CSharpen>& CSharpen::parameters() {
+    static const ParamTable<CSharpen> table = {
+        {{L"Lowest", MORVANE_PARAM_INT, 0, 128, 1000},
+         [](CSharpen& c, double v) { c.m_strength = toFinite(v) / 100.0; }},
     };
-    writeParamInfo(info, index, rows);
+    return table;
 }
 
-void CSharpen::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
+void CSharpen::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    if (src == nullptr || dst == nullptr || w < 1 || h < 1) return;
-    const double f = toFinite(paramValue(params, 0)) / 100.0;
+    const double f = m_strength;
     // The plan follows the strength; the same value (to the bit) keeps it.
     if (!m_planned || std::memcmp(&m_plan.f, &f, sizeof f) != 0) {
         m_plan = planFor(f);

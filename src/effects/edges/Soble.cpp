@@ -6,9 +6,8 @@
 
 namespace morvane {
 
-void CSoble::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
+void CSoble::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    if (src == nullptr || dst == nullptr || w < 1 || h < 1) return;
     const std::size_t stride = 4u * static_cast<std::size_t>(w);
     for (int y = 0; y < h; ++y) {
         uint8_t* out = dst + stride * y;

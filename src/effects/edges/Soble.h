@@ -4,14 +4,14 @@
 #ifndef MORVANE_EFFECTS_EDGES_SOBLE_H
 #define MORVANE_EFFECTS_EDGES_SOBLE_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CSoble : public CBaseFilterProc {
+class CSoble final : public Effect<CSoble> {
 public:
-    CSoble(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CSoble(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 };
 
 }  // namespace morvane

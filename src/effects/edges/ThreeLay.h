@@ -4,14 +4,14 @@
 #ifndef MORVANE_EFFECTS_EDGES_THREELAY_H
 #define MORVANE_EFFECTS_EDGES_THREELAY_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CThreeLay : public CBaseFilterProc {
+class CThreeLay final : public Effect<CThreeLay> {
 public:
-    CThreeLay(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CThreeLay(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 };
 
 }  // namespace morvane

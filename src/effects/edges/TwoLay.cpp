@@ -36,9 +36,8 @@ int CTwoLay::settleThreshold(const uint32_t histogram[256]) {
     return t;
 }
 
-void CTwoLay::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
+void CTwoLay::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    if (src == nullptr || dst == nullptr || w < 1 || h < 1) return;
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     uint32_t histogram[256];
     greyHistogram(src, n, histogram);

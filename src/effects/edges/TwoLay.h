@@ -7,14 +7,14 @@
 
 #include <cstdint>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CTwoLay : public CBaseFilterProc {
+class CTwoLay final : public Effect<CTwoLay> {
 public:
-    CTwoLay(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CTwoLay(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 
     // The threshold the iteration settles on for a histogram of 256 grey levels.
     static int settleThreshold(const uint32_t histogram[256]);

@@ -9,11 +9,6 @@
 namespace morvane {
 namespace {
 
-const wchar_t kChannelName[] = L"Channel";
-const wchar_t kNumberName[] = L"Number";
-const wchar_t kLineWidthName[] = L"LineWidth";
-const wchar_t kNotFillBlackName[] = L"NotFillBlack";
-
 // Float to int, saturating and truncating (cell and line sizes of extreme values).
 int floatToInt(float v) { return toInt(static_cast<double>(v)); }
 
@@ -43,23 +38,20 @@ CCurves::Grid CCurves::gridFor(int width, int height, int number, int lineWidth)
     return g;
 }
 
-void CCurves::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {kChannelName, MORVANE_PARAM_SWITCH, 0, static_cast<double>(m_nChannel), 1},
-        {kNumberName, MORVANE_PARAM_INT, 1, static_cast<double>(m_nNumber), 100},
-        {kLineWidthName, MORVANE_PARAM_INT, 1, static_cast<double>(m_nLineWidth), 100},
-        {kNotFillBlackName, MORVANE_PARAM_SWITCH, 0, static_cast<double>(m_nNotFillBlack), 1},
+const ParamTable<CCurves>& CCurves::parameters() {
+    static const ParamTable<CCurves> table = {
+        param<&CCurves::m_nChannel>(L"Channel", MORVANE_PARAM_SWITCH, 0, 1, 1, Reports::Current),
+        param<&CCurves::m_nNumber>(L"Number", MORVANE_PARAM_INT, 1, 72, 100, Reports::Current),
+        param<&CCurves::m_nLineWidth>(L"LineWidth", MORVANE_PARAM_INT, 1, 4, 100,
+                                      Reports::Current),
+        param<&CCurves::m_nNotFillBlack>(L"NotFillBlack", MORVANE_PARAM_SWITCH, 0, 1, 1,
+                                         Reports::Current),
     };
-    writeParamInfo(info, index, rows);
+    return table;
 }
 
-void CCurves::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    m_nChannel = paramInt(params, 0);
-    m_nNumber = paramInt(params, 1);
-    m_nLineWidth = paramInt(params, 2);
-    m_nNotFillBlack = paramInt(params, 3);
+void CCurves::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    if (src == nullptr || dst == nullptr || w < 1 || h < 1) return;
     const Grid g = gridFor(w, h, m_nNumber, m_nLineWidth);
     const bool lighten = m_nChannel != 0;
     const bool blackLines = m_nNotFillBlack == 0;

@@ -13,16 +13,16 @@
 
 #include <vector>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CCurves : public CBaseFilterProc {
+class CCurves final : public Effect<CCurves> {
 public:
-    CCurves(int width, int height) : CBaseFilterProc(width, height) {}
+    CCurves(int width, int height) : Effect(width, height, {0, WithoutBlock::Zeros}) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CCurves>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Cell sides and line widths for a frame of width x height.
     struct Grid {

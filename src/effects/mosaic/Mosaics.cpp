@@ -10,9 +10,6 @@
 namespace morvane {
 namespace {
 
-const wchar_t kXName[] = L"XBlockSize";
-const wchar_t kYName[] = L"YBlockSize";
-
 // Block side from a host value: trunc(value + 1), at least 1 (a side of 0 or less would
 // leave no block to tile with).
 int blockSide(double value) {
@@ -53,19 +50,21 @@ void CMosaics::FillBlock(unsigned int* start, int width, int height, int pitch,
     }
 }
 
-void CMosaics::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {kXName, MORVANE_PARAM_INT, 1, static_cast<double>(m_nX) - 1.0, 100},
-        {kYName, MORVANE_PARAM_INT, 1, static_cast<double>(m_nY) - 1.0, 100},
+// Each side is kept as the block side (host value + 1) and reported back less 1.
+const ParamTable<CMosaics>& CMosaics::parameters() {
+    static const ParamTable<CMosaics> table = {
+        {{L"XBlockSize", MORVANE_PARAM_INT, 1, 3, 100},
+         [](CMosaics& c, double v) { c.m_nX = blockSide(v); },
+         [](const CMosaics& c) { return static_cast<double>(c.m_nX) - 1.0; }},
+        {{L"YBlockSize", MORVANE_PARAM_INT, 1, 3, 100},
+         [](CMosaics& c, double v) { c.m_nY = blockSide(v); },
+         [](const CMosaics& c) { return static_cast<double>(c.m_nY) - 1.0; }},
     };
-    writeParamInfo(info, index, rows);
+    return table;
 }
 
-void CMosaics::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    m_nX = blockSide(paramValue(params, 0));
-    m_nY = blockSide(paramValue(params, 1));
+void CMosaics::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    if (src == nullptr || dst == nullptr || w < 1 || h < 1) return;
     // The frame is walked as bytes: its buffer need not be aligned for 32-bit words.
     const std::size_t stride = 4u * static_cast<std::size_t>(w);
     for (int by = 0; by < h;) {

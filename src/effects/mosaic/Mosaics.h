@@ -7,16 +7,16 @@
 #ifndef MORVANE_EFFECTS_MOSAIC_MOSAICS_H
 #define MORVANE_EFFECTS_MOSAIC_MOSAICS_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CMosaics : public CBaseFilterProc {
+class CMosaics final : public Effect<CMosaics> {
 public:
-    CMosaics(int width, int height) : CBaseFilterProc(width, height) {}
+    CMosaics(int width, int height) : Effect(width, height, {0, WithoutBlock::Zeros}) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CMosaics>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // The pixel whose bytes are the means of the bytes of the width x height block at start
     // (rows pitch pixels apart); sums are 64-bit, so any block size is exact.

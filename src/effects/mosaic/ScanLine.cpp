@@ -5,8 +5,7 @@
 
 namespace morvane {
 
-void CScanLine::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
-    if (src == nullptr || dst == nullptr || m_nWidth < 1 || m_nHeight < 1) return;
+void CScanLine::render(const unsigned char* src, unsigned char* dst) {
     const std::size_t stride = 4u * static_cast<std::size_t>(m_nWidth);
     for (int y = 0; y < m_nHeight; ++y) {
         unsigned char* out = dst + stride * static_cast<std::size_t>(y);

@@ -3,14 +3,14 @@
 #ifndef MORVANE_EFFECTS_MOSAIC_SCANLINE_H
 #define MORVANE_EFFECTS_MOSAIC_SCANLINE_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CScanLine : public CBaseFilterProc {
+class CScanLine final : public Effect<CScanLine> {
 public:
-    CScanLine(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CScanLine(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 };
 
 }  // namespace morvane

@@ -12,30 +12,22 @@ const unsigned char kBlack[4] = {0, 0, 0, 255};
 }  // namespace
 
 CTehRoxxFilter::CTehRoxxFilter(int width, int height)
-    : CBaseFilterProc(width, height), m_tw(width / 4), m_th(height / 4) {}
+    : Effect(width, height), m_tw(width / 4), m_th(height / 4) {}
 
-void CTehRoxxFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
+bool CTehRoxxFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight, tw = m_tw, th = m_th;
-    if (src == nullptr || dst == nullptr || w < 1 || h < 1) return;
     const std::size_t stride = 4u * static_cast<std::size_t>(w);
-    const std::size_t frameBytes = stride * static_cast<std::size_t>(h);
     // Tiles of zero pixels would divide by zero: such small frames are copied.
-    if (tw < 1 || th < 1) {
-        std::memcpy(dst, src, frameBytes);
-        return;
-    }
+    if (tw < 1 || th < 1) return false;
     if (!m_tile) {
         m_tile.reset(new (std::nothrow)
                          unsigned char[4u * static_cast<std::size_t>(tw) * static_cast<std::size_t>(th)]);
-        if (!m_tile) {
-            std::memcpy(dst, src, frameBytes);
-            return;
-        }
+        if (!m_tile) return false;
     }
     // The tiles leave gaps between them when a side is not a multiple of 4.
-    if (w % 4 != 0 || h % 4 != 0) std::memcpy(dst, src, frameBytes);
+    if (w % 4 != 0 || h % 4 != 0) std::memcpy(dst, src, frameBytes());
 
-    auto pixelAt = [&](unsigned char* base, int x, int y) {
+    auto pixelAt = [&](auto* base, int x, int y) {
         return base + stride * static_cast<std::size_t>(y) + 4u * static_cast<std::size_t>(x);
     };
 
@@ -92,6 +84,7 @@ void CTehRoxxFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffect
         placeTile(0, j * th);
         placeTile(w - tw, j * th);
     }
+    return true;
 }
 
 }  // namespace morvane

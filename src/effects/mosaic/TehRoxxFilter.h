@@ -9,15 +9,17 @@
 
 #include <memory>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CTehRoxxFilter : public CBaseFilterProc {
+class CTehRoxxFilter final : public Effect<CTehRoxxFilter> {
 public:
     CTehRoxxFilter(int width, int height);
 
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    // Frames under 4 pixels wide or high, or without memory for the thumbnail, are not
+    // rendered.
+    bool render(const unsigned char* src, unsigned char* dst);
 
     int tileWidth() const { return m_tw; }
     int tileHeight() const { return m_th; }

@@ -12,8 +12,6 @@
 namespace morvane {
 namespace {
 
-const wchar_t kRangeName[] = L"Range";
-
 bool g_seedPinned = false;
 uint32_t g_pinnedSeed = 0;
 
@@ -26,18 +24,18 @@ void pinCanvasSeedForTests(uint32_t seed) {
 
 void unpinCanvasSeedForTests() { g_seedPinned = false; }
 
-void CCanvas::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {kRangeName, MORVANE_PARAM_INT, 0, static_cast<double>(m_nRange), 100},
+// Range reaches the frame but not the description: its default always reads 10.
+const ParamTable<CCanvas>& CCanvas::parameters() {
+    static const ParamTable<CCanvas> table = {
+        param<&CCanvas::m_range>(L"Range", MORVANE_PARAM_INT, 0, 10, 100),
     };
-    writeParamInfo(info, index, rows);
+    return table;
 }
 
-void CCanvas::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
+void CCanvas::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    if (src == nullptr || dst == nullptr || params == nullptr || w < 1 || h < 1) return;
     assert(src != dst && "the jitter reads pixels it has already written");
-    const int range = toInt(params->values[0]) > 1 ? toInt(params->values[0]) : 1;
+    const int range = m_range > 1 ? m_range : 1;
     const int64_t half = range / 2;
     // Whole seconds, as the effect has always seeded: the pattern holds within a second.
     // The reseed and the frame's draws are one step, so other threads drawing meanwhile

@@ -10,6 +10,7 @@
 
 #include "framework/params.h"
 #include "framework/random.h"
+#include "framework/vector_path.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -28,15 +29,8 @@ struct CCluster::Scratch {
 
 namespace {
 
-const wchar_t kNumName[] = L"Num";
-const wchar_t kDistName[] = L"Dist";
-
 // The largest colour distance, sqrt(3) x 255, as the single-precision constant.
 constexpr float kColourScale = 441.67294f;
-
-// The frame loop in use; unset (the default) means the best the processor has.
-bool g_loopPinned = false;
-ClusterLoop g_pinnedLoop = ClusterLoop::Plain;
 
 using Centre = CCluster::Centre;
 
@@ -172,8 +166,7 @@ int centreRowSse2(const CentreRow& r, int w) {
     return end;
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define MORVANE_CLUSTER_AVX2 1
+#if defined(MORVANE_AVX2_PATH)
 __attribute__((target("avx2"))) inline __m256 spatialTermAvx2(__m256i s2, __m256 diag,
                                                                __m256 dist) {
     const __m256 spatial = _mm256_div_ps(_mm256_sqrt_ps(_mm256_cvtepi32_ps(s2)), diag);
@@ -238,24 +231,12 @@ __attribute__((target("avx2"))) int centreRowAvx2(const CentreRow& r, int w) {
     }
     return end;
 }
-
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 #endif
-
-ClusterLoop bestLoop() {
-#if defined(MORVANE_CLUSTER_AVX2)
-    if (haveAvx2()) return ClusterLoop::Avx2;
-#endif
-    return ClusterLoop::Sse2;
-}
 
 // The vector frame loop, for frames whose squared spatial distances fit 32 bits.
 class ClusterRows {
 public:
-    ClusterRows(int w, const Centre* centres, int count, ClusterLoop loop)
+    ClusterRows(int w, const Centre* centres, int count, VectorPath loop)
         : m_w(w), m_centres(centres), m_count(count), m_loop(loop),
           m_dx2(static_cast<std::size_t>(w) * static_cast<std::size_t>(count)),
           m_p0(static_cast<std::size_t>(w)), m_p1(m_p0.size()), m_p2(m_p0.size()),
@@ -283,8 +264,8 @@ public:
                               static_cast<float>(c.colour[1]), static_cast<float>(c.colour[2]), k,
                               diag, dist, dist < 0.5f, k != 0 && dist >= 0.0f && dist <= 1.0f};
             int done;
-#if defined(MORVANE_CLUSTER_AVX2)
-            if (m_loop == ClusterLoop::Avx2)
+#if defined(MORVANE_AVX2_PATH)
+            if (m_loop == VectorPath::Avx2)
                 done = centreRowAvx2(r, w);
             else
 #endif
@@ -307,7 +288,7 @@ private:
     int m_w;
     const Centre* m_centres;
     int m_count;
-    ClusterLoop m_loop;
+    VectorPath m_loop;
     std::vector<int32_t> m_dx2;  // (x - centre x)^2, one row of the frame per centre
     std::vector<float> m_p0, m_p1, m_p2;
     std::vector<float> m_best, m_bestArg;
@@ -442,7 +423,7 @@ void keyRowSse2(const KeyRow& r) {
     }
 }
 
-#if defined(MORVANE_CLUSTER_AVX2)
+#if defined(MORVANE_AVX2_PATH)
 __attribute__((target("avx2"))) void keyRowAvx2(const KeyRow& r) {
     const __m256i limit = _mm256_set1_epi32(r.margin + 1);
     const int blocks = (r.count + 7) / 8;
@@ -498,8 +479,8 @@ void writeWinners(const unsigned char* in, unsigned char* out, int w, const int3
 // The frame through the integer keys; lanes is 4 (SSE2) or 8 (AVX2).
 void clusterByKeys(CCluster::Scratch& sc, const KeyPlan& plan, const unsigned char* src,
                    unsigned char* dst, int w, int h, const Centre* centres, int count, float diag,
-                   float dist, ClusterLoop loop) {
-    const int lanes = loop == ClusterLoop::Avx2 ? 8 : 4;
+                   float dist, VectorPath loop) {
+    const int lanes = loop == VectorPath::Avx2 ? 8 : 4;
     const int groups = (w + lanes - 1) / lanes;
     const int padded = groups * lanes;
     sc.sx.resize(static_cast<std::size_t>(count) * padded);
@@ -547,7 +528,7 @@ void clusterByKeys(CCluster::Scratch& sc, const KeyPlan& plan, const unsigned ch
         row.in = in;
         row.out = out;
         int written = 0;  // pixels the loop wrote itself
-#if defined(MORVANE_CLUSTER_AVX2)
+#if defined(MORVANE_AVX2_PATH)
         if (lanes == 8) {
             keyRowAvx2(row);
             written = w & ~7;
@@ -588,38 +569,9 @@ void clusterByKeys(CCluster::Scratch& sc, const KeyPlan& plan, const unsigned ch
         }
     }
 }
-#else
-ClusterLoop bestLoop() { return ClusterLoop::Plain; }
 #endif
 
 }  // namespace
-
-void pinClusterLoopForTests(ClusterLoop loop) {
-    g_loopPinned = true;
-    g_pinnedLoop = loop;
-}
-
-void unpinClusterLoopForTests() { g_loopPinned = false; }
-
-bool clusterLoopAvailable(ClusterLoop loop) {
-    switch (loop) {
-    case ClusterLoop::Plain:
-        return true;
-    case ClusterLoop::Sse2:
-#if defined(__SSE2__)
-        return true;
-#else
-        return false;
-#endif
-    case ClusterLoop::Avx2:
-#if defined(MORVANE_CLUSTER_AVX2)
-        return haveAvx2();
-#else
-        return false;
-#endif
-    }
-    return false;
-}
 
 float CCluster::FindDist(int p0, int p1, int p2, int px, int py, int c0, int c1, int c2, int cx,
                          int cy, float diag, float dist) {
@@ -632,7 +584,7 @@ float CCluster::FindDist(int p0, int p1, int p2, int px, int py, int c0, int c1,
     return std::sqrt(dist * (spatial * spatial) + (1.0f - dist) * (colour * colour));
 }
 
-CCluster::CCluster(int width, int height) : CBaseFilterProc(width, height) {}
+CCluster::CCluster(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {}
 
 CCluster::~CCluster() = default;
 
@@ -643,21 +595,20 @@ int CCluster::centreCount(double num) {
     return count > 0 ? count : 1;
 }
 
-void CCluster::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {kNumName, MORVANE_PARAM_INT, 0, m_dNum, 40},
-        {kDistName, MORVANE_PARAM_INT, 0, m_dDist * 100.0, 100},
+const ParamTable<CCluster>& CCluster::parameters() {
+    static const ParamTable<CCluster> table = {
+        param<&CCluster::m_dNum>(L"Num", MORVANE_PARAM_INT, 0, 20, 40, Reports::Current),
+        {{L"Dist", MORVANE_PARAM_INT, 0, 10, 100},
+         [](CCluster& c, double v) { c.m_dDist = toFinite(v) / 100.0; },
+         [](const CCluster& c) { return c.m_dDist * 100.0; }},
     };
-    writeParamInfo(info, index, rows);
+    return table;
 }
 
-void CCluster::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
+void CCluster::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    if (src == nullptr || dst == nullptr || params == nullptr || w < 1 || h < 1) return;
     Centre centres[kCentres];
     drawCentres(centres, w, h);
-    m_dNum = toFinite(params->values[0]);
-    m_dDist = toFinite(params->values[1]) / 100.0;
 
     const int count = centreCount(m_dNum);
     const float dist = toFloat(m_dDist);
@@ -666,18 +617,17 @@ void CCluster::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams
                                                      static_cast<int64_t>(h) * h));
     const std::size_t stride = 4u * static_cast<std::size_t>(w);
 
-    ClusterLoop loop = g_loopPinned ? g_pinnedLoop : bestLoop();
-    if (!clusterLoopAvailable(loop)) loop = ClusterLoop::Plain;
+    const VectorPath loop = vectorPath();
 #if defined(__SSE2__)
     const KeyPlan plan = keyPlan(dist, diag, w, h);
-    if (loop != ClusterLoop::Plain && plan.usable) {
+    if (loop != VectorPath::Plain && plan.usable) {
         const bool done = hostCall([&] {
             if (!m_scratch) m_scratch = std::make_unique<Scratch>();
             clusterByKeys(*m_scratch, plan, src, dst, w, h, centres, count, diag, dist, loop);
         });
         if (done) return;
     }
-    if (loop != ClusterLoop::Plain && w1 * w1 + h1 * h1 <= INT32_MAX) {
+    if (loop != VectorPath::Plain && w1 * w1 + h1 * h1 <= INT32_MAX) {
         // Distances outside the keys' range (Dist below 0 or near 100 percent), computed
         // for every centre.
         const bool done = hostCall([&] {
@@ -690,6 +640,7 @@ void CCluster::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams
         // Short of memory for the row buffers: the plain form needs none.
     }
 #else
+    (void)loop;
     (void)w1;
     (void)h1;
 #endif

@@ -4,16 +4,18 @@
 // compete, and the smallest distance wins with ties going to the earlier centre.
 // Parameters: 0 "Num" (centres, 0..40; default 20), 1 "Dist" (weight of position against
 // colour in percent; default 10). Both report the value last applied.
+// The frame loop takes the library's vector path (framework/vector_path.h): one pixel at a
+// time, or four (SSE2) or eight (AVX2) at a time; all give the same bytes.
 #ifndef MORVANE_EFFECTS_NOISE_CLUSTER_H
 #define MORVANE_EFFECTS_NOISE_CLUSTER_H
 
 #include <memory>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CCluster : public CBaseFilterProc {
+class CCluster final : public Effect<CCluster> {
 public:
     static constexpr int kCentres = 40;
 
@@ -27,8 +29,8 @@ public:
     CCluster(const CCluster&) = delete;
     CCluster& operator=(const CCluster&) = delete;
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CCluster>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // The combined distance of a pixel (colour bytes p0..p2 at px, py) to a centre (c0..c2
     // at cx, cy) on a frame of diagonal diag: sqrt(dist x s^2 + (1 - dist) x c^2) with s
@@ -51,15 +53,6 @@ private:
     double m_dDist = 0.1;  // host value / 100
     std::unique_ptr<Scratch> m_scratch;
 };
-
-// The cluster's frame loops: one pixel at a time, or four (SSE2) or eight (AVX2, chosen
-// at run time) at a time. All give the same bytes.
-enum class ClusterLoop { Plain, Sse2, Avx2 };
-bool clusterLoopAvailable(ClusterLoop loop);
-// Tests and benchmarks only: every frame uses loop (the plain one where loop is not
-// available); unpinning, part of the reset of process state, restores the best loop.
-void pinClusterLoopForTests(ClusterLoop loop);
-void unpinClusterLoopForTests();
 
 }  // namespace morvane
 

@@ -10,8 +10,6 @@
 namespace morvane {
 namespace {
 
-const wchar_t kFillBlackName[] = L"FillBlack";
-
 // A cell starts as -1 when its step falls below this (probability 15/32), and a cell whose
 // neighbours sum to 0 flips below it.
 constexpr uint32_t kBaseThreshold = 0x78000000u;
@@ -46,11 +44,20 @@ uint32_t isingRandomStep() { return g_ising.step() * kIsingMultiplier; }
 
 void resetIsingRandomForTests() { g_ising.store(1u); }
 
-void CIsingFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {kFillBlackName, MORVANE_PARAM_SWITCH, 0, static_cast<double>(m_cFillBlack), 1},
+// FillBlack is kept in a signed byte, as it always has been: only the low byte of the
+// whole value counts. Exactly 1.0 in the hidden slot after it rebuilds the lattice.
+const ParamTable<CIsingFilter>& CIsingFilter::parameters() {
+    static const ParamTable<CIsingFilter> table = {
+        {{L"FillBlack", MORVANE_PARAM_SWITCH, 0, 0, 1},
+         [](CIsingFilter& c, double v) {
+             c.m_cFillBlack = static_cast<signed char>(static_cast<unsigned char>(toInt(v)));
+         },
+         [](const CIsingFilter& c) { return static_cast<double>(c.m_cFillBlack); }},
+        hiddenParam<CIsingFilter>([](CIsingFilter& c, double v) {
+            if (v == 1.0) c.m_ising.cells.reset();
+        }),
     };
-    writeParamInfo(info, index, rows);
+    return table;
 }
 
 bool CIsingFilter::buildLattice() {
@@ -104,20 +111,9 @@ void CIsingFilter::sweep() {
     }
 }
 
-void CIsingFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    const int w = m_nWidth, h = m_nHeight;
-    if (src == nullptr || dst == nullptr || params == nullptr || w < 1 || h < 1) return;
-    // A switch kept in a signed byte, as it always has been: only the low byte of the
-    // whole value counts.
-    m_cFillBlack = static_cast<signed char>(static_cast<unsigned char>(toInt(params->values[0])));
-    if (params->values[1] == 1.0) m_ising.cells.reset();
-
-    const std::size_t bytes = frameByteCount(w, h);
-    // Without memory for the lattice the frame passes through; the next frame tries again.
-    if (!m_ising.cells && !buildLattice()) {
-        copyFrameBytes(src, dst, bytes);
-        return;
-    }
+bool CIsingFilter::render(const unsigned char* src, unsigned char* dst) {
+    if (!m_ising.cells && !buildLattice()) return false;
+    const std::size_t bytes = frameByteCount(m_nWidth, m_nHeight);
     updateThresholds();
     sweep();
 
@@ -134,6 +130,7 @@ void CIsingFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPa
         v = (v ^ (minus & invert)) & ~(minus & keep);
         std::memcpy(dst + 4u * i, &v, 4);
     }
+    return true;
 }
 
 }  // namespace morvane

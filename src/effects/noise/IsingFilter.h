@@ -9,18 +9,19 @@
 
 #include <cstdint>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CIsingFilter : public CBaseFilterProc {
+class CIsingFilter final : public Effect<CIsingFilter> {
 public:
-    CIsingFilter(int width, int height) : CBaseFilterProc(width, height) {}
-
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
     // Draws nothing unless src, dst and params are given.
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CIsingFilter(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {}
+
+    static const ParamTable<CIsingFilter>& parameters();
+    // Without memory for the lattice the frame is not rendered; the next frame tries again.
+    bool render(const unsigned char* src, unsigned char* dst);
 
     // The lattice, row-major, one cell per pixel (+1 or -1), or null before the first frame
     // or when it could not be allocated.

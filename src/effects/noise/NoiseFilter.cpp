@@ -11,32 +11,30 @@
 namespace morvane {
 namespace {
 
-constexpr int kNoiseId = 51;
-const wchar_t kDensityName[] = L"NoiseDency";
-const wchar_t kFillName[] = L"FillWithColor";
+// The fraction of the frame limited to 0..1.
+double densityOf(double value) {
+    const double density = toFinite(value) / 100.0;
+    return density < 0.0 ? 0.0 : (density > 1.0 ? 1.0 : density);
+}
 
 }  // namespace
 
-void CNoiseFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const ParamDesc rows[] = {
-        {kDensityName, MORVANE_PARAM_INT, 0, m_dDensity * 100.0, 100},
-        {kFillName, MORVANE_PARAM_SWITCH, 0, static_cast<double>(m_nFillWithColor), 1},
+// The density is limited to the described 0..100 percent: beyond it the number of draws
+// would grow without bound (and past any integer) while covering nothing more.
+const ParamTable<CNoiseFilter>& CNoiseFilter::parameters() {
+    static const ParamTable<CNoiseFilter> table = {
+        {{L"NoiseDency", MORVANE_PARAM_INT, 0, 3, 100},
+         [](CNoiseFilter& c, double v) { c.m_dDensity = densityOf(v); },
+         [](const CNoiseFilter& c) { return c.m_dDensity * 100.0; }},
+        param<&CNoiseFilter::m_nFillWithColor>(L"FillWithColor", MORVANE_PARAM_SWITCH, 0, 1, 1,
+                                               Reports::Current),
     };
-    writeParamInfo(info, index, rows);
+    return table;
 }
 
-void CNoiseFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
+void CNoiseFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    if (src == nullptr || dst == nullptr || params == nullptr || params->effectId != kNoiseId)
-        return;
-    if (w < 1 || h < 1) return;
-    // The density is limited to the described 0..100 percent: beyond it the number of draws
-    // would grow without bound (and past any integer) while covering nothing more.
-    double density = toFinite(params->values[0]) / 100.0;
-    density = density < 0.0 ? 0.0 : (density > 1.0 ? 1.0 : density);
-    m_dDensity = density;
-    m_nFillWithColor = toInt(params->values[1]);
-
+    const double density = m_dDensity;
     copyFrameBytes(src, dst, frameByteCount(w, h));
     // At most width x height, which the factory keeps within int range.
     const int64_t count = static_cast<int64_t>(static_cast<double>(h) * (w * density));

@@ -6,17 +6,17 @@
 #ifndef MORVANE_EFFECTS_NOISE_NOISEFILTER_H
 #define MORVANE_EFFECTS_NOISE_NOISEFILTER_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CNoiseFilter : public CBaseFilterProc {
+class CNoiseFilter final : public Effect<CNoiseFilter> {
 public:
-    CNoiseFilter(int width, int height) : CBaseFilterProc(width, height) {}
-
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
     // Draws nothing unless src, dst and params are given and params names id 51.
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CNoiseFilter(int width, int height) : Effect(width, height, {51, WithoutBlock::Skip}) {}
+
+    static const ParamTable<CNoiseFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     double density() const { return m_dDensity; }
     int fillWithColor() const { return m_nFillWithColor; }

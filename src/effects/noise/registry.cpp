@@ -17,7 +17,6 @@ const FactoryRow kRows[] = {
 
 const ResetHook kResets[] = {
     unpinCanvasSeedForTests,
-    unpinClusterLoopForTests,
     resetIsingRandomForTests,
 };
 

@@ -5,6 +5,7 @@
 #include "effects/blur/SquareBlur.h"
 #include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
+#include "primitives/square_blur.h"
 #include "support.h"
 
 namespace morvane {
@@ -22,8 +23,8 @@ TEST(Glow, ScreensItsOwnBlurOverTheSource) {
         const Frame src = noiseWithAlphaShades(s.w, s.h, uint32_t(s.w * 7 + s.h));
         for (double v : values) {
             const Frame blurred = render(blur, src, block(17, {v}));
-            const uint32_t r = CSquareBlur::radiusFor(s.w, s.h, v);
-            const Frame naive = r <= CSquareBlur::kMaxStackRadius
+            const uint32_t r = SquareBlur::radiusFor(s.w, s.h, v);
+            const Frame naive = r <= SquareBlur::kMaxStackRadius
                                     ? stackReference(src, s.w, s.h, int(r))
                                     : boxReference(src, s.w, s.h, r);
             ASSERT_EQ(blurred, naive) << s.w << "x" << s.h << " Blur " << v;

@@ -8,6 +8,7 @@
 #include "effects/blur/SquareBlur.h"
 #include "plugin/reset.h"
 #include "framework/zeroed_buffer.h"
+#include "primitives/square_blur.h"
 #include "support.h"
 
 namespace morvane {
@@ -17,8 +18,8 @@ using namespace blurtest;
 
 // The frame either path should give for value v.
 Frame expectedBlur(const Frame& src, int w, int h, double v) {
-    const uint32_t r = CSquareBlur::radiusFor(w, h, v);
-    if (r <= CSquareBlur::kMaxStackRadius) return stackReference(src, w, h, int(r));
+    const uint32_t r = SquareBlur::radiusFor(w, h, v);
+    if (r <= SquareBlur::kMaxStackRadius) return stackReference(src, w, h, int(r));
     return boxReference(src, w, h, r);
 }
 
@@ -38,7 +39,7 @@ TEST(SquareBlur, RadiusIsHalfTheLargerSideTimesSize) {
         {3, 1, 100, 1},       {508, 3, 99.9, 253},     {508, 3, 100, 254},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CSquareBlur::radiusFor(c.w, c.h, c.value), c.r)
+        EXPECT_EQ(SquareBlur::radiusFor(c.w, c.h, c.value), c.r)
             << c.w << "x" << c.h << " value " << c.value;
     }
 }
@@ -55,6 +56,7 @@ TEST(SquareBlur, MatchesReferenceOnEitherPath) {
                 << s.w << "x" << s.h << " Size " << v;
         }
     }
+    resetProcessStateForTests();
 }
 
 TEST(SquareBlur, LastStackRadiusAndFirstBoxRadius) {
@@ -145,12 +147,12 @@ TEST(SquareBlur, WideSumsGiveTheSameBoxMean) {
     // The 64-bit sums of very large frames, here on small ones against the reference.
     for (const Size s : {Size{520, 5}, Size{5, 520}, Size{7, 5}}) {
         const Frame src = noiseWithAlphaShades(s.w, s.h, 17);
-        CSquareBlur::wideSumsForTests() = true;
         CSquareBlur fx(s.w, s.h);
         resetProcessStateForTests();
+        SquareBlur::wideSumsForTests() = true;  // after the reset, which turns it off
         for (double v : {100.0, 1e9}) {
-            const uint32_t r = CSquareBlur::radiusFor(s.w, s.h, v);
-            if (r <= CSquareBlur::kMaxStackRadius) continue;
+            const uint32_t r = SquareBlur::radiusFor(s.w, s.h, v);
+            if (r <= SquareBlur::kMaxStackRadius) continue;
             EXPECT_EQ(render(fx, src, block(17, {v})), boxReference(src, s.w, s.h, r))
                 << s.w << "x" << s.h << " Size " << v;
         }

@@ -8,6 +8,7 @@
 
 #include "effects/noise/Cluster.h"
 #include "framework/random.h"
+#include "framework/vector_path.h"
 #include "support.h"
 
 namespace morvane {
@@ -74,11 +75,11 @@ Frame flatFrame(int w, int h, std::array<unsigned char, 4> p) {
     return f;
 }
 
-class Cluster : public FreshState, public ::testing::WithParamInterface<ClusterLoop> {};
+class Cluster : public FreshState, public ::testing::WithParamInterface<VectorPath> {};
 
 TEST_P(Cluster, SeededFramesFollowTheModel) {
-    if (!clusterLoopAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
-    pinClusterLoopForTests(GetParam());
+    if (!vectorPathAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
+    pinVectorPathForTests(GetParam());
     struct Case {
         Size size;
         double num, dist;
@@ -119,8 +120,8 @@ TEST_P(Cluster, SeededFramesFollowTheModel) {
 // One object over frames whose Num and Dist change (more centres and fewer, Dist inside
 // and outside the integer ranking's range): each frame as the model gives it.
 TEST_P(Cluster, ParametersChangingBetweenFramesGiveEachFrameItsOwn) {
-    if (!clusterLoopAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
-    pinClusterLoopForTests(GetParam());
+    if (!vectorPathAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
+    pinVectorPathForTests(GetParam());
     const int w = 45, h = 31;
     const double values[][2] = {{40, 10}, {3, 10}, {20, 99}, {40, 0}, {1, 50}, {25, -20}, {40, 10}};
     CCluster fx(w, h);
@@ -136,10 +137,10 @@ TEST_P(Cluster, ParametersChangingBetweenFramesGiveEachFrameItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLoops, Cluster,
-                         ::testing::Values(ClusterLoop::Plain, ClusterLoop::Sse2, ClusterLoop::Avx2),
-                         [](const ::testing::TestParamInfo<ClusterLoop>& i) {
-                             return i.param == ClusterLoop::Plain  ? "Plain"
-                                    : i.param == ClusterLoop::Sse2 ? "Sse2"
+                         ::testing::Values(VectorPath::Plain, VectorPath::Sse2, VectorPath::Avx2),
+                         [](const ::testing::TestParamInfo<VectorPath>& i) {
+                             return i.param == VectorPath::Plain  ? "Plain"
+                                    : i.param == VectorPath::Sse2 ? "Sse2"
                                                                    : "Avx2";
                          });
 
