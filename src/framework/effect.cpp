@@ -6,7 +6,7 @@ namespace morvane {
 
 void EffectBase::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
     hostCall([&] {
-        if (info == nullptr || index < 0 || index >= describedCount()) return;
+        if (info == nullptr || index < 0 || index >= describedCount() || !hasState()) return;
         const ParamDesc d = description(index);
         writeParamInfo(info, 0, &d, 1);
         info->index = index;
@@ -20,6 +20,7 @@ void EffectBase::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPara
         return;
     bool rendered = false;
     hostCall([&] {
+        if (!makeState()) return;
         applyBlock(params);
         rendered = renderFrame(src, dst);
     });
