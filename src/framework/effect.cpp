@@ -6,7 +6,7 @@ namespace morvane {
 
 void EffectBase::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
     hostCall([&] {
-        if (info == nullptr || index < 0 || index >= describedCount()) return;
+        if (info == nullptr || index < 0 || index >= describedCount() || !hasState()) return;
         const int field = describedIndex(index);
         if (field < 0) return;
         const ParamDesc d = description(index);
@@ -22,6 +22,7 @@ void EffectBase::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPara
         return;
     bool rendered = false;
     hostCall([&] {
+        if (!makeState()) return;
         applyBlock(params);
         rendered = renderFrame(src, dst);
     });

@@ -174,6 +174,13 @@ protected:
     // Renders one frame; false when the class could not (the base copies the source).
     virtual bool renderFrame(const unsigned char* src, unsigned char* dst) = 0;
 
+    // For a class whose state can be missing (freed on request, or not had for want of
+    // memory): whether it is there, as nothing is described without it; and making it
+    // before a frame's block is read, false when it still cannot be had (the frame then
+    // shows the source).
+    virtual bool hasState() const { return true; }
+    virtual bool makeState() { return true; }
+
     const EffectRules& rules() const { return m_rules; }
 
 private:

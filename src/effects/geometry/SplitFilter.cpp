@@ -122,20 +122,39 @@ SplitClock splitClockForTests() { return decodeClock(g_clock.load(std::memory_or
 
 void resetSplitClockForTests() { g_clock.store(0, std::memory_order_relaxed); }
 
-void CSplitFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double w = m_nWidth, h = m_nHeight;
-    const ParamDesc rows[] = {
-        {L"Param1", MORVANE_PARAM_INT, 0, 0, h},   {L"Param2", MORVANE_PARAM_INT, 1, 1, w},
-        {L"Param3", MORVANE_PARAM_INT, -h, 0, h},  {L"Param4", MORVANE_PARAM_INT, -10, 1, 10},
-        {L"Param5", MORVANE_PARAM_INT, -h, 1, h},  {L"Param6", MORVANE_PARAM_INT, -2, -1, 2},
+// Ranges in the frame's own pixels. The first five values are described but not read.
+const ParamTable<CSplitFilter>& CSplitFilter::parameters() {
+    using P = Param<CSplitFilter>;
+    const auto unread = [](CSplitFilter&, double) {};
+    static const ParamTable<CSplitFilter> table = {
+        P{{}, unread, nullptr,
+          [](const CSplitFilter& c) {
+              return ParamDesc{L"Param1", MORVANE_PARAM_INT, 0, 0, double(c.m_nHeight)};
+          }},
+        P{{}, unread, nullptr,
+          [](const CSplitFilter& c) {
+              return ParamDesc{L"Param2", MORVANE_PARAM_INT, 1, 1, double(c.m_nWidth)};
+          }},
+        P{{}, unread, nullptr,
+          [](const CSplitFilter& c) {
+              const double h = c.m_nHeight;
+              return ParamDesc{L"Param3", MORVANE_PARAM_INT, -h, 0, h};
+          }},
+        P{{L"Param4", MORVANE_PARAM_INT, -10, 1, 10}, unread},
+        P{{}, unread, nullptr,
+          [](const CSplitFilter& c) {
+              const double h = c.m_nHeight;
+              return ParamDesc{L"Param5", MORVANE_PARAM_INT, -h, 1, h};
+          }},
+        P{{L"Param6", MORVANE_PARAM_INT, -2, -1, 2},
+          [](CSplitFilter& c, double v) { c.m_nMode = toInt(v); }},
     };
-    writeParamInfo(info, index, rows);
+    return table;
 }
 
-void CSplitFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
+void CSplitFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    const int m = paramInt(params, 5);
+    const int m = m_nMode;
     if (counterSlot(m) < 0) {
         // A mode without a seam shows the frame as it is.
         copyFrameBytes(src, dst, frameByteCount(w, h));

@@ -3,13 +3,13 @@
 // construction size.
 #include "effects/lens/DefishFilter.h"
 
-#include <cstring>
+#include <cstddef>
 #include <new>
 
 namespace morvane {
 
 CDefishFilter::CDefishFilter(int width, int height)
-    : CBaseFilterProc(width, height), m_param(new defish_param()) {
+    : Effect(width, height), m_param(new defish_param()) {
     defish_param& p = *m_param;
     p.width = width;
     p.height = height;
@@ -29,24 +29,21 @@ CDefishFilter::CDefishFilter(int width, int height)
 // The map goes before the settings that point at it (members die in reverse order).
 CDefishFilter::~CDefishFilter() = default;
 
-void CDefishFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    (void)params;
-    if (src == nullptr || dst == nullptr) return;
+bool CDefishFilter::render(const unsigned char* src, unsigned char* dst) {
     defish_param& p = *m_param;
     if (p.map == nullptr) {
         // Zeroed, with 8 bytes to spare.
         m_map.reset(new (std::nothrow) float[2 * static_cast<std::size_t>(p.width) *
                                                  static_cast<std::size_t>(p.height) +
                                              2]());
-        if (!m_map) {
-            // No memory for the map: the frame passes through unchanged.
-            std::memcpy(dst, src, static_cast<std::size_t>(m_nWidth) * m_nHeight * 4);
-            return;
-        }
+        if (!m_map) return false;  // no memory for the map: the frame passes through
         p.map = m_map.get();
         make_map(p);
     }
-    remap32(m_nWidth, m_nHeight, m_nWidth, m_nHeight, src, dst, p.map, 0u, p.intp);
+    // remap32's public form takes a writable source; it only reads it.
+    remap32(m_nWidth, m_nHeight, m_nWidth, m_nHeight, const_cast<unsigned char*>(src), dst,
+            p.map, 0u, p.intp);
+    return true;
 }
 
 }  // namespace morvane

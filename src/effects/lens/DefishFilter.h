@@ -5,16 +5,16 @@
 
 #include <memory>
 
+#include "framework/effect.h"
 #include "morvane/geometry.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CDefishFilter : public CBaseFilterProc {
+class CDefishFilter final : public Effect<CDefishFilter> {
 public:
     CDefishFilter(int width, int height);
     ~CDefishFilter() override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    bool render(const unsigned char* src, unsigned char* dst);
 
     // The interpolator for p's index (0..6), null for any other; not used by the effect,
     // which keeps the bilinear one it was built with.

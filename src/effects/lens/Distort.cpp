@@ -8,11 +8,6 @@
 namespace morvane {
 namespace {
 
-const ParamDesc kParams[] = {
-    {L"Amplitude", MORVANE_PARAM_INT, 0, 100, 300},
-    {L"Frequency", MORVANE_PARAM_INT, 0, 100, 200},
-};
-
 // A grid coordinate in 16.16, truncated toward zero. Coordinates beyond +-2^40 (2^24
 // pixels, far outside any frame) are held there so that the cell arithmetic stays well
 // inside 64 bits; NaN, from an infinite sine argument, gives 0.
@@ -29,23 +24,23 @@ inline int64_t floorShift(int64_t v, int s) { return v >= 0 ? v >> s : ~(~v >> s
 
 }  // namespace
 
-CDistort::CDistort(int width, int height) : CBaseFilterProc(width, height) {
+CDistort::CDistort(int width, int height) : Effect(width, height, {0, WithoutBlock::Zeros}) {
     if (width >= 8 && height >= 8)
         m_grid = allocateZeroed<GridPoint>(static_cast<std::size_t>(gridColumns()) *
                                            static_cast<std::size_t>(gridRows()));
 }
 
-void CDistort::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        const double current[] = {amplitude * 100, frequency * 100};
-        writeParamInfo(info, index, kParams, current);
-    });
-}
-
-void CDistort::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || m_nWidth < 1 || m_nHeight < 1) return;
-    if (!hostCall([&] { render(src, dst, params); }))
-        copyFrameBytes(src, dst, frameByteCount(m_nWidth, m_nHeight));
+// The host's percent is kept as a factor and reported back in percent.
+const ParamTable<CDistort>& CDistort::parameters() {
+    static const ParamTable<CDistort> table = {
+        {{L"Amplitude", MORVANE_PARAM_INT, 0, 100, 300},
+         [](CDistort& c, double v) { c.amplitude = toFinite(v) / 100; },
+         [](const CDistort& c) { return c.amplitude * 100; }},
+        {{L"Frequency", MORVANE_PARAM_INT, 0, 100, 200},
+         [](CDistort& c, double v) { c.frequency = toFinite(v) / 100; },
+         [](const CDistort& c) { return c.frequency * 100; }},
+    };
+    return table;
 }
 
 void CDistort::BuildGrid(GridPoint* grid) const {
@@ -115,25 +110,18 @@ void CDistort::InterpolateGrid(const GridPoint* grid, const unsigned char* src,
     }
 }
 
-void CDistort::render(const unsigned char* src, unsigned char* dst,
-                      const _tagEffectParams* params) {
+bool CDistort::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth;
     const int h = m_nHeight;
-    amplitude = toFinite(paramValue(params, 0)) / 100;
-    frequency = toFinite(paramValue(params, 1)) / 100;
-
     if (w < 8 || h < 8) {
         // No whole cell (and for a single row or column no envelope): the frame passes.
         copyFrameBytes(src, dst, frameByteCount(w, h));
-        return;
+        return true;
     }
     if (!m_grid) {
         m_grid = allocateZeroed<GridPoint>(static_cast<std::size_t>(gridColumns()) *
                                            static_cast<std::size_t>(gridRows()));
-        if (!m_grid) {
-            copyFrameBytes(src, dst, frameByteCount(w, h));
-            return;
-        }
+        if (!m_grid) return false;  // out of memory
     }
     BuildGrid(m_grid.get());
     InterpolateGrid(m_grid.get(), src, dst);
@@ -152,6 +140,7 @@ void CDistort::render(const unsigned char* src, unsigned char* dst,
         const std::size_t at = 4 * static_cast<std::size_t>(coveredH) * w;
         std::memcpy(dst + at, src + at, 4 * static_cast<std::size_t>(h - coveredH) * w);
     }
+    return true;
 }
 
 }  // namespace morvane

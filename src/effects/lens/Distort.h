@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CDistort : public CBaseFilterProc {
+class CDistort final : public Effect<CDistort> {
 public:
     // A source position in 16.16 fixed point. 64 bits wide, so that positions of wide
     // frames and their differences never overflow; within the 32-bit range the arithmetic
@@ -25,8 +25,8 @@ public:
     };
 
     CDistort(int width, int height);
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CDistort>& parameters();
+    bool render(const unsigned char* src, unsigned char* dst);
 
     // Points per grid row and column: w / 8 + 1 and h / 8 + 1.
     int gridColumns() const { return m_nWidth / 8 + 1; }
@@ -45,8 +45,6 @@ public:
     double frequency = 1.0;
 
 private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
-
     ZeroedArray<GridPoint> m_grid;  // kept between frames; rebuilt every frame
 };
 

@@ -9,10 +9,6 @@
 namespace morvane {
 namespace {
 
-const ParamDesc kParams[] = {
-    {L"Size", MORVANE_PARAM_INT, 1, 50, 100},
-};
-
 // Truncated source position (non-negative here) held to a line of n samples: the right
 // lens reaches column w itself, and on a one-row frame the middle row is row 1.
 int sampleIndex(double v, int n) {
@@ -23,26 +19,22 @@ int sampleIndex(double v, int n) {
 
 }  // namespace
 
-void CDoubleFisheye::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        const double current[] = {static_cast<double>(Size)};
-        writeParamInfo(info, index, kParams, current);
-    });
+// Size is held to 0..100, kept and reported back.
+const ParamTable<CDoubleFisheye>& CDoubleFisheye::parameters() {
+    static const ParamTable<CDoubleFisheye> table = {
+        {{L"Size", MORVANE_PARAM_INT, 1, 50, 100},
+         [](CDoubleFisheye& c, double v) {
+             const int size = toInt(v);
+             c.Size = size < 0 ? 0 : (size > 100 ? 100 : size);
+         },
+         [](const CDoubleFisheye& c) { return static_cast<double>(c.Size); }},
+    };
+    return table;
 }
 
-void CDoubleFisheye::DoEffect(unsigned char* src, unsigned char* dst,
-                              _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || m_nWidth < 1 || m_nHeight < 1) return;
-    if (!hostCall([&] { render(src, dst, params); }))
-        copyFrameBytes(src, dst, frameByteCount(m_nWidth, m_nHeight));
-}
-
-void CDoubleFisheye::render(const unsigned char* src, unsigned char* dst,
-                            const _tagEffectParams* params) {
+void CDoubleFisheye::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth;
     const int h = m_nHeight;
-    int size = paramInt(params, 0);
-    Size = size < 0 ? 0 : (size > 100 ? 100 : size);
 
     // At most w / 2: the two lenses never overlap.
     const int radius = static_cast<int>(static_cast<double>(w) * Size / 200.0);

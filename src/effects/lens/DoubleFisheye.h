@@ -6,20 +6,17 @@
 #ifndef MORVANE_EFFECTS_LENS_DOUBLEFISHEYE_H
 #define MORVANE_EFFECTS_LENS_DOUBLEFISHEYE_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CDoubleFisheye : public CBaseFilterProc {
+class CDoubleFisheye final : public Effect<CDoubleFisheye> {
 public:
-    CDoubleFisheye(int width, int height) : CBaseFilterProc(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CDoubleFisheye(int width, int height) : Effect(width, height, {0, WithoutBlock::Zeros}) {}
+    static const ParamTable<CDoubleFisheye>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     int Size = 50;
-
-private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
 };
 
 }  // namespace morvane

@@ -21,12 +21,6 @@
 namespace morvane {
 namespace {
 
-const ParamDesc kParams[] = {
-    {L"X", MORVANE_PARAM_INT, 0, 50, 100},
-    {L"Y", MORVANE_PARAM_INT, 0, 50, 100},
-    {L"Radius", MORVANE_PARAM_INT, 0, 80, 100},
-};
-
 // An offset from the centre held to +-(2^31 - 1). The radius is an int, so an offset that
 // large is outside the disc either way, and the sum of two held squares fits in 64 bits.
 int64_t holdOffset(int64_t v) {
@@ -163,30 +157,29 @@ __attribute__((target("avx2"))) int flashRowAvx2(const unsigned char* in, unsign
 
 }  // namespace
 
-void CFlash::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        const double current[] = {static_cast<double>(X), static_cast<double>(Y),
-                                  static_cast<double>(Radius)};
-        writeParamInfo(info, index, kParams, current);
-    });
+// The frame's values are kept as given, apart from the presets, which are what is reported.
+const ParamTable<CFlash>& CFlash::parameters() {
+    static const ParamTable<CFlash> table = {
+        {{L"X", MORVANE_PARAM_INT, 0, 50, 100}, [](CFlash& c, double v) { c.m_frameX = v; },
+         [](const CFlash& c) { return static_cast<double>(c.X); }},
+        {{L"Y", MORVANE_PARAM_INT, 0, 50, 100}, [](CFlash& c, double v) { c.m_frameY = v; },
+         [](const CFlash& c) { return static_cast<double>(c.Y); }},
+        {{L"Radius", MORVANE_PARAM_INT, 0, 80, 100},
+         [](CFlash& c, double v) { c.m_frameRadius = v; },
+         [](const CFlash& c) { return static_cast<double>(c.Radius); }},
+    };
+    return table;
 }
 
-void CFlash::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || m_nWidth < 1 || m_nHeight < 1) return;
-    if (!hostCall([&] { render(src, dst, params); }))
-        copyFrameBytes(src, dst, frameByteCount(m_nWidth, m_nHeight));
-}
-
-void CFlash::render(const unsigned char* src, unsigned char* dst,
-                    const _tagEffectParams* params) {
+void CFlash::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth;
     const int h = m_nHeight;
     const float diagonal = std::sqrt(static_cast<float>(static_cast<int64_t>(h) * h) +
                                      static_cast<float>(w) * static_cast<float>(w));
-    const int radius = toInt(diagonal * paramValue(params, 2) / 100);
+    const int radius = toInt(diagonal * m_frameRadius / 100);
     Disc c;
-    c.cy = toInt(h * paramValue(params, 1) / 100);
-    c.cx = toInt(w * paramValue(params, 0) / 100);
+    c.cy = toInt(h * m_frameY / 100);
+    c.cx = toInt(w * m_frameX / 100);
     // A zero radius leaves every pixel outside.
     c.r2 = static_cast<int64_t>(radius) * radius;
     c.fr = static_cast<float>(radius);

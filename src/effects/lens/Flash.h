@@ -6,15 +6,15 @@
 #ifndef MORVANE_EFFECTS_LENS_FLASH_H
 #define MORVANE_EFFECTS_LENS_FLASH_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CFlash : public CBaseFilterProc {
+class CFlash final : public Effect<CFlash> {
 public:
-    CFlash(int width, int height) : CBaseFilterProc(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CFlash(int width, int height) : Effect(width, height, {0, WithoutBlock::Zeros}) {}
+    static const ParamTable<CFlash>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Presets; the frames never change them.
     int X = 50;
@@ -22,7 +22,10 @@ public:
     int Radius = 80;
 
 private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
+    // The frame's values as the host gave them.
+    double m_frameX = 0;
+    double m_frameY = 0;
+    double m_frameRadius = 0;
 };
 
 }  // namespace morvane

@@ -8,39 +8,33 @@
 namespace morvane {
 namespace {
 
-const ParamDesc kParams[] = {
-    {L"X", MORVANE_PARAM_INT, 0, 50, 100},
-    {L"Y", MORVANE_PARAM_INT, 0, 50, 100},
-    {L"Center", MORVANE_PARAM_INT, 0, 50, 100},
-    {L"Edges", MORVANE_PARAM_INT, 0, 50, 100},
-};
-
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
 }  // namespace
 
-void CLensCorrection::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        const double current[] = {X * 100, Y * 100, Center * 100, Edges * 100};
-        writeParamInfo(info, index, kParams, current);
-    });
+// The frame's values become its settings: the centre in pixels, the terms as fractions. The
+// defaults reported are the presets, in percent.
+const ParamTable<CLensCorrection>& CLensCorrection::parameters() {
+    using C = CLensCorrection;
+    static const ParamTable<C> table = {
+        {{L"X", MORVANE_PARAM_INT, 0, 50, 100},
+         [](C& c, double v) { c.m_settings.cx = double(c.m_nWidth) * toFinite(v) / 100; },
+         [](const C& c) { return c.X * 100; }},
+        {{L"Y", MORVANE_PARAM_INT, 0, 50, 100},
+         [](C& c, double v) { c.m_settings.cy = double(c.m_nHeight) * toFinite(v) / 100; },
+         [](const C& c) { return c.Y * 100; }},
+        {{L"Center", MORVANE_PARAM_INT, 0, 50, 100},
+         [](C& c, double v) { c.m_settings.c1 = toFinite(v) / 100; },
+         [](const C& c) { return c.Center * 100; }},
+        {{L"Edges", MORVANE_PARAM_INT, 0, 50, 100},
+         [](C& c, double v) { c.m_settings.c2 = toFinite(v) / 100; },
+         [](const C& c) { return c.Edges * 100; }},
+    };
+    return table;
 }
 
-void CLensCorrection::DoEffect(unsigned char* src, unsigned char* dst,
-                               _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || m_nWidth < 1 || m_nHeight < 1) return;
-    if (!hostCall([&] { render(src, dst, params); }))
-        copyFrameBytes(src, dst, frameByteCount(m_nWidth, m_nHeight));
-}
-
-void CLensCorrection::render(const unsigned char* src, unsigned char* dst,
-                             const _tagEffectParams* params) {
-    const double fw = static_cast<double>(m_nWidth);
-    const double fh = static_cast<double>(m_nHeight);
-    const Settings s = {fw * toFinite(paramValue(params, 0)) / 100,
-                        fh * toFinite(paramValue(params, 1)) / 100,
-                        toFinite(paramValue(params, 2)) / 100,
-                        toFinite(paramValue(params, 3)) / 100};
+void CLensCorrection::render(const unsigned char* src, unsigned char* dst) {
+    const Settings& s = m_settings;
     const std::size_t pixels = static_cast<std::size_t>(m_nWidth) * m_nHeight;
     // The same settings to the bit: the map gives the pixels the formula would.
     if (m_mapValid && std::memcmp(&s, &m_mapSettings, sizeof s) == 0) {

@@ -12,16 +12,16 @@
 
 #include <cstdint>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CLensCorrection : public CBaseFilterProc {
+class CLensCorrection final : public Effect<CLensCorrection> {
 public:
-    CLensCorrection(int width, int height) : CBaseFilterProc(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CLensCorrection(int width, int height) : Effect(width, height, {0, WithoutBlock::Zeros}) {}
+    static const ParamTable<CLensCorrection>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Presets (fractions); the frames never change them.
     double X = 0.5;
@@ -35,12 +35,12 @@ private:
         double cx, cy, c1, c2;
     };
 
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
     // Renders the frame pixel by pixel from the formula, writing each pixel's source offset
     // (-1 for black) into map when it is not null.
     void renderFromFormula(const unsigned char* src, unsigned char* dst, const Settings& s,
                            int32_t* map) const;
 
+    Settings m_settings{};  // the settings of the frame being rendered
     ZeroedArray<int32_t> m_map;
     bool m_mapValid = false;
     Settings m_mapSettings{};  // the settings the map was built for

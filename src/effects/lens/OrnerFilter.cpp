@@ -9,7 +9,7 @@
 namespace morvane {
 
 COrnerFilter::COrnerFilter(int width, int height)
-    : CBaseFilterProc(width, height), m_param(new corner_param()) {
+    : Effect(width, height), m_param(new corner_param()) {
     corner_param& p = *m_param;
     p.height = height;
     p.width = width;
@@ -44,16 +44,13 @@ bool COrnerFilter::buildMap() {
     return true;
 }
 
-void COrnerFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    (void)params;
-    if (src == nullptr || dst == nullptr) return;
-    if (m_param->map == nullptr && !buildMap()) {
-        // No memory for the map: the frame passes through unchanged.
-        std::memcpy(dst, src, static_cast<std::size_t>(m_nWidth) * m_nHeight * 4);
-        return;
-    }
-    remap32(m_nWidth, m_nHeight, m_nWidth, m_nHeight, src, dst, m_param->map, 0xFF000000u,
-            interpNN_b32);
+bool COrnerFilter::render(const unsigned char* src, unsigned char* dst) {
+    // No memory for the map: the frame passes through.
+    if (m_param->map == nullptr && !buildMap()) return false;
+    // remap32's public form takes a writable source; it only reads it.
+    remap32(m_nWidth, m_nHeight, m_nWidth, m_nHeight, const_cast<unsigned char*>(src), dst,
+            m_param->map, 0xFF000000u, interpNN_b32);
+    return true;
 }
 
 }  // namespace morvane

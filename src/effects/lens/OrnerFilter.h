@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "framework/effect.h"
 #include "morvane/geometry.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
@@ -23,11 +23,11 @@ struct corner_param {
     float* map;
 };
 
-class COrnerFilter : public CBaseFilterProc {
+class COrnerFilter final : public Effect<COrnerFilter> {
 public:
     COrnerFilter(int width, int height);
     ~COrnerFilter() override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    bool render(const unsigned char* src, unsigned char* dst);
 
     const corner_param& param() const { return *m_param; }
 
