@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
@@ -237,6 +238,41 @@ protected:
 private:
     C& self() { return static_cast<C&>(*this); }
     const C& self() const { return static_cast<const C&>(*this); }
+};
+
+// The base of the transitions, the effects a host drives through DoEffectEx with the frame's
+// index within the clip and the clip's length. It does the guard Effect<C> does: null frames
+// are not rendered, no exception reaches the host, and a frame the class cannot render
+// (render returns false, or throws) gets a copy of the source. Transitions have no
+// parameters: GetParamsInfo and DoEffect stay the public base's, which do nothing. C writes
+//   void render(const unsigned char* src, unsigned char* dst, long frameIndex,
+//               long frameCount);   (or bool: false when it could not)
+template <class C>
+class Transition : public CTimeRelateFilter {
+public:
+    using CTimeRelateFilter::CTimeRelateFilter;
+
+    void DoEffectEx(unsigned char* src, unsigned char* dst, _tagEffectParams* params,
+                    long frameIndex, long frameCount, double extra) final {
+        (void)params;
+        (void)extra;
+        if (src == nullptr || dst == nullptr) return;
+        bool rendered = false;
+        hostCall([&] {
+            C& self = static_cast<C&>(*this);
+            if constexpr (std::is_same<decltype(self.render(src, dst, frameIndex, frameCount)),
+                                       bool>::value) {
+                rendered = self.render(src, dst, frameIndex, frameCount);
+            } else {
+                self.render(src, dst, frameIndex, frameCount);
+                rendered = true;
+            }
+        });
+        if (!rendered && src != dst)
+            std::memcpy(dst, src,
+                        static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight) *
+                            4u);
+    }
 };
 
 }  // namespace morvane

@@ -12,15 +12,7 @@
 namespace morvane {
 namespace {
 
-constexpr int kEffectId = 58;
 constexpr int kGrid = 256;  // side of the noise grid, indices wrap modulo 256
-
-const ParamDesc kParams[] = {
-    {L"Density", MORVANE_PARAM_INT, 0, 3, 10},
-    {L"InterActive", MORVANE_PARAM_SWITCH, 0, 0, 1},
-    {L"Speed", MORVANE_PARAM_INT, 0, 3, 10},
-    {L"CloudsIsColor", MORVANE_PARAM_SWITCH, 0, 0, 1},
-};
 
 int hold0255(int64_t v) { return static_cast<int>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
@@ -39,8 +31,30 @@ int scroll(int offset, int size, int step) {
 
 }  // namespace
 
-CCloudsFilter::CCloudsFilter(int width, int height) : CBaseFilterProc(width, height) {
+CCloudsFilter::CCloudsFilter(int width, int height)
+    : Effect(width, height, {58, WithoutBlock::Skip}) {
     SetExponentialClouds(false);
+}
+
+// Each default reports the value the object holds. A new Density draws new layers.
+const ParamTable<CCloudsFilter>& CCloudsFilter::parameters() {
+    static const ParamTable<CCloudsFilter> table = {
+        {{L"Density", MORVANE_PARAM_INT, 0, 3, 10},
+         [](CCloudsFilter& c, double v) {
+             const int density = toInt(v);
+             c.m_densityChanged = density != c.Density;
+             c.Density = density;
+         },
+         [](const CCloudsFilter& c) { return static_cast<double>(c.Density); }},
+        {{L"InterActive", MORVANE_PARAM_SWITCH, 0, 0, 1},
+         [](CCloudsFilter& c, double v) { c.m_interactiveAsked = toFinite(v) != 0.0; },
+         [](const CCloudsFilter& c) { return c.InterActive != 0 ? 1.0 : 0.0; }},
+        param<&CCloudsFilter::Speed>(L"Speed", MORVANE_PARAM_INT, 0, 3, 10, Reports::Current),
+        {{L"CloudsIsColor", MORVANE_PARAM_SWITCH, 0, 0, 1},
+         [](CCloudsFilter& c, double v) { c.CloudsIsColor = static_cast<unsigned char>(toInt(v)); },
+         [](const CCloudsFilter& c) { return static_cast<double>(c.CloudsIsColor); }},
+    };
+    return table;
 }
 
 double CCloudsFilter::CloudExpCurve(double t) {
@@ -96,31 +110,8 @@ void CCloudsFilter::GeneratePlasma(int* layer) {
     }
 }
 
-void CCloudsFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        const double current[] = {static_cast<double>(Density), InterActive != 0 ? 1.0 : 0.0,
-                                  static_cast<double>(Speed),
-                                  static_cast<double>(CloudsIsColor)};
-        writeParamInfo(info, index, kParams, current);
-    });
-}
-
-void CCloudsFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (params->effectId != kEffectId || m_nWidth < 1 || m_nHeight < 1) return;
-    if (!hostCall([&] { render(src, dst, params); }))
-        copyFrameBytes(src, dst, frameByteCount(m_nWidth, m_nHeight));
-}
-
-void CCloudsFilter::render(const unsigned char* src, unsigned char* dst,
-                           const _tagEffectParams* params) {
+void CCloudsFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    const int density = paramInt(params, 0);
-    const bool densityChanged = density != Density;
-    Density = density;
-    const bool interactive = toFinite(paramValue(params, 1)) != 0.0;
-    Speed = paramInt(params, 2);
-    CloudsIsColor = static_cast<unsigned char>(paramInt(params, 3));
     m_speedX = m_speedY = Speed;
     m_target = dst;
     copyFrameBytes(src, dst, frameByteCount(w, h));
@@ -133,11 +124,11 @@ void CCloudsFilter::render(const unsigned char* src, unsigned char* dst,
         GeneratePlasma(layer.get());
     }
     // Compared before it is stored, so that switching the curve takes effect.
-    if ((InterActive != 0) != interactive) {
-        InterActive = interactive ? 1 : 0;
-        SetExponentialClouds(interactive);
+    if ((InterActive != 0) != m_interactiveAsked) {
+        InterActive = m_interactiveAsked ? 1 : 0;
+        SetExponentialClouds(m_interactiveAsked);
     }
-    if (densityChanged)
+    if (m_densityChanged)
         for (auto& layer : m_layers) GeneratePlasma(layer.get());
 
     const int steps[3] = {Speed, Speed / 2, Speed / 3};

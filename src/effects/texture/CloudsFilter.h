@@ -9,16 +9,16 @@
 #ifndef MORVANE_EFFECTS_TEXTURE_CLOUDSFILTER_H
 #define MORVANE_EFFECTS_TEXTURE_CLOUDSFILTER_H
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CCloudsFilter : public CBaseFilterProc {
+class CCloudsFilter final : public Effect<CCloudsFilter> {
 public:
     CCloudsFilter(int width, int height);
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CCloudsFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Rebuilds the cloud curve: the identity (linear) or the exponential curve, with every
     // entry below 100 set to 0.
@@ -42,7 +42,6 @@ public:
     unsigned char CloudsIsColor = 0;
 
 private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
     void composite(unsigned char* dst) const;
 
     ZeroedArray<int> m_layers[3];
@@ -53,6 +52,10 @@ private:
     int m_speedY = 0;
     unsigned char m_curve[256];
     unsigned char* m_target = nullptr;  // destination of the frame being rendered
+    // What the frame's block brought: whether Density changed, and InterActive as asked
+    // (the frame switches the curve once its layers exist).
+    bool m_densityChanged = false;
+    bool m_interactiveAsked = false;
 };
 
 }  // namespace morvane

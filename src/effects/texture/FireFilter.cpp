@@ -10,19 +10,10 @@
 namespace morvane {
 namespace {
 
-constexpr int kEffectId = 57;
 // The mean of MakeLines reads two bytes past the last line's end: the buffer has them.
 constexpr std::size_t kPadding = 2;
 // Above this the palette ramp would start at a negative index.
 constexpr int kHighestFlame = 85;
-
-const ParamDesc kParams[] = {
-    {L"FireSourcePosX", MORVANE_PARAM_INT, 0, 0, 100},
-    {L"FireWidthArea", MORVANE_PARAM_INT, 0, 100, 100},
-    {L"FireSourcePosY", MORVANE_PARAM_INT, 0, 1, 100},
-    {L"FlameHeight", MORVANE_PARAM_INT, 0, 60, 60},
-    {L"FireAlpha", MORVANE_PARAM_INT, 0, 150, 255},
-};
 
 // Channels of a 0x00BBGGRR colour stop.
 int stopChannel(uint32_t stop, int channel) {  // 0 red, 1 green, 2 blue
@@ -42,7 +33,32 @@ int64_t floorShift8(int64_t v) { return v >= 0 ? v >> 8 : -((-v + 255) >> 8); }
 }  // namespace
 
 CFireFilter::CFireFilter(int width, int height)
-    : CBaseFilterProc(width, height), m_lineCount(height + 3) {}
+    : Effect(width, height, {57, WithoutBlock::Skip}), m_lineCount(height + 3) {}
+
+// Each default reports the value the object holds, on the host's scale: the range in
+// percent of the width, the hot-spot line in percent of the height (at least 1), the flame
+// height held to 1..85.
+const ParamTable<CFireFilter>& CFireFilter::parameters() {
+    static const ParamTable<CFireFilter> table = {
+        {{L"FireSourcePosX", MORVANE_PARAM_INT, 0, 0, 100},
+         [](CFireFilter& c, double v) { c.FireSourcePosX = toFinite(v) / 100; },
+         [](const CFireFilter& c) { return c.FireSourcePosX * 100; }},
+        {{L"FireWidthArea", MORVANE_PARAM_INT, 0, 100, 100},
+         [](CFireFilter& c, double v) { c.FireWidthArea = toFinite(v) / 100; },
+         [](const CFireFilter& c) { return c.FireWidthArea * 100; }},
+        {{L"FireSourcePosY", MORVANE_PARAM_INT, 0, 1, 100},
+         [](CFireFilter& c, double v) { c.m_posYAsked = std::max(1, toInt(v)); },
+         [](const CFireFilter& c) { return static_cast<double>(c.FireSourcePosY); }},
+        {{L"FlameHeight", MORVANE_PARAM_INT, 0, 60, 60},
+         [](CFireFilter& c, double v) {
+             c.FlameHeight = std::min(kHighestFlame, std::max(1, toInt(v)));
+         },
+         [](const CFireFilter& c) { return static_cast<double>(c.FlameHeight); }},
+        param<&CFireFilter::FireAlpha>(L"FireAlpha", MORVANE_PARAM_INT, 0, 150, 255,
+                                       Reports::Current),
+    };
+    return table;
+}
 
 int CFireFilter::hotLine() const {
     const int64_t s = static_cast<int64_t>(m_nHeight) * FireSourcePosY / 100;
@@ -251,36 +267,13 @@ void CFireFilter::blend(unsigned char* frame, std::size_t pitch, int alpha, bool
     }
 }
 
-void CFireFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        const double current[] = {FireSourcePosX * 100, FireWidthArea * 100,
-                                  static_cast<double>(FireSourcePosY),
-                                  static_cast<double>(FlameHeight),
-                                  static_cast<double>(FireAlpha)};
-        writeParamInfo(info, index, kParams, current);
-    });
-}
-
-void CFireFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (params->effectId != kEffectId || m_nWidth < 1 || m_nHeight < 1) return;
-    if (!hostCall([&] { render(src, dst, params); }))
-        copyFrameBytes(src, dst, frameByteCount(m_nWidth, m_nHeight));
-}
-
-void CFireFilter::render(const unsigned char* src, unsigned char* dst,
-                         const _tagEffectParams* params) {
-    FireSourcePosX = toFinite(paramValue(params, 0)) / 100;
-    FireWidthArea = toFinite(paramValue(params, 1)) / 100;
-    const int posY = std::max(1, paramInt(params, 2));
-    FlameHeight = std::min(kHighestFlame, std::max(1, paramInt(params, 3)));
-    FireAlpha = paramInt(params, 4);
+void CFireFilter::render(const unsigned char* src, unsigned char* dst) {
     copyFrameBytes(src, dst, frameByteCount(m_nWidth, m_nHeight));
 
     // The buffer first, so that a new hot-spot height can clear it on the first frame too.
     if (!InitFire()) return;  // no memory: the frame stays the source
-    if (posY != FireSourcePosY) {
-        FireSourcePosY = posY;
+    if (m_posYAsked != FireSourcePosY) {
+        FireSourcePosY = m_posYAsked;
         std::memset(m_fire.get(), 0, m_fireBytes + kPadding);
     }
     ClrHotSpots();

@@ -16,16 +16,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CFireFilter : public CBaseFilterProc {
+class CFireFilter final : public Effect<CFireFilter> {
 public:
     CFireFilter(int width, int height);
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CFireFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Sets the line count, allocates the zeroed fire buffer when missing (false when memory
     // is short), rebuilds the line list and the palette.
@@ -61,7 +61,6 @@ public:
     int FireAlpha = 150;
 
 private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
     void blend(unsigned char* frame, std::size_t pitch, int alpha, bool blackToo) const;
     unsigned char* line(int l) { return m_fire.get() + m_lines[static_cast<std::size_t>(l)]; }
     const unsigned char* line(int l) const {
@@ -71,6 +70,7 @@ private:
     void spreadRange(int& first, int& end) const;
 
     int m_lineCount;
+    int m_posYAsked = 1;  // the frame's FireSourcePosY; a change puts the fire out
     int m_hotChance = 20;   // in 101
     int m_longestRun = 35;
     // Colour stops as 0x00BBGGRR: black, red, yellow, white.

@@ -2,13 +2,15 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
-#include "framework/params.h"
+#include "framework/zeroed_buffer.h"
 
 namespace morvane {
 
-CPlasmaFilter::CPlasmaFilter(int width, int height) : CBaseFilterProc(width, height) { Init(); }
+CPlasmaFilter::CPlasmaFilter(int width, int height)
+    : Effect(width, height, {0, WithoutBlock::Skip}) {
+    Init();
+}
 
 void CPlasmaFilter::Init() {
     m_width = m_nWidth;
@@ -51,14 +53,13 @@ uint32_t CPlasmaFilter::Palette2RGB(int index) const {
     return static_cast<uint32_t>(e[0]) << 16 | static_cast<uint32_t>(e[1]) << 8 | e[2];
 }
 
-void CPlasmaFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    // Nothing in a frame can throw but the row buffer; then the frame is left as it is.
-    hostCall([&] { render(dst); });
-}
-
-void CPlasmaFilter::render(unsigned char* dst) {
+void CPlasmaFilter::render(const unsigned char* src, unsigned char* dst) {
+    (void)src;  // the plasma replaces the picture
     Init();
+    // The sums of the row waves; without memory for them the frame is left as it is.
+    const int w = m_width > 0 ? m_width : 0;
+    const ZeroedArray<int> along = allocateZeroed<int>(static_cast<std::size_t>(w));
+    if (!along) return;
     auto stepOf = [this](int k, int c) {
         return static_cast<unsigned>(static_cast<int>(m_factor[k][c] * m_step[k][c]));
     };
@@ -76,8 +77,7 @@ void CPlasmaFilter::render(unsigned char* dst) {
     }
     // Every row starts its two row waves at the same phases, so their sum is one table.
     // The 16-bit indices are only ever used modulo 512, which their wrap leaves alone.
-    const int w = m_width, h = m_height;
-    std::vector<int> along(static_cast<std::size_t>(w > 0 ? w : 0));
+    const int h = m_height;
     unsigned i = m_phase[0] + di, j = m_phase[1] + dj;
     for (int x = 0; x < w; ++x) {
         along[x] = m_sine[j & 511] + m_sine[i & 511];

@@ -7,14 +7,14 @@
 
 #include <cstdint>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CPlasmaFilter : public CBaseFilterProc {
+class CPlasmaFilter final : public Effect<CPlasmaFilter> {
 public:
     CPlasmaFilter(int width, int height);
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Rebuilds the sizes, the sine table, the palette and the wave steps (every frame).
     void Init();
@@ -26,8 +26,6 @@ public:
     uint16_t phase(int i) const { return m_phase[i & 3]; }
 
 private:
-    void render(unsigned char* dst);
-
     // Sizes as Init stores them. The row pitch is an int: 16 bits would wrap from 8192
     // pixels on.
     int m_width = 0;

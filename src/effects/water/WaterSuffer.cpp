@@ -17,7 +17,7 @@ uint32_t angleStep(double perSecond, double fps) {
 }  // namespace
 
 CWaterSuffer::CWaterSuffer(int width, int height)
-    : CBaseFilterProc(width, height), m_surface(width, height) {
+    : WaterEffect(width, height, {0, WithoutBlock::Keep}) {
     water::fillSineTables(m_sine, m_cosine);
     m_a1 = water::nextState(m_surface.state) & 2047u;
     m_a2 = water::nextState(m_surface.state) & 2047u;
@@ -25,18 +25,9 @@ CWaterSuffer::CWaterSuffer(int width, int height)
 
 void CWaterSuffer::FCreateSines() { water::fillSineTables(m_sine, m_cosine); }
 
-void CWaterSuffer::CalcWater(int page, int damping) { m_surface.calc(page, damping); }
-
-void CWaterSuffer::DrawWater(int page) {
-    if (m_dst != nullptr) m_surface.drawPairs(page, 1, m_pixels, m_dst);
-}
-
 void CWaterSuffer::SineBlob(int64_t x, int64_t y, int radius, int height, int page) {
     const int64_t r = radius;
-    const int64_t w = m_nWidth, h = m_nHeight;
-    if (x < 0 && !m_surface.placeCoordinate(x, r, w - 2 * r - 1)) return;
-    if (y < 0 && !m_surface.placeCoordinate(y, r, h - 2 * r - 1)) return;
-    if (r <= 0) return;
+    if (!placeInFrame(x, y, r) || r <= 0) return;
     const double q = 1024.0 / static_cast<double>(r);
     const float q2 = static_cast<float>(q * q);
     const int* cosine = m_cosine;
@@ -91,29 +82,7 @@ void CWaterSuffer::surf(int page) {
 void CWaterSuffer::WaterUpData() {
     const int page = m_surface.selector;
     surf(page);
-    // DrawWater and CalcWater, in one pass.
-    if (m_dst != nullptr)
-        m_surface.refractAndStep(page, 1, m_pixels, m_dst, m_damping);
-    else
-        CalcWater(page ^ 1, m_damping);
-    m_surface.selector = page ^ 1;
-}
-
-void CWaterSuffer::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    (void)params;  // no parameters
-    if (src == nullptr || dst == nullptr) return;
-    const bool done = hostCall([&] {
-        if (!m_surface.allocate()) {
-            copyFrameBytes(src, dst, m_surface.frameBytes());
-            return;
-        }
-        m_pixels = m_surface.pixelsToRefract(src, dst);
-        m_dst = dst;
-        WaterUpData();
-    });
-    if (!done) copyFrameBytes(src, dst, m_surface.frameBytes());
-    m_dst = nullptr;
-    m_pixels = nullptr;
+    drawAndStep(page, m_damping);
 }
 
 }  // namespace morvane

@@ -6,32 +6,29 @@
 
 #include <cstdint>
 
-#include "effects/water/water_surface.h"
-#include "morvane/plugin.h"
+#include "effects/water/water_effect.h"
 
 namespace morvane {
 
-class CWaterSuffer : public CBaseFilterProc {
+class CWaterSuffer final : public WaterEffect<CWaterSuffer> {
 public:
     // Bit of the flags that selects point pokes over sine blobs (clear in the preset).
     static constexpr uint32_t kPointPokes = 0x4000;
 
     CWaterSuffer(int width, int height);
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
-    // The surfer step, refraction and wave step; DoEffect ends with it.
+    // The surfer step, refraction and wave step; each frame ends with it.
     virtual void WaterUpData();
 
     void FCreateSines();
-    void CalcWater(int page, int damping);
-    void DrawWater(int page);
-    static unsigned Isqrt(unsigned x) { return water::isqrt(x); }
     // Adds ((cos[d] + 65535) * height) >> 19 over the disc of the radius, d the distance in
     // 1024ths of the radius: a smooth bump (a dip for a negative height) of height / 4 at
     // the centre. A negative x or y is placed at random.
     void SineBlob(int64_t x, int64_t y, int radius, int height, int page);
 
+    // Slope multiplier of the refraction.
+    int multiplier() const { return 1; }
+
     // Inspection for tests.
-    const water::Surface& surface() const { return m_surface; }
     uint32_t angle1() const { return m_a1; }
     uint32_t angle2() const { return m_a2; }
     int64_t previousX() const { return m_px; }
@@ -41,7 +38,6 @@ public:
 private:
     void surf(int page);
 
-    water::Surface m_surface;
     int m_sine[water::kTableSize];
     int m_cosine[water::kTableSize];
     uint32_t m_flags = 0;
@@ -51,8 +47,6 @@ private:
     uint32_t m_a2 = 0;
     int64_t m_px = 80;
     int64_t m_py = 80;
-    unsigned char* m_dst = nullptr;
-    const unsigned char* m_pixels = nullptr;  // what this frame refracts
 };
 
 }  // namespace morvane

@@ -5,13 +5,36 @@
 namespace morvane {
 
 CWaterSwirl::CWaterSwirl(int width, int height)
-    : CBaseFilterProc(width, height), m_surface(width, height) {
+    : WaterEffect(width, height, {0, WithoutBlock::Skip}) {
     water::fillSineTables(m_sine, m_cosine);
 }
 
-void CWaterSwirl::FCreateSines() { water::fillSineTables(m_sine, m_cosine); }
+// X and Y are kept in percent as given and as pixels of the frame.
+const ParamTable<CWaterSwirl>& CWaterSwirl::parameters() {
+    static const ParamTable<CWaterSwirl> table = {
+        param<&CWaterSwirl::m_nRadius>(L"Radius", MORVANE_PARAM_INT, 0, 59, 100,
+                                       Reports::Current),
+        param<&CWaterSwirl::m_nDesity>(L"Desity", MORVANE_PARAM_INT, 0, 4, 10, Reports::Current),
+        {{L"X", MORVANE_PARAM_INT, 0, 50, 100},
+         [](CWaterSwirl& c, double v) {
+             c.m_xPercent = toFinite(v);
+             c.m_xPixel = toInt(c.m_nWidth * v / 100);
+         },
+         [](const CWaterSwirl& c) { return c.m_xPercent; }},
+        {{L"Y", MORVANE_PARAM_INT, 0, 40, 100},
+         [](CWaterSwirl& c, double v) {
+             c.m_yPercent = toFinite(v);
+             c.m_yPixel = toInt(c.m_nHeight * v / 100);
+         },
+         [](const CWaterSwirl& c) { return c.m_yPercent; }},
+        hiddenParam<CWaterSwirl>([](CWaterSwirl& c, double v) {
+            if (v == 1.0) c.m_surface.release();
+        }),
+    };
+    return table;
+}
 
-void CWaterSwirl::CalcWater(int page, int damping) { m_surface.calc(page, damping); }
+void CWaterSwirl::FCreateSines() { water::fillSineTables(m_sine, m_cosine); }
 
 void CWaterSwirl::DrawWater(int page) {
     if (m_dst != nullptr) m_surface.drawEveryPixel(page, m_dst);
@@ -20,22 +43,14 @@ void CWaterSwirl::DrawWater(int page) {
 void CWaterSwirl::HeightBlob(int64_t x, int64_t y, int radius, int height, int page) {
     const int64_t r = radius;
     // Random placement within 2r + 1 of the radius.
-    if (x < 0 && !m_surface.placeCoordinate(x, r, 2 * r + 1)) return;
-    if (y < 0 && !m_surface.placeCoordinate(y, r, 2 * r + 1)) return;
-    m_surface.forDisc(x, y, r, page,
-                      [height](int32_t& cell, int64_t) { cell = water::wrapAdd(cell, height); });
+    if (m_surface.placeBlob(x, y, r, 2 * r + 1, 2 * r + 1))
+        m_surface.addHeightBlob(x, y, r, height, page);
 }
 
 void CWaterSwirl::WarpBlob(int64_t x, int64_t y, int radius, int height, int page) {
     const int64_t r = radius;
-    if (x < 0 && !m_surface.placeCoordinate(x, r, 2 * r + 1)) return;
-    if (y < 0 && !m_surface.placeCoordinate(y, r, 2 * r + 1)) return;
-    const float scale = static_cast<float>(water::asr(height, 5));
-    m_surface.forDisc(x, y, r, page, [r, scale](int32_t& cell, int64_t d2) {
-        const int64_t rise = r - static_cast<int64_t>(water::isqrt64(static_cast<uint64_t>(d2)));
-        const float add = static_cast<float>(rise) * scale;
-        cell = water::wrapAdd(cell, toInt(static_cast<double>(add)));
-    });
+    if (m_surface.placeBlob(x, y, r, 2 * r + 1, 2 * r + 1))
+        m_surface.addWarpBlob(x, y, r, height, page);
 }
 
 void CWaterSwirl::WaterUpData() {
@@ -53,39 +68,12 @@ void CWaterSwirl::WaterUpData() {
     m_surface.selector = page ^ 1;
 }
 
-void CWaterSwirl::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        const ParamDesc rows[] = {
-            {L"Radius", MORVANE_PARAM_INT, 0, static_cast<double>(m_nRadius), 100},
-            {L"Desity", MORVANE_PARAM_INT, 0, static_cast<double>(m_nDesity), 10},
-            {L"X", MORVANE_PARAM_INT, 0, m_xPercent, 100},
-            {L"Y", MORVANE_PARAM_INT, 0, m_yPercent, 100},
-        };
-        writeParamInfo(info, index, rows);
-    });
-}
-
-void CWaterSwirl::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (!hostCall([&] { render(src, dst, params); }))
-        copyFrameBytes(src, dst, m_surface.frameBytes());
-    m_dst = nullptr;
-}
-
-void CWaterSwirl::render(const unsigned char* src, unsigned char* dst,
-                         const _tagEffectParams* params) {
-    m_nRadius = paramInt(params, 0);
-    m_nDesity = paramInt(params, 1);
-    m_xPercent = toFinite(paramValue(params, 2));
-    m_yPercent = toFinite(paramValue(params, 3));
-    m_xPixel = toInt(m_nWidth * paramValue(params, 2) / 100);
-    m_yPixel = toInt(m_nHeight * paramValue(params, 3) / 100);
-    if (paramValue(params, 4) == 1.0) m_surface.release();
+void CWaterSwirl::render(const unsigned char* src, unsigned char* dst) {
     // Pixels the refraction leaves (the last row, offsets outside the frame) show the source.
     copyFrameBytes(src, dst, m_surface.frameBytes());
     if (!m_surface.allocate()) return;
     m_surface.takeCopy(src);
-    m_dst = dst;
+    const FrameTargets targets(*this, nullptr, dst);
     WaterUpData();
 }
 

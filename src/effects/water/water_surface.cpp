@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/params.h"
 #include "framework/vector_path.h"
 
 namespace morvane {
@@ -195,6 +196,25 @@ bool Surface::placeCoordinate(int64_t& v, int64_t r, int64_t d) {
     if (d <= 0) return false;
     v = r + static_cast<int64_t>(s % static_cast<uint64_t>(d)) + 1;
     return true;
+}
+
+bool Surface::placeBlob(int64_t& x, int64_t& y, int64_t r, int64_t roomX, int64_t roomY) {
+    if (x < 0 && !placeCoordinate(x, r, roomX)) return false;
+    if (y < 0 && !placeCoordinate(y, r, roomY)) return false;
+    return true;
+}
+
+void Surface::addHeightBlob(int64_t x, int64_t y, int64_t r, int height, int into) {
+    forDisc(x, y, r, into, [height](int32_t& cell, int64_t) { cell = wrapAdd(cell, height); });
+}
+
+void Surface::addWarpBlob(int64_t x, int64_t y, int64_t r, int height, int into) {
+    const float scale = static_cast<float>(asr(height, 5));
+    forDisc(x, y, r, into, [r, scale](int32_t& cell, int64_t d2) {
+        const int64_t rise = r - static_cast<int64_t>(isqrt64(static_cast<uint64_t>(d2)));
+        const float add = static_cast<float>(rise) * scale;
+        cell = wrapAdd(cell, toInt(static_cast<double>(add)));
+    });
 }
 
 void Surface::calc(int into, int damping) {

@@ -103,6 +103,16 @@ public:
     // blob, which is then skipped.
     bool placeCoordinate(int64_t& v, int64_t r, int64_t d);
 
+    // Places a blob of radius r before it is added: a negative x, then a negative y, is
+    // placed by placeCoordinate with d = roomX (roomY). False when it had no room: the blob
+    // is skipped.
+    bool placeBlob(int64_t& x, int64_t& y, int64_t r, int64_t roomX, int64_t roomY);
+    // The two blob kinds over the disc of radius r round (x, y) on page `into` (see
+    // forDisc): height added to every cell; or (r - isqrt64(cx^2 + cy^2)) * (height >> 5),
+    // a float product truncated to an int, a cone that is highest at the centre.
+    void addHeightBlob(int64_t x, int64_t y, int64_t r, int height, int into);
+    void addWarpBlob(int64_t x, int64_t y, int64_t r, int height, int into);
+
     // Calls add(cell, cx^2 + cy^2) for every offset (cx, cy) of the disc of radius r round
     // (x, y) with cx^2 + cy^2 < r^2 (r at most INT_MAX), clipped to the interior (row and column 0 and the last row and
     // column are never touched).
