@@ -66,8 +66,7 @@ void registerLensBenchmarks() {
     add("lens/Distort/preset", lensFrame<CDistort>, makeBlock(20, {100, 100}));
     add("lens/Distort/strong", lensFrame<CDistort>, makeBlock(20, {300, 200}));
     add("lens/Flash/preset", lensFrame<CFlash>, makeBlock(9, {50, 50, 80}));
-    add("lens/LenCorrection/preset", lensFrame<CLensCorrection>,
-        makeBlock(19, {50, 50, 50, 50}));
+    add("lens/LenCorrection/preset", lensFrame<CLensCorrection>, makeBlock(19, {50, 50, 50, 50}));
 }
 
 const bool kRegistered = (registerLensBenchmarks(), true);

@@ -95,13 +95,21 @@ private:
 template <class T>
 T convertHostValue(double v);
 template <>
-inline int convertHostValue<int>(double v) { return toInt(v); }
+inline int convertHostValue<int>(double v) {
+    return toInt(v);
+}
 template <>
-inline double convertHostValue<double>(double v) { return toFinite(v); }
+inline double convertHostValue<double>(double v) {
+    return toFinite(v);
+}
 template <>
-inline float convertHostValue<float>(double v) { return toFloat(v); }
+inline float convertHostValue<float>(double v) {
+    return toFloat(v);
+}
 template <>
-inline uint32_t convertHostValue<uint32_t>(double v) { return toUInt32(v); }
+inline uint32_t convertHostValue<uint32_t>(double v) {
+    return toUInt32(v);
+}
 
 template <auto Member>
 struct MemberOf;
@@ -115,8 +123,8 @@ struct MemberOf<M> {
 // Reports::Current the member's value is reported as the default.
 template <auto Member>
 Param<typename MemberOf<Member>::Class> param(const wchar_t* name, int kind, double minimum,
-                                             double defaultValue, double maximum,
-                                             Reports reports = Reports::Fixed) {
+                                              double defaultValue, double maximum,
+                                              Reports reports = Reports::Fixed) {
     using C = typename MemberOf<Member>::Class;
     using T = typename MemberOf<Member>::Type;
     Param<C> row{{name, kind, minimum, defaultValue, maximum},
@@ -269,9 +277,9 @@ public:
             }
         });
         if (!rendered && src != dst)
-            std::memcpy(dst, src,
-                        static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight) *
-                            4u);
+            std::memcpy(
+                dst, src,
+                static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight) * 4u);
     }
 };
 

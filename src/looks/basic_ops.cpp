@@ -267,7 +267,8 @@ int GaussBlurBGRA(AME_IMAGE* img, int radius) {
             const uint8_t* src = copy.get() + static_cast<size_t>(y) * stride;
             uint8_t* dst = row(img, y);
             if (narrow && first <= last) {
-                const size_t begin = static_cast<size_t>(first) * 4, end = static_cast<size_t>(last + 1) * 4;
+                const size_t begin = static_cast<size_t>(first) * 4,
+                             end = static_cast<size_t>(last + 1) * 4;
                 std::memset(acc.get() + begin, 0, sizeof(int32_t) * (end - begin));
                 for (int d = -reach; d <= reach; ++d) {
                     const int32_t kw = centre[d];
@@ -298,7 +299,8 @@ int HighPassByGauss(AME_IMAGE* img, int radius) {
         uint8_t* p = row(img, y);
         const uint8_t* s = input.get() + static_cast<size_t>(y) * img->stride;
         for (int x = 0; x < 4 * img->width; x += 4)
-            for (int c = 0; c < 3; ++c) p[x + c] = static_cast<uint8_t>(clampByte(s[x + c] + 128 - p[x + c]));
+            for (int c = 0; c < 3; ++c)
+                p[x + c] = static_cast<uint8_t>(clampByte(s[x + c] + 128 - p[x + c]));
     }
     return kOk;
 }
@@ -340,13 +342,15 @@ static int mixWithLuma(AME_IMAGE* img, int64_t keep) {
         uint8_t* p = row(img, y);
         int x = 0;
 #if defined(__SSE2__)
-        if (keep >= -16384 && keep <= 16384) x = mixWithLumaRow(p, img->width, static_cast<int>(keep));
+        if (keep >= -16384 && keep <= 16384)
+            x = mixWithLumaRow(p, img->width, static_cast<int>(keep));
         p += 4 * static_cast<size_t>(x);
 #endif
         for (; x < img->width; ++x, p += 4) {
             const int64_t l = luma10(p[2], p[1], p[0]);
             for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<uint8_t>(clampByte(floorShift(p[c] * keep + l * (256 - keep), 8)));
+                p[c] =
+                    static_cast<uint8_t>(clampByte(floorShift(p[c] * keep + l * (256 - keep), 8)));
         }
     }
     return kOk;
@@ -357,7 +361,8 @@ int EnImageSaturation(AME_IMAGE* img, float amount) {
 }
 
 int DeImageSaturation(AME_IMAGE* img, float amount) {
-    return mixWithLuma(img, 256 - static_cast<int64_t>(toInt(static_cast<double>(amount * 256.0f))));
+    return mixWithLuma(img,
+                       256 - static_cast<int64_t>(toInt(static_cast<double>(amount * 256.0f))));
 }
 
 int EnImageContrastSin(AME_IMAGE* img, int level) {
@@ -393,8 +398,8 @@ int ImageGammaCorrect(AME_IMAGE* img, float gamma) {
     if (!(gamma >= FLT_MIN && gamma <= 5.0f)) return kBadArgument;
     uint8_t t[256];
     for (int i = 0; i < 256; ++i) {
-        const float v = static_cast<float>(std::pow(static_cast<double>(static_cast<float>(i) / 255.0f),
-                                                    static_cast<double>(gamma)));
+        const float v = static_cast<float>(std::pow(
+            static_cast<double>(static_cast<float>(i) / 255.0f), static_cast<double>(gamma)));
         t[i] = static_cast<uint8_t>(clampByte(toInt(v * 255.0f)));
     }
     applyTable(img, t);
@@ -407,13 +412,15 @@ int ImageVignetteBGRA(AME_IMAGE* img, int) {
     const int64_t cx = w / 2, cy = h / 2;
     const int64_t a2 = cx * cx + cy * cy;
     const int64_t b2 = (w - 1 - cx) * (w - 1 - cx) + (h - 1 - cy) * (h - 1 - cy);
-    const float D = static_cast<float>(static_cast<int64_t>(std::sqrt(static_cast<double>(a2 > b2 ? a2 : b2))));
+    const float D =
+        static_cast<float>(static_cast<int64_t>(std::sqrt(static_cast<double>(a2 > b2 ? a2 : b2))));
     const int R = toInt(0.70000005f * D);
     if (R <= 0) return kBadArgument;
     const auto ramp = allocateBuffer<int32_t>(static_cast<size_t>(R));
     if (!ramp) return kNoMemory;
     for (int i = 0; i < R; ++i) {
-        const double x = (static_cast<double>(static_cast<float>(i) / static_cast<float>(R)) - 0.5) * 3.1415925;
+        const double x =
+            (static_cast<double>(static_cast<float>(i) / static_cast<float>(R)) - 0.5) * 3.1415925;
         ramp[i] = toInt((std::sin(x) + 1) * 0.5 * 1048576);
     }
     const int64_t inner = toInt(0.5 * D);
@@ -423,7 +430,8 @@ int ImageVignetteBGRA(AME_IMAGE* img, int) {
         const int64_t dy = y - cy;
         for (int64_t x = 0; x < w; ++x, p += 4) {
             const int64_t dx = x - cx;
-            const int64_t d = static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+            const int64_t d =
+                static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
             if (d >= outer) {
                 p[0] = p[1] = p[2] = 0;
             } else if (d > inner) {

@@ -54,7 +54,8 @@ void intervalRow(const uint8_t* src, uint8_t* dst, int w, int r, const ExactDivi
     if (w < 3) return;
     for (int x = 1; x < w - 1; x += 2)
         for (int c = 0; c < 3; ++c)
-            dst[4 * x + c] = static_cast<uint8_t>((dst[4 * (x - 1) + c] + dst[4 * (x + 1) + c]) >> 1);
+            dst[4 * x + c] =
+                static_cast<uint8_t>((dst[4 * (x - 1) + c] + dst[4 * (x + 1) + c]) >> 1);
 }
 
 // Vertical pass: box averages of the copy's columns on the even rows, then the odd rows
@@ -75,7 +76,8 @@ void intervalColumns(AME_IMAGE* img, const uint8_t* copy, int r, Sum* sums) {
         const ExactDivider div(hi - lo + 1);
         uint8_t* out = row(img, y);
         for (size_t i = 0; i < rowBytes; i += 4)
-            for (int c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>(div(int64_t(sums[i + c])));
+            for (int c = 0; c < 3; ++c)
+                out[i + c] = static_cast<uint8_t>(div(int64_t(sums[i + c])));
         const int nlo = y + 2 - r > 0 ? y + 2 - r : 0;
         const int nhi = y + 2 + r < h - 1 ? y + 2 + r : h - 1;
         for (; lo < nlo; ++lo) {
@@ -132,7 +134,8 @@ int ImageAverageBlurWithInterval(AME_IMAGE* img, int radius) {
     std::memcpy(copy.get(), img->bits, bytes);
     const ExactDivider full(2 * int64_t(r) + 1);
     for (int y = 0; y < img->height; ++y)
-        intervalRow(copy.get() + static_cast<size_t>(y) * img->stride, row(img, y), img->width, r, full);
+        intervalRow(copy.get() + static_cast<size_t>(y) * img->stride, row(img, y), img->width, r,
+                    full);
     std::memcpy(copy.get(), img->bits, bytes);
     if (narrow)
         intervalColumns(img, copy.get(), r, sums32.get());

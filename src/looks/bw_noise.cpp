@@ -72,14 +72,17 @@ inline void transpose8x16(__m128i* v) {
     v[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
-inline __m128i load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i load(const uint16_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 inline void store(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 class NoiseBands {
 public:
     // Buffers for a frame of width w; ok() is false when they could not be had.
     explicit NoiseBands(int w)
-        : w_(w), padded_((static_cast<size_t>(w) + 7) / 8 * 8),
+        : w_(w),
+          padded_((static_cast<size_t>(w) + 7) / 8 * 8),
           block_(morvane::allocateZeroed<uint16_t>(padded_ * (2 * kBand + 2))) {
         if (block_ != nullptr) {
             cols_ = block_.get();
@@ -148,7 +151,8 @@ private:
     // The column pass of row y: from the row above's result (above_, when hasAbove), the
     // row's own row-pass greys and those of the row below (when there is one). Writes the
     // grey to B, G and R of the frame row, alpha kept, and keeps it in above_.
-    void columnRow(AME_IMAGE* img, int y, bool hasAbove, const uint16_t* own, const uint16_t* below) {
+    void columnRow(AME_IMAGE* img, int y, bool hasAbove, const uint16_t* own,
+                   const uint16_t* below) {
         for (size_t x = 0; x < padded_; x += 8) {
             const __m128i o = load(own + x);
             __m128i v;
@@ -171,9 +175,10 @@ private:
             const __m128i gg = _mm_unpacklo_epi8(g, g);
             __m128i* q = reinterpret_cast<__m128i*>(p);
             const __m128i lo = _mm_unpacklo_epi16(gg, gg), hi = _mm_unpackhi_epi16(gg, gg);
-            _mm_storeu_si128(q, _mm_or_si128(_mm_andnot_si128(alpha, lo), _mm_and_si128(_mm_loadu_si128(q), alpha)));
-            _mm_storeu_si128(q + 1,
-                             _mm_or_si128(_mm_andnot_si128(alpha, hi), _mm_and_si128(_mm_loadu_si128(q + 1), alpha)));
+            _mm_storeu_si128(q, _mm_or_si128(_mm_andnot_si128(alpha, lo),
+                                             _mm_and_si128(_mm_loadu_si128(q), alpha)));
+            _mm_storeu_si128(q + 1, _mm_or_si128(_mm_andnot_si128(alpha, hi),
+                                                 _mm_and_si128(_mm_loadu_si128(q + 1), alpha)));
         }
         for (; x < w_; ++x, p += 4) p[0] = p[1] = p[2] = static_cast<uint8_t>(above_[x]);
     }

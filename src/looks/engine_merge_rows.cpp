@@ -12,9 +12,7 @@ namespace {
 const MergeRow kRows[] = {
     {2193, DoColorTune_HuangTu}, {2194, DoColorTune_CongDe},   {2195, DoColorTune_HuTang},
     {2196, DoColorTune_DanGui},  {2197, DoColorTune_HongTian}, {2203, DoOldTimePhoto_QM},
-    {2198, DoMergeTivenLomo},
-    {2204, DoMergeSketch_Canvas},
-    {2205, DoMergeSketch_Classic},
+    {2198, DoMergeTivenLomo},    {2204, DoMergeSketch_Canvas}, {2205, DoMergeSketch_Classic},
 };
 
 }  // namespace

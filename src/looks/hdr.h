@@ -20,7 +20,8 @@ enum class Frame { Bad, Empty, Pixels };
 inline Frame classify(const AME_IMAGE* img) {
     if (img == nullptr || img->width < 0 || img->height < 0) return Frame::Bad;
     if (img->width == 0 || img->height == 0) return Frame::Empty;
-    if (img->bits == nullptr || static_cast<int64_t>(img->stride) < int64_t(img->width) * 4) return Frame::Bad;
+    if (img->bits == nullptr || static_cast<int64_t>(img->stride) < int64_t(img->width) * 4)
+        return Frame::Bad;
     return Frame::Pixels;
 }
 
@@ -30,7 +31,8 @@ inline ZeroedArray<uint8_t> copyPixels(AME_IMAGE* img) {
     const size_t rowBytes = static_cast<size_t>(img->width) * 4;
     auto copy = allocateBuffer<uint8_t>(rowBytes * static_cast<size_t>(img->height));
     if (copy == nullptr) return copy;
-    for (int y = 0; y < img->height; ++y) std::memcpy(copy.get() + rowBytes * y, row(img, y), rowBytes);
+    for (int y = 0; y < img->height; ++y)
+        std::memcpy(copy.get() + rowBytes * y, row(img, y), rowBytes);
     return copy;
 }
 

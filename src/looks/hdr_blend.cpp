@@ -21,7 +21,8 @@ int artBorderRadius(int width, int height) {
 
 void artBorderCurve(uint8_t* t) {
     const double pi = 3.14159265358979323846;
-    for (int i = 0; i < 128; ++i) t[i] = static_cast<uint8_t>(static_cast<int>(128.0 * std::sin(i * pi / 256.0)));
+    for (int i = 0; i < 128; ++i)
+        t[i] = static_cast<uint8_t>(static_cast<int>(128.0 * std::sin(i * pi / 256.0)));
     for (int i = 128; i < 256; ++i) {
         // In single precision around a double sine.
         const float u = 1.0f - static_cast<float>(i - 128) / 128.0f;
@@ -37,9 +38,9 @@ void artBorderCurve(uint8_t* t) {
 namespace {
 
 using namespace morvane::looks;
-using morvane::looks::hdr::Frame;
 using morvane::looks::hdr::classify;
 using morvane::looks::hdr::copyPixels;
+using morvane::looks::hdr::Frame;
 using morvane::looks::hdr::restorePixels;
 
 // CLAHE of the studio luma; where it cannot run, the power stretch.
@@ -180,7 +181,8 @@ int HdrOverlap(AME_IMAGE* img) {
                 const int l = luma[i];
                 for (int c = 0; c < 3; ++c) {
                     const int v = p[4 * i + c];
-                    p[4 * i + c] = static_cast<uint8_t>((twice[v] * (256 - l) + square[v] * l) >> 8);
+                    p[4 * i + c] =
+                        static_cast<uint8_t>((twice[v] * (256 - l) + square[v] * l) >> 8);
                 }
             }
         }

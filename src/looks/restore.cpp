@@ -15,10 +15,10 @@ namespace morvane {
 namespace looks {
 
 const uint8_t kDitherMatrix[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},   {48, 16, 56, 24, 50, 18, 58, 26},
-    {12, 44, 4, 36, 14, 46, 6, 38},  {60, 28, 52, 20, 62, 30, 54, 22},
-    {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
 int estimateAtmospheric(AME_IMAGE* img, AME_PIXEL* out) {
@@ -76,7 +76,8 @@ namespace {
 inline uint8_t minByte(uint8_t a, uint8_t b) { return a < b ? a : b; }
 
 // d = min(d, s) and d = min(a, b) over n bytes.
-__attribute__((always_inline)) inline void minInto(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
+__attribute__((always_inline)) inline void minInto(uint8_t* __restrict d,
+                                                   const uint8_t* __restrict s, int n) {
     for (int i = 0; i < n; ++i) d[i] = minByte(d[i], s[i]);
 }
 __attribute__((always_inline)) inline void minOf(uint8_t* __restrict d, const uint8_t* __restrict a,
@@ -88,7 +89,8 @@ __attribute__((always_inline)) inline void minOf(uint8_t* __restrict d, const ui
 // it by doubling, in place in s (whose bytes are not needed afterwards): s[i] = min of
 // s[i .. i + 1], then of s[i .. i + 3], and d[x] the minimum of the runs of four at x - 5,
 // x - 1 and x + 2. Each step reads ahead of what it writes, so it vectorises.
-__attribute__((always_inline)) inline void rowMinimum11(uint8_t* __restrict s, uint8_t* __restrict d, int w) {
+__attribute__((always_inline)) inline void rowMinimum11(uint8_t* __restrict s,
+                                                        uint8_t* __restrict d, int w) {
     auto clamped = [s, w](int x) {
         const int lo = x - 5 > 0 ? x - 5 : 0, hi = x + 5 < w - 1 ? x + 5 : w - 1;
         uint8_t m = s[lo];
@@ -113,7 +115,8 @@ __attribute__((always_inline)) inline void rowMinimum11(uint8_t* __restrict s, u
 // each taken into its output row as soon as it is made. The row minima of a block are
 // made just before its G, while its rows are in cache; plane rows are overwritten only
 // after their row minima are made.
-__attribute__((always_inline)) inline void minimumFilter11Body(uint8_t* plane, uint8_t* tmp, int w, int h) {
+__attribute__((always_inline)) inline void minimumFilter11Body(uint8_t* plane, uint8_t* tmp, int w,
+                                                               int h) {
     const size_t n = static_cast<size_t>(w);
     auto rows = [&](int j) {
         const int s = 11 * j - 5 > 0 ? 11 * j - 5 : 0, e = 11 * j + 5 < h - 1 ? 11 * j + 5 : h - 1;
@@ -163,11 +166,14 @@ __attribute__((always_inline)) inline void minimumFilter11Body(uint8_t* plane, u
     }
 }
 
-void minimumFilter11Sse2(uint8_t* plane, uint8_t* tmp, int w, int h) { minimumFilter11Body(plane, tmp, w, h); }
+void minimumFilter11Sse2(uint8_t* plane, uint8_t* tmp, int w, int h) {
+    minimumFilter11Body(plane, tmp, w, h);
+}
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define MORVANE_MINIMUM_AVX2 1
-__attribute__((target("avx2"))) void minimumFilter11Avx2(uint8_t* plane, uint8_t* tmp, int w, int h) {
+__attribute__((target("avx2"))) void minimumFilter11Avx2(uint8_t* plane, uint8_t* tmp, int w,
+                                                         int h) {
     minimumFilter11Body(plane, tmp, w, h);
 }
 #endif
@@ -202,7 +208,8 @@ inline int max3(int a, int b, int c) {
 void darkToAlpha(AME_IMAGE* img) {
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) p[3] = static_cast<uint8_t>(min3(p[0], p[1], p[2]));
+        for (int x = 0; x < img->width; ++x, p += 4)
+            p[3] = static_cast<uint8_t>(min3(p[0], p[1], p[2]));
     }
 }
 
@@ -264,7 +271,8 @@ int CeWhiteBalanceAuto2(AME_IMAGE* img) {
         if (gain > 2.0f) gain = 2.0f;
         if (gain < 0.0f) gain = 0.0f;
         for (int i = 0; i < 256; ++i)
-            table[c][i] = static_cast<uint8_t>(clampByte(static_cast<int>(gain * static_cast<float>(i))));
+            table[c][i] =
+                static_cast<uint8_t>(clampByte(static_cast<int>(gain * static_cast<float>(i))));
     }
     for (int y = 0; y < h; ++y) {
         uint8_t* p = row(img, y);
@@ -369,8 +377,8 @@ int CeDefogging3(AME_IMAGE* img) {
     // (c - A) / 0.75 + A, tabled over c - A in -256..255.
     uint8_t table[512];
     for (int j = 0; j < 512; ++j)
-        table[j] = static_cast<uint8_t>(
-            clampByte(static_cast<int>(static_cast<float>(j - 256) / 0.75f + static_cast<float>(A))));
+        table[j] = static_cast<uint8_t>(clampByte(
+            static_cast<int>(static_cast<float>(j - 256) / 0.75f + static_cast<float>(A))));
     const uint8_t* t = table + 256 - A;
     for (int y = 0; y < h; ++y) {
         uint8_t* p = row(img, y);
@@ -400,7 +408,8 @@ int CeDeblurByExtrapolation_BGRA(AME_IMAGE* img, AME_DEBLUR* record) {
         k = record->k;
     }
     if (record == nullptr || record->blur != 0) {
-        for (int y = 0; y < h; ++y) std::memcpy(blurred + y * stride, row(img, y), static_cast<size_t>(w) * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(blurred + y * stride, row(img, y), static_cast<size_t>(w) * 4);
         AME_IMAGE copy = *img;
         copy.bits = blurred;
         const int side = w > h ? w : h;
@@ -460,7 +469,8 @@ int BwHalfTone(AME_IMAGE* img) {
         auto one = [](uint8_t* q, uint32_t m) {
             uint32_t v;
             std::memcpy(&v, q, 4);
-            const uint32_t y6 = (306 * ((v >> 16) & 255) + 601 * ((v >> 8) & 255) + 117 * (v & 255) + 512) >> 12;
+            const uint32_t y6 =
+                (306 * ((v >> 16) & 255) + 601 * ((v >> 8) & 255) + 117 * (v & 255) + 512) >> 12;
             v = (v & 0xFF000000u) | (y6 >= m ? 0x00FFFFFFu : 0u);
             std::memcpy(q, &v, 4);
         };

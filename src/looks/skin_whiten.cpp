@@ -68,8 +68,8 @@ Selective analyse(int r, int g, int b) {
 
 // Neutral weight 255 - |MAX - 128| - |MIN - 128| (-1..255): every ink loses (n * k) >> 10.
 void neutralTerms(Selective& s) {
-    const int n = 255 - (s.max > 128 ? s.max - 128 : 128 - s.max) -
-                  (s.min > 128 ? s.min - 128 : 128 - s.min);
+    const int n =
+        255 - (s.max > 128 ? s.max - 128 : 128 - s.max) - (s.min > 128 ? s.min - 128 : 128 - s.min);
     for (int c = 0; c < 3; ++c) s.ink[c] -= static_cast<int>(floorShift(int64_t(n) * s.k[c], 10));
 }
 
@@ -97,9 +97,12 @@ void screened(const uint8_t* p, int& r, int& g, int& b) {
 template <class PixelFn>
 int forEachPixel(AME_IMAGE* img, PixelFn fn) {
     switch (checkSkinFrame(img)) {
-        case SkinFrame::Refused: return kNoFrame;
-        case SkinFrame::Empty: return kOk;
-        case SkinFrame::Run: break;
+        case SkinFrame::Refused:
+            return kNoFrame;
+        case SkinFrame::Empty:
+            return kOk;
+        case SkinFrame::Run:
+            break;
     }
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
@@ -215,9 +218,12 @@ void beautifyRow(uint8_t* p, int n, morvane::VectorPath path) {
 
 int beautifyFrame(AME_IMAGE* img) {
     switch (checkSkinFrame(img)) {
-        case SkinFrame::Refused: return kNoFrame;
-        case SkinFrame::Empty: return kOk;
-        case SkinFrame::Run: break;
+        case SkinFrame::Refused:
+            return kNoFrame;
+        case SkinFrame::Empty:
+            return kOk;
+        case SkinFrame::Run:
+            break;
     }
     const morvane::VectorPath path = morvane::vectorPath();
     for (int y = 0; y < img->height; ++y) beautifyRow(row(img, y), img->width, path);

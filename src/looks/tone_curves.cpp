@@ -225,8 +225,8 @@ int runTint(AME_IMAGE* img, const morvane::TintLift& tint) {
 // and each channel v(c) = V[screen(blurred, unblurred)] is handed to mix with the picture's
 // byte. -6 when the buffer cannot be had (the frame is then untouched).
 template <class Mix>
-int runVintage(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst, const uint8_t* vb,
-               const uint8_t* vg, const uint8_t* vr, Mix mix) {
+int runVintage(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst, const uint8_t* vb, const uint8_t* vg,
+               const uint8_t* vr, Mix mix) {
     bool run = false;
     const int status = mergeStatus(img, ovl, &run);
     if (!run) return status;
@@ -234,7 +234,8 @@ int runVintage(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst, const uint8_t* vb
     const size_t span = static_cast<size_t>(img->stride) * static_cast<size_t>(img->height - 1) +
                         static_cast<size_t>(img->width) * 4;
     if (span > static_cast<size_t>(INT_MAX)) return AME_E_MEMORY;
-    const int size = img->dataSize > static_cast<int>(span) ? img->dataSize : static_cast<int>(span);
+    const int size =
+        img->dataSize > static_cast<int>(span) ? img->dataSize : static_cast<int>(span);
     uint8_t* copy = static_cast<uint8_t*>(GetInstImg(inst, size));
     if (copy == nullptr) return AME_E_MEMORY;
     std::memcpy(copy, img->bits, span);
@@ -246,7 +247,8 @@ int runVintage(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst, const uint8_t* vb
         const uint8_t* c = copy + static_cast<size_t>(y) * static_cast<size_t>(img->stride);
         const uint8_t* o = pictureRow(ovl, y);
         for (int x = 0; x < img->width; ++x, p += 4, c += 4, o += 4)
-            for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(mix(tables[k][screenByte(p[k], c[k])], o[k]));
+            for (int k = 0; k < 3; ++k)
+                p[k] = static_cast<uint8_t>(mix(tables[k][screenByte(p[k], c[k])], o[k]));
     }
     return AME_OK;
 }

@@ -41,10 +41,12 @@ inline int studioCr(int r, int g, int b) {
     return static_cast<int>(floorShift(460320LL * r - 385880LL * g - 74450LL * b, 20));
 }
 inline void studioToRgb(int y, int cb, int cr, uint8_t* bgr) {
-    bgr[2] = static_cast<uint8_t>(clampByte(floorShift(305140LL * y + 418380LL * cr - 4882240, 18)));
+    bgr[2] =
+        static_cast<uint8_t>(clampByte(floorShift(305140LL * y + 418380LL * cr - 4882240, 18)));
     bgr[1] = static_cast<uint8_t>(
         clampByte(floorShift(305140LL * y - 213120LL * cr - 102500LL * cb - 4882240, 18)));
-    bgr[0] = static_cast<uint8_t>(clampByte(floorShift(305140LL * y + 529010LL * cb - 4882240, 18)));
+    bgr[0] =
+        static_cast<uint8_t>(clampByte(floorShift(305140LL * y + 529010LL * cb - 4882240, 18)));
 }
 
 using morvane::ExactDivider;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-
 namespace morvane {
 namespace {
 
@@ -287,8 +286,7 @@ constexpr std::array<_tagEffectPluginsInfo, kCatalogueSize> kCatalogue =
     buildCatalogue(std::make_index_sequence<kCatalogueSize>{});
 const std::array<_tagEffectPluginsInfo, kCatalogueSize> g_arEffectPluginsInfo = kCatalogue;
 
-static_assert(kCatalogue[0].effectId == 25 && kCatalogue[242].effectId == 1390,
-              "catalogue order");
+static_assert(kCatalogue[0].effectId == 25 && kCatalogue[242].effectId == 1390, "catalogue order");
 
 const _tagEffectPluginsInfo* findCatalogueRecord(int effectId) {
     for (const _tagEffectPluginsInfo& r : g_arEffectPluginsInfo) {

@@ -189,7 +189,8 @@ bool blur(unsigned char* dst, unsigned char* tmp, const unsigned char* src, size
                     for (size_t c = 0; c < 4; ++c) pad[4 * i + c] = row[c];
                 for (size_t i = 0; i < 4 * w; ++i) pad[4 * radius + i] = row[i];
                 for (size_t i = 0; i < radius; ++i)
-                    for (size_t c = 0; c < 4; ++c) pad[4 * (radius + w + i) + c] = row[4 * (w - 1) + c];
+                    for (size_t c = 0; c < 4; ++c)
+                        pad[4 * (radius + w + i) + c] = row[4 * (w - 1) + c];
             }
         };
         if (vector) {
@@ -243,8 +244,9 @@ bool blur(unsigned char* dst, unsigned char* tmp, const unsigned char* src, size
                 for (size_t i = 0; i < m; ++i) to[i] = from[i];
             }
             for (size_t j = 0; j < taps; ++j)
-                tap16[j] = ring.get() +
-                           slotOf[clampRow(int64_t(y) - int64_t(radius) + int64_t(j), h)] * ringStride;
+                tap16[j] =
+                    ring.get() +
+                    slotOf[clampRow(int64_t(y) - int64_t(radius) + int64_t(j), h)] * ringStride;
             if (green) {
                 convolveVector(line.get(), tap16.get(), m, plan, false, path);
                 emit(y, x0, m, line.get());
@@ -298,15 +300,14 @@ extern "C" MORVANE_EXPORT void GenerateGuassianKernel_1D(float* k, int radius, f
 extern "C" MORVANE_EXPORT void GuassianBlurSeperately_2D_BGRA(unsigned char* dst,
                                                               unsigned char* tmp,
                                                               unsigned char* src, int w, int h,
-                                                              unsigned int* kernel,
-                                                              int radius) {
+                                                              unsigned int* kernel, int radius) {
     blur2D(dst, tmp, src, w, h, kernel, radius, false);
 }
 
 extern "C" MORVANE_EXPORT void GuassianBlurSeperately_2D_GChannel(unsigned char* dst,
                                                                   unsigned char* tmp,
-                                                                  unsigned char* src, int w,
-                                                                  int h, unsigned int* kernel,
+                                                                  unsigned char* src, int w, int h,
+                                                                  unsigned int* kernel,
                                                                   int radius) {
     blur2D(dst, tmp, src, w, h, kernel, radius, true);
 }

@@ -56,7 +56,7 @@ __attribute__((flatten)) void rotateSse2(const uint8_t* in, uint8_t* out, int n,
 }
 
 __attribute__((target("avx2"), flatten)) void rotateAvx2(const uint8_t* in, uint8_t* out, int n,
-                                                          int shift) {
+                                                         int shift) {
     avx2::rotateLanes(in, out, n, shift);
 }
 #endif
@@ -66,10 +66,16 @@ __attribute__((target("avx2"), flatten)) void rotateAvx2(const uint8_t* in, uint
 void rotateHues(const uint8_t* in, uint8_t* out, int n, int shift) {
     switch (vectorPath()) {
 #if defined(MORVANE_HSV_SIMD)
-        case VectorPath::Avx2: rotateAvx2(in, out, n, shift); return;
-        case VectorPath::Sse2: rotateSse2(in, out, n, shift); return;
+        case VectorPath::Avx2:
+            rotateAvx2(in, out, n, shift);
+            return;
+        case VectorPath::Sse2:
+            rotateSse2(in, out, n, shift);
+            return;
 #endif
-        default: rotatePlain(in, out, n, shift); return;
+        default:
+            rotatePlain(in, out, n, shift);
+            return;
     }
 }
 

@@ -62,8 +62,8 @@ struct Sse2 {
     static I max16(I a, I b) { return _mm_max_epi16(a, b); }
     static I min16(I a, I b) { return _mm_min_epi16(a, b); }
     static I eq16(I a, I b) { return _mm_cmpeq_epi16(a, b); }
-    static I gt16(I a, I b) { return _mm_cmpgt_epi16(a, b); }  // signed
-    static I adds16(I a, I b) { return _mm_adds_epi16(a, b); }  // signed, saturating
+    static I gt16(I a, I b) { return _mm_cmpgt_epi16(a, b); }     // signed
+    static I adds16(I a, I b) { return _mm_adds_epi16(a, b); }    // signed, saturating
     static I andnot(I a, I b) { return _mm_andnot_si128(a, b); }  // ~a & b
     static I sra32(I a, __m128i n) { return _mm_sra_epi32(a, n); }
     static I subs_u8(I a, I b) { return _mm_subs_epu8(a, b); }
@@ -71,7 +71,9 @@ struct Sse2 {
     static I gt32(I a, I b) { return _mm_cmpgt_epi32(a, b); }
     static int movemask8(I a) { return _mm_movemask_epi8(a); }
     template <int N>
-    static I srli64(I a) { return _mm_srli_epi64(a, N); }
+    static I srli64(I a) {
+        return _mm_srli_epi64(a, N);
+    }
     // The even 32-bit lanes of a, then those of b (within each 16-byte half for Avx2).
     static I evens32(I a, I b) {
         return _mm_castps_si128(
@@ -83,11 +85,17 @@ struct Sse2 {
     static I srl16(I a, __m128i n) { return _mm_srl_epi16(a, n); }
     static I srl32(I a, __m128i n) { return _mm_srl_epi32(a, n); }
     template <int N>
-    static I srli32(I a) { return _mm_srli_epi32(a, N); }
+    static I srli32(I a) {
+        return _mm_srli_epi32(a, N);
+    }
     template <int N>
-    static I srli16(I a) { return _mm_srli_epi16(a, N); }
+    static I srli16(I a) {
+        return _mm_srli_epi16(a, N);
+    }
     // a where the mask m is set, else b (m's lanes all set or all clear).
-    static I select(I m, I a, I b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+    static I select(I m, I a, I b) {
+        return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+    }
 
     static I unpacklo8(I a, I b) { return _mm_unpacklo_epi8(a, b); }
     static I unpackhi8(I a, I b) { return _mm_unpackhi_epi8(a, b); }
@@ -182,7 +190,9 @@ struct Avx2 {
     static I gt32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
     static int movemask8(I a) { return _mm256_movemask_epi8(a); }
     template <int N>
-    static I srli64(I a) { return _mm256_srli_epi64(a, N); }
+    static I srli64(I a) {
+        return _mm256_srli_epi64(a, N);
+    }
     static I evens32(I a, I b) {
         return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b),
                                                      _MM_SHUFFLE(2, 0, 2, 0)));
@@ -193,9 +203,13 @@ struct Avx2 {
     static I srl16(I a, __m128i n) { return _mm256_srl_epi16(a, n); }
     static I srl32(I a, __m128i n) { return _mm256_srl_epi32(a, n); }
     template <int N>
-    static I srli32(I a) { return _mm256_srli_epi32(a, N); }
+    static I srli32(I a) {
+        return _mm256_srli_epi32(a, N);
+    }
     template <int N>
-    static I srli16(I a) { return _mm256_srli_epi16(a, N); }
+    static I srli16(I a) {
+        return _mm256_srli_epi16(a, N);
+    }
     static I select(I m, I a, I b) { return _mm256_blendv_epi8(b, a, m); }
 
     static I unpacklo8(I a, I b) { return _mm256_unpacklo_epi8(a, b); }
@@ -209,8 +223,8 @@ struct Avx2 {
     }
 
     static I spreadAlpha(I px) {
-        const I pick = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
-                                        3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+        const I pick = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3,
+                                        3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
         return _mm256_shuffle_epi8(px, pick);
     }
 

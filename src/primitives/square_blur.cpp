@@ -157,8 +157,8 @@ void SquareBlur::blur(const unsigned char* src, unsigned char* dst, int width, i
     }
 }
 
-bool SquareBlur::blurInside(const unsigned char* src, unsigned char* dst, int w, int h,
-                            uint32_t r, int x0, int x1, int y0, int y1) {
+bool SquareBlur::blurInside(const unsigned char* src, unsigned char* dst, int w, int h, uint32_t r,
+                            int x0, int x1, int y0, int y1) {
     if (src == nullptr || dst == nullptr || w < 1 || h < 1) return false;
     if (x0 < 0 || y0 < 0 || x1 > w || y1 > h || x0 >= x1 || y0 >= y1) return false;
     const size_t bytes = frameBytes(w, h);

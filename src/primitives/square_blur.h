@@ -31,8 +31,7 @@ public:
     // dst = src (width x height, packed rows) blurred at radius. src and dst may be the
     // same frame. The box path reads rows it has already passed, so it copies the frame
     // instead where src is dst, or where it has no memory for this size.
-    void blur(const unsigned char* src, unsigned char* dst, int width, int height,
-              uint32_t radius);
+    void blur(const unsigned char* src, unsigned char* dst, int width, int height, uint32_t radius);
 
     // blur's pixels inside columns x0 .. x1-1 and rows y0 .. y1-1 (within the frame),
     // without blurring the rest: the stack path blurs only what those pixels depend on, the

@@ -296,8 +296,8 @@ void stackBlurColumnsByRows(unsigned char* img, size_t h, size_t pitch, size_t x
 using morvane::kStackBlurMaxRadius;
 
 extern "C" MORVANE_EXPORT void stackblurMulThread(unsigned char* img, unsigned int w,
-                                                  unsigned int h, unsigned int radius,
-                                                  int cores, int core, int step) {
+                                                  unsigned int h, unsigned int radius, int cores,
+                                                  int core, int step) {
     if (!img || w == 0 || h == 0 || cores < 1 || core < 0 || core >= cores) return;
     const uint64_t n = uint64_t(unsigned(cores));
     const uint64_t c = uint64_t(unsigned(core));
@@ -306,13 +306,11 @@ extern "C" MORVANE_EXPORT void stackblurMulThread(unsigned char* img, unsigned i
     if (step == 1) {
         morvane::stackBlurRows(img, w, pitch, size_t(c * h / n), size_t((c + 1) * h / n), r);
     } else if (step == 2) {
-        morvane::stackBlurColumns(img, h, pitch, size_t(c * w / n), size_t((c + 1) * w / n),
-                                  r);
+        morvane::stackBlurColumns(img, h, pitch, size_t(c * w / n), size_t((c + 1) * w / n), r);
     }
 }
 
-extern "C" MORVANE_EXPORT void gaussianBlurMulThread(unsigned char* img, int w, int h,
-                                                     int radius) {
+extern "C" MORVANE_EXPORT void gaussianBlurMulThread(unsigned char* img, int w, int h, int radius) {
     if (!img || radius < 1 || w < 1 || h < 1) return;
     const unsigned r = std::min(unsigned(radius), kStackBlurMaxRadius);
     // The slices are independent within a pass; they run in order on this thread.

@@ -89,8 +89,8 @@ void runTwoFrames(int id, int width, int height) {
     std::vector<unsigned char> src(bytes, 0x60), dst(bytes);
     for (long frame = 0; frame < 2; ++frame) {
         if (MorvaneIsTimeRelatedEffect(id))
-            static_cast<CTimeRelateFilter*>(fx.get())
-                ->DoEffectEx(src.data(), dst.data(), &block, frame, 10, 0.0);
+            static_cast<CTimeRelateFilter*>(fx.get())->DoEffectEx(src.data(), dst.data(), &block,
+                                                                  frame, 10, 0.0);
         else
             fx->DoEffect(src.data(), dst.data(), &block);
     }
@@ -120,9 +120,11 @@ TEST(EffectPictures, TheTableNamesExactlyWhatEachEffectLoads) {
             std::set<std::string> expected;
             if (table != nullptr) {
                 const wchar_t* const* names = table->forFrame(s.width, s.height);
-                for (int i = 0; i < 2 && names[i] != nullptr; ++i) expected.insert(utf8Of(names[i]));
+                for (int i = 0; i < 2 && names[i] != nullptr; ++i)
+                    expected.insert(utf8Of(names[i]));
             }
-            EXPECT_EQ(opened(watch), expected) << "effect " << id << " at " << s.width << "x" << s.height;
+            EXPECT_EQ(opened(watch), expected)
+                << "effect " << id << " at " << s.width << "x" << s.height;
         }
     }
     // Every row of the table is an effect the factory creates.

@@ -14,23 +14,29 @@ using Blend = std::function<int(int upper, int lower)>;
 
 // Each of B, G, R of `out` is blend(upper, lower), upper from `top` and lower from `bottom`;
 // alpha from alphaFrom.
-void expectBlend(const Frame& out, const Frame& top, const Frame& bottom, const Frame& alphaFrom, const Blend& blend) {
+void expectBlend(const Frame& out, const Frame& top, const Frame& bottom, const Frame& alphaFrom,
+                 const Blend& blend) {
     for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x) {
             const Px t = top.at(x, y), b = bottom.at(x, y);
-            const Px want{uint8_t(blend(t.b, b.b)), uint8_t(blend(t.g, b.g)), uint8_t(blend(t.r, b.r)), alphaFrom.at(x, y).a};
+            const Px want{uint8_t(blend(t.b, b.b)), uint8_t(blend(t.g, b.g)),
+                          uint8_t(blend(t.r, b.r)), alphaFrom.at(x, y).a};
             ASSERT_EQ(out.at(x, y), want) << x << "," << y;
         }
 }
 
 int pinLight(int a, int o) { return a >= 128 ? std::max(2 * a - 256, o) : std::min(2 * a, o); }
-int overlay(int b, int c) { return c < 128 ? c * 2 * b / 255 : 255 - (255 - c) * (510 - 2 * b) / 255; }
+int overlay(int b, int c) {
+    return c < 128 ? c * 2 * b / 255 : 255 - (255 - c) * (510 - 2 * b) / 255;
+}
 int vivid(int a, int o) {
     if (a >= 128) return std::min(o * 256 / (511 - 2 * a), 255);
     if (a > 0) return std::max(255 - (255 - o) * 256 / (2 * a), 0);
     return 0;
 }
-int linear(int a, int o) { return a >= 128 ? std::min(2 * a + o - 256, 255) : std::max(2 * a + o - 255, 0); }
+int linear(int a, int o) {
+    return a >= 128 ? std::min(2 * a + o - 256, 255) : std::max(2 * a + o - 255, 0);
+}
 
 TEST(HdrBlend, ClaheFallsBackToThePowerStretchOnSmallFrames) {
     Frame small = picture(40, 40), soft = small;
@@ -65,8 +71,12 @@ TEST(HdrBlend, OverlapMixesDoubleAndSquareByLuma) {
         for (int x = 0; x < 13; ++x) {
             const Px p = in.at(x, y);
             const int l = studioLuma(p);
-            auto mix = [&](int c) { return (std::min(2 * c, 255) * (256 - l) + (c * c / 255) * l) >> 8; };
-            ASSERT_EQ(out.at(x, y), (Px{uint8_t(mix(p.b)), uint8_t(mix(p.g)), uint8_t(mix(p.r)), p.a})) << x << "," << y;
+            auto mix = [&](int c) {
+                return (std::min(2 * c, 255) * (256 - l) + (c * c / 255) * l) >> 8;
+            };
+            ASSERT_EQ(out.at(x, y),
+                      (Px{uint8_t(mix(p.b)), uint8_t(mix(p.g)), uint8_t(mix(p.r)), p.a}))
+                << x << "," << y;
         }
     Frame ends(2, 1);
     ends.set(0, 0, {0, 0, 0, 1});
@@ -77,7 +87,8 @@ TEST(HdrBlend, OverlapMixesDoubleAndSquareByLuma) {
 }
 
 TEST(HdrBlend, ArtBorderRadiusFollowsTheShorterSide) {
-    const int cases[][2] = {{480, 6}, {1080, 13}, {2160, 26}, {1, 1}, {16, 1}, {100, 2}, {4000, 32}, {100000, 32}};
+    const int cases[][2] = {{480, 6}, {1080, 13}, {2160, 26}, {1, 1},
+                            {16, 1},  {100, 2},   {4000, 32}, {100000, 32}};
     for (const auto& c : cases) {
         EXPECT_EQ(morvane::looks::hdr::artBorderRadius(c[0], c[0] + 7), c[1]) << c[0];
         EXPECT_EQ(morvane::looks::hdr::artBorderRadius(c[0] + 9, c[0]), c[1]) << c[0];

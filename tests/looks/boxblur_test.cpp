@@ -61,14 +61,16 @@ Frame referenceInterval(const Frame& in, int r) {
     for (int y = 0; y < hgt; ++y) {
         for (int x = 0; x < w - 1; x += 2) h.set(x, y, boxAt(in, x, y, r, 0));
         if (w >= 3)
-            for (int x = 1; x < w - 1; x += 2) h.set(x, y, meanOf(h.at(x - 1, y), h.at(x + 1, y), h.at(x, y)));
+            for (int x = 1; x < w - 1; x += 2)
+                h.set(x, y, meanOf(h.at(x - 1, y), h.at(x + 1, y), h.at(x, y)));
     }
     Frame v = h;
     for (int y = 0; y < hgt; y += 2)
         for (int x = 0; x < w; ++x) v.set(x, y, boxAt(h, x, y, 0, r));
     if (hgt >= 3)
         for (int y = 1; y < hgt - 1; y += 2)
-            for (int x = 0; x < w; ++x) v.set(x, y, meanOf(v.at(x, y - 1), v.at(x, y + 1), v.at(x, y)));
+            for (int x = 0; x < w; ++x)
+                v.set(x, y, meanOf(v.at(x, y - 1), v.at(x, y + 1), v.at(x, y)));
     return v;
 }
 
@@ -88,7 +90,8 @@ TEST(BoxBlurs, MatchTheirWindowsOnOddSizesAndPaddedRows) {
         Reference ref;
     } blurs[] = {{"full", ImageAverageBlur, referenceFull},
                  {"interval", ImageAverageBlurWithInterval, referenceInterval}};
-    const int sizes[][2] = {{1, 1}, {2, 1}, {3, 1}, {1, 3}, {2, 2}, {4, 3}, {5, 4}, {7, 5}, {17, 9}, {10, 12}};
+    const int sizes[][2] = {{1, 1}, {2, 1}, {3, 1}, {1, 3},  {2, 2},
+                            {4, 3}, {5, 4}, {7, 5}, {17, 9}, {10, 12}};
     const int radii[] = {1, 2, 3, 6, 1000, 2147483647};
     for (const auto& b : blurs)
         for (const auto& s : sizes)
@@ -97,7 +100,8 @@ TEST(BoxBlurs, MatchTheirWindowsOnOddSizesAndPaddedRows) {
                 f.fillPattern(uint32_t(s[0] * 31 + s[1]) + uint32_t(r));
                 const Frame want = b.ref(f, std::min(r, 100));
                 ASSERT_EQ(b.blur(f.image(), r), 0);
-                SCOPED_TRACE(testing::Message() << b.name << " " << s[0] << "x" << s[1] << " r=" << r);
+                SCOPED_TRACE(testing::Message()
+                             << b.name << " " << s[0] << "x" << s[1] << " r=" << r);
                 expectSamePixels(f, want, b.name);
                 EXPECT_TRUE(f.outsideIntact());
             }
@@ -134,8 +138,8 @@ TEST(BoxBlurs, BothVectorLoopsMatchTheirWindowsOnWideFrames) {
                     f.fillPattern(uint32_t(s[0] * 7 + s[1]) + uint32_t(r));
                     const Frame want = b.ref(f, r);
                     ASSERT_EQ(b.blur(f.image(), r), 0);
-                    SCOPED_TRACE(testing::Message() << b.name << " loop " << int(loop) << " " << s[0] << "x"
-                                                    << s[1] << " r=" << r);
+                    SCOPED_TRACE(testing::Message() << b.name << " loop " << int(loop) << " "
+                                                    << s[0] << "x" << s[1] << " r=" << r);
                     expectSamePixels(f, want, b.name);
                     EXPECT_TRUE(f.outsideIntact());
                 }

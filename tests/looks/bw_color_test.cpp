@@ -93,8 +93,9 @@ TEST(BwLooks, OldNoiseFollowsTheGeneratorAndBlueByte) {
 // wide strides): the look equals the draws mixed in by hand and ImageMeanBlurAdd, and the
 // shared sequence goes on where those draws left it.
 TEST(BwLooks, OldNoiseEqualsDrawsThenMeanBlurAtEveryShape) {
-    const int shapes[][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 1}, {1, 3}, {3, 3},  {7, 9},
-                             {8, 8}, {9, 8}, {8, 9}, {16, 17}, {17, 16}, {33, 25}, {64, 3}, {5, 40}};
+    const int shapes[][2] = {{1, 1},   {2, 1},   {1, 2},  {2, 2}, {3, 1}, {1, 3},
+                             {3, 3},   {7, 9},   {8, 8},  {9, 8}, {8, 9}, {16, 17},
+                             {17, 16}, {33, 25}, {64, 3}, {5, 40}};
     for (const auto& s : shapes) {
         const int w = s[0], h = s[1];
         Frame f(w, h, 20), ref(w, h, 20);
@@ -137,8 +138,8 @@ TEST(ColorLooks, RainbowKeepsGreyAndGivesEachRowItsHue) {
     }
     ASSERT_EQ(CeRainbowColor(f.image()), 0);
     // Hue of row y is y * 360 / 6.
-    const Px red[6] = {{0, 0, 255, 44}, {0, 255, 255, 44}, {0, 255, 0, 44},
-                       {255, 255, 0, 44}, {255, 0, 0, 44}, {255, 0, 255, 44}};
+    const Px red[6] = {{0, 0, 255, 44},   {0, 255, 255, 44}, {0, 255, 0, 44},
+                       {255, 255, 0, 44}, {255, 0, 0, 44},   {255, 0, 255, 44}};
     for (int y = 0; y < 6; ++y) {
         EXPECT_EQ(f.at(0, y), (Px{90, 90, 90, uint8_t(y)})) << y;
         EXPECT_EQ(f.at(1, y), red[y]) << y;
@@ -150,7 +151,7 @@ TEST(ColorLooks, Rainbow2ColoursGreyByRow) {
     f.fill({128, 128, 128, 5});
     ASSERT_EQ(CeRainbowColor2(f.image()), 0);
     // Hues 90, 80, 70, 60, 50, 40 from the top, full saturation, value 128.
-    const Px rows[6] = {{0, 128, 64, 5}, {0, 128, 85, 5}, {0, 128, 106, 5},
+    const Px rows[6] = {{0, 128, 64, 5},  {0, 128, 85, 5},  {0, 128, 106, 5},
                         {0, 128, 128, 5}, {0, 106, 128, 5}, {0, 85, 128, 5}};
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(f.at(x, y), rows[y]) << x << "," << y;
@@ -185,7 +186,8 @@ TEST(ColorLooks, FixedHueRowsEqualThePerPixelConversions) {
             if (hue < 0 || hue >= 360) continue;
             for (int len = 0; len <= 9; ++len) {
                 std::vector<uint8_t> fast(4 * len + 8, 0xA5), plain;
-                for (int i = 0; i < 4 * len; ++i) fast[i] = pairs[(i * 37 + hue * 101) % pairs.size()];
+                for (int i = 0; i < 4 * len; ++i)
+                    fast[i] = pairs[(i * 37 + hue * 101) % pairs.size()];
                 plain = fast;
                 morvane::looks::fixedHueRow(fast.data(), len, hue, sat);
                 morvane::looks::fixedHueRowPlain(plain.data(), len, hue, sat);
@@ -199,8 +201,8 @@ TEST(ColorLooks, FixedHueRowsEqualThePerPixelConversions) {
 TEST(ColorLooks, AiBaoCurveAndPixels) {
     int32_t t[101];
     morvane::looks::aiBaoLightnessCurve(t);
-    const int samples[][2] = {{0, 0},   {9, 0},   {10, 1},  {11, 2},  {12, 4},  {13, 5},
-                              {14, 7},  {15, 8},  {16, 10}, {50, 55}, {85, 91}, {90, 95},
+    const int samples[][2] = {{0, 0},   {9, 0},   {10, 1},  {11, 2},  {12, 4},   {13, 5},
+                              {14, 7},  {15, 8},  {16, 10}, {50, 55}, {85, 91},  {90, 95},
                               {95, 98}, {97, 99}, {98, 99}, {99, 99}, {100, 100}};
     for (const auto& s : samples) EXPECT_EQ(t[s[0]], s[1]) << s[0];
 
@@ -233,7 +235,9 @@ TEST(ColorLooks, AiBaoEqualsTheLabRoundTripOfEveryPixel) {
         Frame f(256, 256, 36);
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x)
-                f.set(x, y, {uint8_t((x * blueStep + y * 3) & 255), uint8_t(y), uint8_t(x), uint8_t(x ^ y)});
+                f.set(x, y,
+                      {uint8_t((x * blueStep + y * 3) & 255), uint8_t(y), uint8_t(x),
+                       uint8_t(x ^ y)});
         const Frame in = f;
         ASSERT_EQ(CeAiBaoColor(f.image()), 0);
         for (int y = 0; y < 256; ++y)
@@ -444,7 +448,7 @@ TEST(LookAdapters, EngineIdsRunTheLooks) {
 }
 
 TEST(ColorLooks, UnusableFramesAreRefused) {
-    const Look loops[] = {BwOldNoise, CeRainbowColor, CeRainbowColor2, CeAiBaoColor,
+    const Look loops[] = {BwOldNoise,   CeRainbowColor,      CeRainbowColor2, CeAiBaoColor,
                           CeColdBeauty, CeTransparentBright, enhanceAutoNull, enhanceLightly};
     for (Look l : loops) EXPECT_EQ(l(nullptr), -1);
     AME_IMAGE empty{};

@@ -17,8 +17,8 @@ namespace {
 using enginetest::Frame;
 using morvane::VectorPath;
 
-std::vector<uint8_t> referenceClahe(std::vector<uint8_t> plane, int height, int width, int nx, int ny, int maxVal,
-                                    int minVal) {
+std::vector<uint8_t> referenceClahe(std::vector<uint8_t> plane, int height, int width, int nx,
+                                    int ny, int maxVal, int minVal) {
     const int tw = (width + nx - 1) / nx, th = (height + ny - 1) / ny;
     const int lastW = width - tw * (nx - 1), lastH = height - th * (ny - 1);
     std::vector<int64_t> maps(size_t(nx) * ny * 256, 0);
@@ -49,7 +49,8 @@ std::vector<uint8_t> referenceClahe(std::vector<uint8_t> plane, int height, int 
             int64_t cdf = 0;
             for (int i = 0; i < 256; ++i) {
                 cdf += h[i];
-                h[i] = std::min<int64_t>(std::max<int64_t>(cdf * (maxVal - minVal) / n + minVal, minVal), maxVal);
+                h[i] = std::min<int64_t>(
+                    std::max<int64_t>(cdf * (maxVal - minVal) / n + minVal, minVal), maxVal);
             }
         }
     auto bandSizes = [](int t, int last, int count) {
@@ -65,7 +66,8 @@ std::vector<uint8_t> referenceClahe(std::vector<uint8_t> plane, int height, int 
         const int H = rows[size_t(by)], up = std::max(by - 1, 0), down = std::min(by, ny - 1);
         int x0 = 0;
         for (int bx = 0; bx <= nx; ++bx) {
-            const int W = cols[size_t(bx)], left = std::max(bx - 1, 0), right = std::min(bx, nx - 1);
+            const int W = cols[size_t(bx)], left = std::max(bx - 1, 0),
+                      right = std::min(bx, nx - 1);
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) {
                     uint8_t& p = plane[size_t(y0 + y) * width + x0 + x];
@@ -90,7 +92,9 @@ std::vector<uint8_t> scene(int w, int h, uint32_t seed) {
             s = s * 1664525u + 1013904223u;
             const int base = (x * 255 / w + y * 97 / h) % 256;
             const bool noisy = ((x / 37) + (y / 23)) % 3 == 0;
-            p[size_t(y) * w + x] = uint8_t(noisy ? (base + int(s >> 26)) % 256 : (x / 50) % 2 ? 200 : base / 2);
+            p[size_t(y) * w + x] = uint8_t(noisy          ? (base + int(s >> 26)) % 256
+                                           : (x / 50) % 2 ? 200
+                                                          : base / 2);
         }
     return p;
 }
@@ -99,18 +103,21 @@ TEST(ClaheReference, PlanesMatchWithBothLoops) {
     const struct {
         int w, h, nx, ny, maxVal, minVal;
     } cases[] = {
-        {1920, 1080, 8, 8, 255, 0},   // bands of 240 x 135 = 32400 pixels
-        {2000, 1200, 8, 8, 255, 0},   // whole bands of 37500 pixels, beyond the paired form
-        {333, 187, 8, 8, 255, 0},     {257, 130, 3, 5, 235, 16}, {640, 480, 16, 16, 255, 0},
-        {121, 48, 7, 3, 235, 16},     {500, 70, 2, 2, 200, 10},
+        {1920, 1080, 8, 8, 255, 0},  // bands of 240 x 135 = 32400 pixels
+        {2000, 1200, 8, 8, 255, 0},  // whole bands of 37500 pixels, beyond the paired form
+        {333, 187, 8, 8, 255, 0},   {257, 130, 3, 5, 235, 16}, {640, 480, 16, 16, 255, 0},
+        {121, 48, 7, 3, 235, 16},   {500, 70, 2, 2, 200, 10},
     };
     for (VectorPath loop : {VectorPath::Sse2, VectorPath::Avx2}) {
         if (!morvane::vectorPathAvailable(loop)) continue;
         morvane::pinVectorPathForTests(loop);
         for (const auto& c : cases) {
             std::vector<uint8_t> plane = scene(c.w, c.h, uint32_t(c.w + c.nx));
-            const std::vector<uint8_t> want = referenceClahe(plane, c.h, c.w, c.nx, c.ny, c.maxVal, c.minVal);
-            ASSERT_EQ(morvane::looks::ClaheGray(plane.data(), c.h, c.w, c.nx, c.ny, c.maxVal, c.minVal), 0);
+            const std::vector<uint8_t> want =
+                referenceClahe(plane, c.h, c.w, c.nx, c.ny, c.maxVal, c.minVal);
+            ASSERT_EQ(
+                morvane::looks::ClaheGray(plane.data(), c.h, c.w, c.nx, c.ny, c.maxVal, c.minVal),
+                0);
             EXPECT_EQ(plane, want) << "loop " << int(loop) << " " << c.w << "x" << c.h;
         }
     }

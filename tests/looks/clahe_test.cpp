@@ -21,7 +21,8 @@ TEST(Clahe, UniformTilesMapByTheClipRule) {
     ASSERT_EQ(ClaheGray(plane.data(), 34, 34, 2, 2, 255, 0), 0);
     // Bands of 8, 17 and 8 cover 33 of the 34 rows and columns; the last keep their value.
     for (int y = 0; y < 34; ++y)
-        for (int x = 0; x < 34; ++x) ASSERT_EQ(plane[size_t(y) * 34 + x], (x == 33 || y == 33) ? 128 : 116) << x << "," << y;
+        for (int x = 0; x < 34; ++x)
+            ASSERT_EQ(plane[size_t(y) * 34 + x], (x == 33 || y == 33) ? 128 : 116) << x << "," << y;
 }
 
 TEST(Clahe, BandsLeaveAnUncoveredLastRow) {
@@ -39,11 +40,11 @@ TEST(Clahe, BandsLeaveAnUncoveredLastRow) {
 TEST(Clahe, ArgumentChecks) {
     std::vector<uint8_t> plane(64 * 64, 9), same = plane;
     EXPECT_EQ(ClaheGray(nullptr, 64, 64, 4, 4, 255, 0), -1);
-    EXPECT_EQ(ClaheGray(plane.data(), 64, 64, 4, 4, 10, 10), -3);    // empty range
-    EXPECT_EQ(ClaheGray(plane.data(), 64, 64, 4, 4, 300, 0), -3);    // beyond a byte
-    EXPECT_EQ(ClaheGray(plane.data(), 64, 64, 1, 1, 255, 0), -3);    // 1 counts as 8: 8-pixel tiles
+    EXPECT_EQ(ClaheGray(plane.data(), 64, 64, 4, 4, 10, 10), -3);  // empty range
+    EXPECT_EQ(ClaheGray(plane.data(), 64, 64, 4, 4, 300, 0), -3);  // beyond a byte
+    EXPECT_EQ(ClaheGray(plane.data(), 64, 64, 1, 1, 255, 0), -3);  // 1 counts as 8: 8-pixel tiles
     EXPECT_EQ(plane, same);
-    EXPECT_EQ(ClaheGray(plane.data(), 64, 64, 17, 4, 255, 0), -3);   // 17 counts as 8
+    EXPECT_EQ(ClaheGray(plane.data(), 64, 64, 17, 4, 255, 0), -3);  // 17 counts as 8
     EXPECT_EQ(ClaheGray(plane.data(), 64, 64, 4, 4, 255, 0), 0);
 }
 
@@ -101,7 +102,8 @@ TEST(Clahe, YchannelGridFollowsTheFrameSize) {
         for (int y : ys)
             for (int x : xs) {
                 const int v = ((900720 * grey(x, y)) >> 20) + 16;  // studio luma of the tile
-                EXPECT_EQ(f.at(x, y), studioGrey((v - 12) * 219 / n + 16)) << c.w << "x" << c.h << " at " << x << "," << y;
+                EXPECT_EQ(f.at(x, y), studioGrey((v - 12) * 219 / n + 16))
+                    << c.w << "x" << c.h << " at " << x << "," << y;
             }
     }
 }

@@ -25,7 +25,8 @@ TEST(ExactDivider, BoundHoldsOverTheWholeNumeratorRange) {
         ASSERT_LT(div.m, uint64_t(1) << 32) << d;  // one 32-bit lane of a vector multiply
         // num m / 2^s = num / d + num e / (d 2^s) with 0 <= e = m d - 2^s < d: the floor is
         // num / d's whenever num e < 2^s, so for every num < 2^31 when (2^31 - 1) e < 2^s.
-        const unsigned __int128 scaled = static_cast<unsigned __int128>(div.m) * static_cast<uint64_t>(d);
+        const unsigned __int128 scaled =
+            static_cast<unsigned __int128>(div.m) * static_cast<uint64_t>(d);
         const unsigned __int128 power = static_cast<unsigned __int128>(1) << div.s;
         ASSERT_GE(scaled, power) << d;
         const unsigned __int128 e = scaled - power;
@@ -35,8 +36,8 @@ TEST(ExactDivider, BoundHoldsOverTheWholeNumeratorRange) {
 }
 
 TEST(ExactDivider, QuotientsAtTheEdgesOfEachStep) {
-    for (int64_t d : {int64_t(1), int64_t(3), int64_t(7), int64_t(135), int64_t(32400), int64_t(65423), int64_t(80177),
-                      int64_t(1) << 20, (int64_t(1) << 31) - 1}) {
+    for (int64_t d : {int64_t(1), int64_t(3), int64_t(7), int64_t(135), int64_t(32400),
+                      int64_t(65423), int64_t(80177), int64_t(1) << 20, (int64_t(1) << 31) - 1}) {
         const ExactDivider div(d);
         const int64_t top = INT32_MAX;
         for (int64_t q : {int64_t(0), int64_t(1), int64_t(255), top / d - 1, top / d})

@@ -21,18 +21,32 @@ struct NamedLook {
 };
 
 inline const NamedLook kLooks[] = {
-    {"HdrAverageLight", HdrAverageLight}, {"HdrOverlap", HdrOverlap},       {"HdrForNew", HdrForNew},
-    {"CeHDR", CeHDR},                     {"HdrArtBorder", HdrArtBorder},   {"HdrArtBorder2", HdrArtBorder2},
-    {"HdrArtBorder3", HdrArtBorder3},     {"HdrCLAHEWood", HdrCLAHEWood},   {"CeHDRClahe", CeHDRClahe},
-    {"HdrCLAHEColor", HdrCLAHEColor},     {"HdrEasy", HdrEasy},             {"CeHDRCloud", CeHDRCloud},
-    {"CeHDRCloud2", CeHDRCloud2},         {"CeHDRAlogMap", CeHDRAlogMap},   {"CeHDRAlogMap2", CeHDRAlogMap2},
+    {"HdrAverageLight", HdrAverageLight},
+    {"HdrOverlap", HdrOverlap},
+    {"HdrForNew", HdrForNew},
+    {"CeHDR", CeHDR},
+    {"HdrArtBorder", HdrArtBorder},
+    {"HdrArtBorder2", HdrArtBorder2},
+    {"HdrArtBorder3", HdrArtBorder3},
+    {"HdrCLAHEWood", HdrCLAHEWood},
+    {"CeHDRClahe", CeHDRClahe},
+    {"HdrCLAHEColor", HdrCLAHEColor},
+    {"HdrEasy", HdrEasy},
+    {"CeHDRCloud", CeHDRCloud},
+    {"CeHDRCloud2", CeHDRCloud2},
+    {"CeHDRAlogMap", CeHDRAlogMap},
+    {"CeHDRAlogMap2", CeHDRAlogMap2},
     {"CeHDRSoft", CeHDRSoft},
 };
 
-inline int64_t floorShift(int64_t v, int n) { return v >= 0 ? v >> n : -((-v + (int64_t(1) << n) - 1) >> n); }
+inline int64_t floorShift(int64_t v, int n) {
+    return v >= 0 ? v >> n : -((-v + (int64_t(1) << n) - 1) >> n);
+}
 inline int clip(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : int(v)); }
 
-inline int studioLuma(Px p) { return int(floorShift(269480LL * p.r + 528480LL * p.g + 102760LL * p.b, 20)) + 16; }
+inline int studioLuma(Px p) {
+    return int(floorShift(269480LL * p.r + 528480LL * p.g + 102760LL * p.b, 20)) + 16;
+}
 
 // The pixel rebuilt with luma y and its own colour differences; alpha as given.
 inline Px rebuilt(Px p, int y, uint8_t alpha) {
@@ -58,9 +72,10 @@ inline Frame picture(int w, int h, int pad = 8) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int cell = ((x / 3 + y / 3) & 1) * 40;
-            f.set(x, y, {uint8_t((x * 255) / (w > 1 ? w - 1 : 1) * 3 / 4 + cell / 2),
-                         uint8_t((y * 200) / (h > 1 ? h - 1 : 1) + cell / 2), uint8_t((x + y) * 7 % 200 + cell),
-                         uint8_t(x * 31 + y * 17)});
+            f.set(x, y,
+                  {uint8_t((x * 255) / (w > 1 ? w - 1 : 1) * 3 / 4 + cell / 2),
+                   uint8_t((y * 200) / (h > 1 ? h - 1 : 1) + cell / 2),
+                   uint8_t((x + y) * 7 % 200 + cell), uint8_t(x * 31 + y * 17)});
         }
     return f;
 }

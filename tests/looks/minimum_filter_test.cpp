@@ -29,8 +29,8 @@ std::vector<uint8_t> squareMinimum(const std::vector<uint8_t>& in, int w, int h)
 TEST(MinimumFilter11, MatchesTheClampedSquareWithBothLoops) {
     constexpr uint8_t kCanary = 0x5A;
     constexpr size_t kTail = 64;
-    const int sizes[][2] = {{1, 1}, {3, 1}, {1, 3}, {7, 5}, {11, 11}, {12, 6}, {10, 22},
-                            {37, 29}, {70, 33}, {67, 45}, {130, 17}};
+    const int sizes[][2] = {{1, 1},   {3, 1},   {1, 3},   {7, 5},   {11, 11}, {12, 6},
+                            {10, 22}, {37, 29}, {70, 33}, {67, 45}, {130, 17}};
     for (VectorPath loop : {VectorPath::Sse2, VectorPath::Avx2}) {
         if (!morvane::vectorPathAvailable(loop)) continue;
         morvane::pinVectorPathForTests(loop);
@@ -44,7 +44,8 @@ TEST(MinimumFilter11, MatchesTheClampedSquareWithBothLoops) {
                 x = x * 1664525u + 1013904223u;
                 plane[i] = uint8_t((x >> 24) % 7 == 0 ? (x >> 8) & 0xFF : 160 + ((x >> 16) % 96));
             }
-            const std::vector<uint8_t> want = squareMinimum(std::vector<uint8_t>(plane.begin(), plane.begin() + n), w, h);
+            const std::vector<uint8_t> want =
+                squareMinimum(std::vector<uint8_t>(plane.begin(), plane.begin() + n), w, h);
             morvane::looks::minimumFilter11(plane.data(), tmp.data(), w, h);
             SCOPED_TRACE(testing::Message() << "loop " << int(loop) << " " << w << "x" << h);
             EXPECT_EQ(std::vector<uint8_t>(plane.begin(), plane.begin() + n), want);

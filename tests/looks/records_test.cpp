@@ -25,7 +25,8 @@ TEST(HdrRecords, UnusableRecordsAreRefusedUntouched) {
         shortRows.stride = 5 * 4 - 1;
         AME_IMAGE negative = *f.image();
         negative.height = -4;
-        for (AME_IMAGE* rec : {&noBits, &shortRows, &negative}) EXPECT_EQ(l.fn(rec), isNoOp(l.fn) ? 0 : -1);
+        for (AME_IMAGE* rec : {&noBits, &shortRows, &negative})
+            EXPECT_EQ(l.fn(rec), isNoOp(l.fn) ? 0 : -1);
         EXPECT_EQ(f.bytes(), before.bytes());
     }
 }
@@ -47,10 +48,12 @@ TEST(HdrRecords, FramesWithoutPixels) {
 }
 
 TEST(HdrRecords, TinyAndOddFramesStayInside) {
-    const int sizes[][2] = {{1, 1}, {2, 2}, {3, 1}, {1, 3}, {17, 9}, {15, 40}, {16, 16}, {47, 48}, {48, 48}, {35, 50}};
+    const int sizes[][2] = {{1, 1},   {2, 2},   {3, 1},   {1, 3},   {17, 9},
+                            {15, 40}, {16, 16}, {47, 48}, {48, 48}, {35, 50}};
     for (const NamedLook& l : kLooks)
         for (const auto& s : sizes) {
-            SCOPED_TRACE(std::string(l.name) + " " + std::to_string(s[0]) + "x" + std::to_string(s[1]));
+            SCOPED_TRACE(std::string(l.name) + " " + std::to_string(s[0]) + "x" +
+                         std::to_string(s[1]));
             for (uint32_t seed : {1u, 2u}) {
                 Frame f = patterned(s[0], s[1], seed, 20);
                 const int expected = (l.fn == HdrAverageLight && (s[0] < 16 || s[1] < 16)) ? -6 : 0;
@@ -72,10 +75,14 @@ TEST(HdrRecords, AlphaRulePerLook) {
         Look fn;
         Rule rule;
     } rules[] = {
-        {HdrForNew, Kept},       {CeHDR, Kept},         {CeHDRSoft, Luma},          {HdrEasy, Luma},
-        {CeHDRAlogMap, Fixed205}, {CeHDRAlogMap2, Kept}, {CeHDRCloud, Fixed205},     {CeHDRCloud2, Fixed205},
-        {HdrAverageLight, Fixed205}, {CeHDRClahe, Kept},  {HdrCLAHEWood, Kept},      {HdrCLAHEColor, Kept},
-        {HdrOverlap, Kept},      {HdrArtBorder, Kept},  {HdrArtBorder2, Kept},      {HdrArtBorder3, Kept},
+        {HdrForNew, Kept},           {CeHDR, Kept},
+        {CeHDRSoft, Luma},           {HdrEasy, Luma},
+        {CeHDRAlogMap, Fixed205},    {CeHDRAlogMap2, Kept},
+        {CeHDRCloud, Fixed205},      {CeHDRCloud2, Fixed205},
+        {HdrAverageLight, Fixed205}, {CeHDRClahe, Kept},
+        {HdrCLAHEWood, Kept},        {HdrCLAHEColor, Kept},
+        {HdrOverlap, Kept},          {HdrArtBorder, Kept},
+        {HdrArtBorder2, Kept},       {HdrArtBorder3, Kept},
     };
     for (const auto& r : rules) {
         Frame f = picture(64, 64);

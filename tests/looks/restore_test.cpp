@@ -35,13 +35,15 @@ TEST(HalfTone, GreyFollowsTheMatrixWithXAsColumn) {
     } cases[] = {{0}, {128}, {160}, {255}, {3}, {250}};
     for (const auto& c : cases) {
         Frame f(19, 13);
-        f.fill({static_cast<uint8_t>(c.grey), static_cast<uint8_t>(c.grey), static_cast<uint8_t>(c.grey), 77});
+        f.fill({static_cast<uint8_t>(c.grey), static_cast<uint8_t>(c.grey),
+                static_cast<uint8_t>(c.grey), 77});
         ASSERT_EQ(BwHalfTone(f.image()), 0);
         const int y6 = c.grey >> 2;
         for (int y = 0; y < 13; ++y)
             for (int x = 0; x < 19; ++x) {
                 const uint8_t v = y6 >= kM[x % 8][y % 8] ? 255 : 0;
-                ASSERT_EQ(f.at(x, y), (Px{v, v, v, 77})) << "grey " << c.grey << " at " << x << "," << y;
+                ASSERT_EQ(f.at(x, y), (Px{v, v, v, 77}))
+                    << "grey " << c.grey << " at " << x << "," << y;
             }
         EXPECT_TRUE(f.outsideIntact());
     }
@@ -49,7 +51,8 @@ TEST(HalfTone, GreyFollowsTheMatrixWithXAsColumn) {
     // mid-grey whitens 33 of 64, white all.
     for (const auto& c : {std::pair<int, int>{0, 1}, {128, 33}, {255, 64}}) {
         Frame f(8, 8);
-        f.fill({static_cast<uint8_t>(c.first), static_cast<uint8_t>(c.first), static_cast<uint8_t>(c.first), 0});
+        f.fill({static_cast<uint8_t>(c.first), static_cast<uint8_t>(c.first),
+                static_cast<uint8_t>(c.first), 0});
         BwHalfTone(f.image());
         int white = 0;
         for (int y = 0; y < 8; ++y)
@@ -73,9 +76,9 @@ TEST(HalfTone, ColourChannelsEachStrictlyAboveTheMatrix) {
         for (int x = 0; x < 21; ++x) {
             const int m = kM[x % 8][y % 8];
             const Px p = f.at(x, y);
-            ASSERT_EQ(p.b, 0);                       // 0 is never above M
-            ASSERT_EQ(p.g, m == 63 ? 0 : 255);       // 63 is never above 63
-            ASSERT_EQ(p.r, 32 > m ? 255 : 0);        // strictly: M = 32 stays black
+            ASSERT_EQ(p.b, 0);                  // 0 is never above M
+            ASSERT_EQ(p.g, m == 63 ? 0 : 255);  // 63 is never above 63
+            ASSERT_EQ(p.r, 32 > m ? 255 : 0);   // strictly: M = 32 stays black
             ASSERT_EQ(p.a, x + y);
         }
     EXPECT_TRUE(f.outsideIntact());
@@ -86,7 +89,8 @@ std::vector<uint8_t> balanceTable(int64_t sum, int64_t m) {
     float g = sum == 0 ? 2.0f : static_cast<float>(m) / static_cast<float>(sum);
     if (g > 2.0f) g = 2.0f;
     std::vector<uint8_t> t(256);
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(clamp255(static_cast<int>(g * static_cast<float>(i))));
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<uint8_t>(clamp255(static_cast<int>(g * static_cast<float>(i))));
     return t;
 }
 
@@ -100,7 +104,8 @@ TEST(WhiteBalance, NeutralAndBlackFramesStay) {
             f.fill({v, v, v, 31});
             const Frame before = f;
             ASSERT_EQ(CeWhiteBalanceAuto2(f.image()), 0);
-            EXPECT_EQ(f.bytes(), before.bytes()) << s.first << "x" << s.second << " grey " << int(v);
+            EXPECT_EQ(f.bytes(), before.bytes())
+                << s.first << "x" << s.second << " grey " << int(v);
             EXPECT_TRUE(f.outsideIntact());
         }
     }
@@ -137,7 +142,8 @@ TEST(WhiteBalance, GainsComeFromTheBrightestPixelsOnly) {
         ASSERT_EQ(CeWhiteBalanceAuto2(f.image()), 0);
         const int64_t s[3] = {5 * c.bright.b, 5 * c.bright.g, 5 * c.bright.r};
         const int64_t m = std::max(s[0], std::max(s[1], s[2]));
-        const auto tb = balanceTable(s[0], m), tg = balanceTable(s[1], m), tr = balanceTable(s[2], m);
+        const auto tb = balanceTable(s[0], m), tg = balanceTable(s[1], m),
+                   tr = balanceTable(s[2], m);
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x) {
                 const bool isBright = y == 3 && x % 2 == 0;
@@ -185,7 +191,9 @@ TEST(Defogging, LiftsTheBlackPointFromTheHazeFloor) {
     ASSERT_EQ(CeDefogging(f.image()), 0);
     // The most common level below the floor is 20.
     const float s = 1.0f - 20.0f / 255.0f;
-    auto t = [&](int i) { return static_cast<uint8_t>(clamp255(static_cast<int>(static_cast<float>(i - 20) / s))); };
+    auto t = [&](int i) {
+        return static_cast<uint8_t>(clamp255(static_cast<int>(static_cast<float>(i - 20) / s)));
+    };
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
             const Px in = before.at(x, y);
@@ -216,7 +224,7 @@ TEST(Atmospheric, BrightestAmongTheDarkBrightPixels) {
     f.set(3, 1, {60, 60, 60, 230});     // qualifies first, lower luma
     f.set(7, 3, {250, 250, 250, 100});  // brightest, but its dark value is below the level
     f.set(50, 4, {90, 95, 99, 210});
-    f.set(60, 4, {90, 95, 99, 205});    // same luma as (50, 4) but later: not taken
+    f.set(60, 4, {90, 95, 99, 205});  // same luma as (50, 4) but later: not taken
     f.set(2, 10, {70, 70, 70, 150});
     AME_PIXEL out{1, 2, 3, 4};
     ASSERT_EQ(morvane::looks::estimateAtmospheric(f.image(), &out), 0);
@@ -250,7 +258,7 @@ TEST(Defogging2, PullsFromTheLightByTheDarkValue) {
     // 6 pixels: threshold 0, so the level is 255 and no dark value reaches it; the light is
     // the brightest pixel by luma, A = 217.
     Frame f(3, 2);
-    const Px in[6] = {{200, 210, 220, 9}, {30, 60, 90, 9}, {0, 0, 0, 9},
+    const Px in[6] = {{200, 210, 220, 9}, {30, 60, 90, 9},  {0, 0, 0, 9},
                       {100, 100, 100, 9}, {255, 5, 128, 9}, {215, 216, 217, 9}};
     for (int i = 0; i < 6; ++i) f.set(i % 3, i / 3, in[i]);
     ASSERT_EQ(CeDefogging2(f.image()), 0);
@@ -259,7 +267,9 @@ TEST(Defogging2, PullsFromTheLightByTheDarkValue) {
         const int d = std::min(in[i].b, std::min(in[i].g, in[i].r));
         const int t = d - (d >> 2), den = A > t ? A - t : 1;
         auto c = [&](int v) { return static_cast<uint8_t>(clamp255(((v - t) * A) / den)); };
-        EXPECT_EQ(f.at(i % 3, i / 3), (Px{c(in[i].b), c(in[i].g), c(in[i].r), static_cast<uint8_t>(d)})) << i;
+        EXPECT_EQ(f.at(i % 3, i / 3),
+                  (Px{c(in[i].b), c(in[i].g), c(in[i].r), static_cast<uint8_t>(d)}))
+            << i;
     }
     EXPECT_TRUE(f.outsideIntact());
 }
@@ -297,15 +307,18 @@ TEST(Defogging3, MinimumFilteredDarkChannelAndFixedTransmission) {
                 }
         const int A = std::max(light.b, std::max(light.g, light.r));
         auto c = [&](int v) {
-            return static_cast<uint8_t>(clamp255(static_cast<int>(static_cast<float>(v - A) / 0.75f + static_cast<float>(A))));
+            return static_cast<uint8_t>(clamp255(
+                static_cast<int>(static_cast<float>(v - A) / 0.75f + static_cast<float>(A))));
         };
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 int m = 255;
                 for (int yy = std::max(y - 5, 0); yy <= std::min(y + 5, h - 1); ++yy)
-                    for (int xx = std::max(x - 5, 0); xx <= std::min(x + 5, w - 1); ++xx) m = std::min(m, dark[yy * w + xx]);
+                    for (int xx = std::max(x - 5, 0); xx <= std::min(x + 5, w - 1); ++xx)
+                        m = std::min(m, dark[yy * w + xx]);
                 const Px p = before.at(x, y);
-                ASSERT_EQ(f.at(x, y), (Px{c(p.b), c(p.g), c(p.r), static_cast<uint8_t>(m)})) << w << "x" << h << " " << x << "," << y;
+                ASSERT_EQ(f.at(x, y), (Px{c(p.b), c(p.g), c(p.r), static_cast<uint8_t>(m)}))
+                    << w << "x" << h << " " << x << "," << y;
             }
         EXPECT_TRUE(f.outsideIntact());
     }
@@ -316,8 +329,11 @@ void expectExtrapolated(const Frame& in, const Frame& blurred, const Frame& out,
     for (int y = 0; y < in.height(); ++y)
         for (int x = 0; x < in.width(); ++x) {
             const Px a = in.at(x, y), b = blurred.at(x, y);
-            auto c = [&](int i, int bl) { return static_cast<uint8_t>(clamp255(floorDiv256(bl * (256 - k) + i * k))); };
-            ASSERT_EQ(out.at(x, y), (Px{c(a.b, b.b), c(a.g, b.g), c(a.r, b.r), a.a})) << x << "," << y << " k " << k;
+            auto c = [&](int i, int bl) {
+                return static_cast<uint8_t>(clamp255(floorDiv256(bl * (256 - k) + i * k)));
+            };
+            ASSERT_EQ(out.at(x, y), (Px{c(a.b, b.b), c(a.g, b.g), c(a.r, b.r), a.a}))
+                << x << "," << y << " k " << k;
         }
 }
 
@@ -344,7 +360,8 @@ TEST(Deblur, RecordSuppliesTheBufferAndTheWeight) {
     // Blur flag 0: the buffer already holds the "blurred" frame and is used as it is.
     Frame given(13, 9);
     given.fillPattern(6);
-    for (int64_t k : {int64_t(512), int64_t(-100), int64_t(256), int64_t(1) << 30, -(int64_t(1) << 31)}) {
+    for (int64_t k :
+         {int64_t(512), int64_t(-100), int64_t(256), int64_t(1) << 30, -(int64_t(1) << 31)}) {
         Frame out = before;
         Frame buf = given;
         AME_DEBLUR rec{buf.pixelPtr(0, 0), 0, static_cast<int32_t>(k)};
@@ -383,9 +400,11 @@ TEST(DeNoise, BlursTheWholeFrameAndKeepsTheRecord) {
 
 TEST(RestorationLooks, TinyFramesAndNullRecords) {
     using Look = int (*)(AME_IMAGE*);
-    const Look looks[] = {CeWhiteBalanceAuto2, CeDefogging, CeDefogging2, CeDefogging3,
-                          CeDeNoise, BwHalfTone, BwColorHalfTone,
-                          [](AME_IMAGE* i) { return CeDeblurByExtrapolation_BGRA(i, nullptr); }};
+    const Look looks[] = {
+        CeWhiteBalanceAuto2, CeDefogging,
+        CeDefogging2,        CeDefogging3,
+        CeDeNoise,           BwHalfTone,
+        BwColorHalfTone,     [](AME_IMAGE* i) { return CeDeblurByExtrapolation_BGRA(i, nullptr); }};
     const std::pair<int, int> sizes[] = {{1, 1}, {2, 2}, {3, 1}, {1, 3}, {7, 5}, {12, 1}};
     for (Look look : looks) {
         for (const auto& s : sizes) {

@@ -36,9 +36,7 @@ int soft(int g, int b) {
     }
     return (((b - 128) * (255 - g) + 32768) * g) >> 15;
 }
-int dodge(int v, int m) {
-    return m == 0 ? 255 : std::min(v * 256 / m, 255);
-}
+int dodge(int v, int m) { return m == 0 ? 255 : std::min(v * 256 / m, 255); }
 
 struct Random {
     uint32_t s;

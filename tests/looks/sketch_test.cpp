@@ -93,7 +93,8 @@ std::vector<int> refCanvasMask(int w, int h) {
     std::vector<int> mask;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const int d = static_cast<int>(std::sqrt(double((x - cx) * (x - cx) + (y - cy) * (y - cy))));
+            const int d =
+                static_cast<int>(std::sqrt(double((x - cx) * (x - cx) + (y - cy) * (y - cy))));
             mask.push_back(d >= outer ? 0 : d > inner ? (240 * ramp[outer - d]) >> 20 : 240);
         }
     return mask;
@@ -156,7 +157,8 @@ Frame refCrayon(Frame f) {
         for (int x = 1; x < w - 1; ++x) {
             const int M = blockMax(g, w, x, y);
             const int recip = M == 0 ? 0 : 16777216 / M;
-            const int k = std::min(static_cast<int>((static_cast<long long>(g[y * w + x]) * recip) >> 16), 255);
+            const int k = std::min(
+                static_cast<int>((static_cast<long long>(g[y * w + x]) * recip) >> 16), 255);
             const Px p = src.at(x, y);
             const int in[3] = {p.b, p.g, p.r};
             int o[3];
@@ -185,8 +187,10 @@ Frame refNeon(Frame f) {
             int o[3];
             for (int c = 0; c < 3; ++c) {
                 int v = 0;
-                if (e > 127) v = std::min(K[c] * 256 / (511 - 2 * e), 255);
-                else if (e > 0) v = std::max(255 - (255 - K[c]) * 256 / (2 * e), 0);
+                if (e > 127)
+                    v = std::min(K[c] * 256 / (511 - 2 * e), 255);
+                else if (e > 0)
+                    v = std::max(255 - (255 - K[c]) * 256 / (2 * e), 0);
                 const int t = (v - e) * fw;
                 o[c] = e + (t >= 0 ? t >> 8 : -((-t + 255) >> 8));
             }
@@ -219,7 +223,7 @@ struct Size {
     int w, h;
 };
 // Odd sizes, tiny ones included: one and two pixels across have no interior.
-const Size kSizes[] = {{1, 1}, {2, 2}, {1, 6}, {6, 1}, {2, 5}, {3, 3},
+const Size kSizes[] = {{1, 1}, {2, 2}, {1, 6},  {6, 1},  {2, 5},  {3, 3},
                        {4, 3}, {5, 4}, {17, 9}, {31, 7}, {64, 48}};
 
 TEST(SketchMerges, MatchTheReferenceOnPaddedFramesWithPicturesOfAnotherStride) {
@@ -473,7 +477,8 @@ TEST(StylizeLooks, OnceOnAUniformFrameIsTheSoftLightOfItsLumaTinted) {
     EXPECT_EQ(soft(100, 254), 159);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(f.at(x, y), (interior(x, y, 6, 5) ? Px{89, 118, 138, 3} : Px{100, 100, 100, 3}));
+            EXPECT_EQ(f.at(x, y),
+                      (interior(x, y, 6, 5) ? Px{89, 118, 138, 3} : Px{100, 100, 100, 3}));
 }
 
 TEST(SketchLooks, RefuseBadRecordsAndPicturesBeforeAnyWrite) {

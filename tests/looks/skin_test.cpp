@@ -53,7 +53,9 @@ TEST(SkinLooks, PinnedPixels) {
         // Grey 64 screens to 113; the dark weight 29 adds 4 to each ink of 142.
         {"deep grey", DoFilterWhiteSkinDeep, {64, 64, 64, 3}, {109, 109, 109, 3}},
         {"deep black", DoFilterWhiteSkinDeep, {0, 0, 0, 4}, {0, 0, 0, 4}},
-        {"natural grey", DoFilterWhiteSkinNatural, {64, 64, 64, 5},
+        {"natural grey",
+         DoFilterWhiteSkinNatural,
+         {64, 64, 64, 5},
          {uint8_t(natural64), uint8_t(natural64), uint8_t(natural64), 5}},
         {"deep fast grey", DoFilterWhiteSkinDeepOPT, {64, 64, 64, 6}, {100, 100, 100, 6}},
         {"natural fast grey", DoFilterWhiteSkinNaturalOPT, {64, 64, 64, 6}, {85, 85, 85, 6}},
@@ -66,8 +68,8 @@ TEST(SkinLooks, PinnedPixels) {
 }
 
 TEST(SkinLooks, WholeFrameWalkedAndEmptyOrBadRecordsHandled) {
-    const Look looks[] = {DoFilterWhiteSkinOrdinary, DoFilterWhiteSkinNatural,
-                          DoFilterWhiteSkinDeep,     DoFilterWhiteSkinDeepOPT,
+    const Look looks[] = {DoFilterWhiteSkinOrdinary,   DoFilterWhiteSkinNatural,
+                          DoFilterWhiteSkinDeep,       DoFilterWhiteSkinDeepOPT,
                           DoFilterWhiteSkinNaturalOPT, beautify};
     for (Look look : looks) {
         // Every pixel of a 7 x 5 frame gets what the pixel alone would get.
@@ -130,9 +132,7 @@ TEST(NightView, DodgeDesaturateAndGreenMonochrome) {
 }
 
 // Expected better-skin value of channel v under mask a.
-int brightened(int v, int a) {
-    return v + (((morvane::looks::BetterSkinCurve[v] - v) * a) >> 8);
-}
+int brightened(int v, int a) { return v + (((morvane::looks::BetterSkinCurve[v] - v) * a) >> 8); }
 
 TEST(BetterSkin, CurvePassesItsPointsAndOnlyBrightens) {
     const int points[][2] = {{0, 0},     {32, 67},   {64, 128},  {96, 175}, {128, 209},
@@ -157,7 +157,8 @@ TEST(BetterSkin, MaskIsTheInverseGreenHighPass) {
         GenerateGuassianKernel_1D(kernel.data(), 12, 10.0f);
         std::vector<uint8_t> packed(size_t(w) * h * 4), blurred(packed.size()), tmp(packed.size());
         Frame src = f;
-        for (int y = 0; y < h; ++y) std::memcpy(&packed[size_t(y) * w * 4], src.pixelPtr(0, y), size_t(w) * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&packed[size_t(y) * w * 4], src.pixelPtr(0, y), size_t(w) * 4);
         GuassianBlurSeperately_2D_GChannel(blurred.data(), tmp.data(), packed.data(), w, h,
                                            reinterpret_cast<unsigned int*>(kernel.data()), 12);
         Instance inst(76);

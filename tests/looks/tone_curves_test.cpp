@@ -40,22 +40,33 @@ TEST(ToneCurves, DrawnCurvesPassEverySamplePointAndRiseWhereStated) {
         {"DelightCurveR", lk::DelightCurveR, sampled({0, 50, 93, 126, 153, 179, 205, 231, 255})},
         {"DelightCurveG", lk::DelightCurveG, sampled({0, 31, 62, 95, 129, 163, 196, 227, 255})},
         {"DelightCurveB", lk::DelightCurveB, sampled({0, 24, 51, 85, 123, 158, 192, 224, 255})},
-        {"YellowPosterCurve", lk::YellowPosterCurve, sampled({0, 26, 69, 127, 186, 227, 248, 255, 255})},
-        {"GreenVintageCurveR", lk::GreenVintageCurveR, sampled({0, 1, 4, 31, 79, 139, 194, 231, 255})},
-        {"GreenVintageCurveG", lk::GreenVintageCurveG, sampled({0, 30, 64, 99, 140, 175, 205, 233, 255})},
-        {"GreenVintageCurveB", lk::GreenVintageCurveB, sampled({0, 36, 72, 120, 171, 209, 233, 248, 255})},
-        {"BlueVintageCurveR", lk::BlueVintageCurveR, sampled({0, 3, 15, 43, 90, 144, 194, 229, 255})},
-        {"BlueVintageCurveG", lk::BlueVintageCurveG, sampled({0, 17, 43, 90, 144, 191, 221, 241, 255})},
-        {"BlueVintageCurveB", lk::BlueVintageCurveB, sampled({0, 66, 126, 178, 214, 237, 250, 253, 255})},
-        {"FreshNewCurveR", lk::FreshNewCurveR,
+        {"YellowPosterCurve", lk::YellowPosterCurve,
+         sampled({0, 26, 69, 127, 186, 227, 248, 255, 255})},
+        {"GreenVintageCurveR", lk::GreenVintageCurveR,
+         sampled({0, 1, 4, 31, 79, 139, 194, 231, 255})},
+        {"GreenVintageCurveG", lk::GreenVintageCurveG,
+         sampled({0, 30, 64, 99, 140, 175, 205, 233, 255})},
+        {"GreenVintageCurveB", lk::GreenVintageCurveB,
+         sampled({0, 36, 72, 120, 171, 209, 233, 248, 255})},
+        {"BlueVintageCurveR", lk::BlueVintageCurveR,
+         sampled({0, 3, 15, 43, 90, 144, 194, 229, 255})},
+        {"BlueVintageCurveG", lk::BlueVintageCurveG,
+         sampled({0, 17, 43, 90, 144, 191, 221, 241, 255})},
+        {"BlueVintageCurveB", lk::BlueVintageCurveB,
+         sampled({0, 66, 126, 178, 214, 237, 250, 253, 255})},
+        {"FreshNewCurveR",
+         lk::FreshNewCurveR,
          {{31, 54}, {64, 140}, {96, 181}, {128, 209}, {160, 227}, {192, 240}, {225, 252}}},
-        {"FreshNewCurveG", lk::FreshNewCurveG,
+        {"FreshNewCurveG",
+         lk::FreshNewCurveG,
          {{25, 47}, {64, 115}, {96, 165}, {128, 199}, {160, 220}, {192, 235}, {231, 248}}},
-        {"FreshNewCurveB", lk::FreshNewCurveB,
+        {"FreshNewCurveB",
+         lk::FreshNewCurveB,
          {{81, 125}, {96, 148}, {128, 187}, {160, 214}, {175, 223}}},
     };
     for (const Curve& c : curves) {
-        for (const auto& p : c.points) EXPECT_EQ(c.t[p.first], p.second) << c.name << " at " << p.first;
+        for (const auto& p : c.points)
+            EXPECT_EQ(c.t[p.first], p.second) << c.name << " at " << p.first;
         EXPECT_EQ(c.t[0], 0) << c.name;
         EXPECT_EQ(c.t[255], 255) << c.name;
         for (int i = 0; i < 255; ++i) ASSERT_LE(c.t[i], c.t[i + 1]) << c.name << " at " << i;
@@ -71,7 +82,7 @@ TEST(ToneCurves, GloamingAdjustersSelectiveColourTerms) {
         int ar, ag, ab;  // AdjustforGloaming
     };
     const Case cases[] = {
-        {100, 100, 100, 103, 97, 104, 103, 97, 104},  // blacks only, t = 55
+        {100, 100, 100, 103, 97, 104, 103, 97, 104},    // blacks only, t = 55
         {128, 128, 128, 128, 128, 128, 128, 128, 128},  // no class applies
         {200, 200, 50, 232, 193, 21, 232, 193, 21},     // yellows only (tie for the maximum)
         {200, 5, 100, 221, 4, 120, 221, 0, 120},        // reds, d = 100
@@ -83,7 +94,8 @@ TEST(ToneCurves, GloamingAdjustersSelectiveColourTerms) {
         AME_PIXEL j{1, 2, 3, 200}, a{1, 2, 3, 201};
         AdjustforJigsaw_Gloaming(&j, &in);
         AdjustforGloaming(&a, &in);
-        const std::string what = std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+        const std::string what =
+            std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
         EXPECT_EQ(j.R, lo(g_TuneMap_GloamingR[c.jr])) << what;
         EXPECT_EQ(j.G, lo(g_TuneMap_GloamingG[c.jg])) << what;
         EXPECT_EQ(j.B, lo(g_TuneMap_GloamingB[c.jb])) << what;
@@ -118,7 +130,8 @@ TEST(ToneCurves, GloamingFilterAppliesTheAdjusterToEveryPixel) {
 // The vector lanes against the plain adjuster on every colour: each class with and without
 // its ties, and every clamp before the curves.
 TEST(ToneCurves, GloamingFilterVectorPathsEqualThePlainLoopOnEveryColour) {
-    testsupport::expectEveryColourOnEveryPath([](AME_IMAGE* f) { return DoFilterGloaming(f, nullptr); });
+    testsupport::expectEveryColourOnEveryPath(
+        [](AME_IMAGE* f) { return DoFilterGloaming(f, nullptr); });
 }
 
 // Grey pixels: Y equals the grey level.
@@ -130,11 +143,16 @@ TEST(ToneCurves, PostersChangeColourAtTheBandEdges) {
         Px pink, cold;  // B, G, R, A
     };
     const Case cases[] = {
-        {0, {66, 45, 84, 9}, {0, 54, 7, 9}},          {47, {66, 45, 84, 9}, {0, 54, 7, 9}},
-        {48, {146, 72, 202, 9}, {175, 108, 39, 9}},   {79, {146, 72, 202, 9}, {175, 108, 39, 9}},
-        {80, {161, 87, 217, 9}, {141, 166, 76, 9}},   {99, {161, 87, 217, 9}, {141, 166, 76, 9}},
-        {100, {196, 154, 232, 9}, {156, 189, 192, 9}}, {129, {196, 154, 232, 9}, {156, 189, 192, 9}},
-        {130, {220, 191, 240, 9}, {156, 229, 249, 9}}, {255, {220, 191, 240, 9}, {156, 229, 249, 9}},
+        {0, {66, 45, 84, 9}, {0, 54, 7, 9}},
+        {47, {66, 45, 84, 9}, {0, 54, 7, 9}},
+        {48, {146, 72, 202, 9}, {175, 108, 39, 9}},
+        {79, {146, 72, 202, 9}, {175, 108, 39, 9}},
+        {80, {161, 87, 217, 9}, {141, 166, 76, 9}},
+        {99, {161, 87, 217, 9}, {141, 166, 76, 9}},
+        {100, {196, 154, 232, 9}, {156, 189, 192, 9}},
+        {129, {196, 154, 232, 9}, {156, 189, 192, 9}},
+        {130, {220, 191, 240, 9}, {156, 229, 249, 9}},
+        {255, {220, 191, 240, 9}, {156, 229, 249, 9}},
     };
     for (const Case& c : cases) {
         Frame pink(3, 2), cold(3, 2), yellow(3, 2);
@@ -147,8 +165,9 @@ TEST(ToneCurves, PostersChangeColourAtTheBandEdges) {
         EXPECT_EQ(pink.at(2, 1), c.pink) << c.y;
         EXPECT_EQ(cold.at(2, 1), c.cold) << c.y;
         const int i = lk::YellowPosterCurve[c.y];
-        EXPECT_EQ(yellow.at(1, 1), (Px{lo(g_TuneMap_YellowPosterB[i]), lo(g_TuneMap_YellowPosterG[i]),
-                                       lo(g_TuneMap_YellowPosterR[i]), 9}))
+        EXPECT_EQ(yellow.at(1, 1),
+                  (Px{lo(g_TuneMap_YellowPosterB[i]), lo(g_TuneMap_YellowPosterG[i]),
+                      lo(g_TuneMap_YellowPosterR[i]), 9}))
             << c.y;
     }
     // The luma weights: pure red of 255 has Y = 76.
@@ -186,14 +205,17 @@ TEST(ToneCurves, FreshLiftsThenCurvesEveryByte) {
 }
 
 TEST(ToneCurves, DelightSaturatesAroundTheLumaThenCurves) {
-    auto expectOut = [](int t, const uint8_t* curve, int less) { return curve[t < less ? 0 : t - less]; };
+    auto expectOut = [](int t, const uint8_t* curve, int less) {
+        return curve[t < less ? 0 : t - less];
+    };
     for (int v : {0, 5, 128, 200, 255}) {
         Frame f(1, 1);
         f.set(0, 0, grey(v));
         ASSERT_EQ(DoFilterDelight(f.image()), 0);
         const int t = lk::DelightCurve[v];  // a grey pixel keeps s = Y
-        EXPECT_EQ(f.at(0, 0), (Px{expectOut(t, lk::DelightCurveB, 67), expectOut(t, lk::DelightCurveG, 13),
-                                  expectOut(t, lk::DelightCurveR, 10), 9}))
+        EXPECT_EQ(f.at(0, 0),
+                  (Px{expectOut(t, lk::DelightCurveB, 67), expectOut(t, lk::DelightCurveG, 13),
+                      expectOut(t, lk::DelightCurveR, 10), 9}))
             << v;
     }
     // Pure blue: Y = 29 (rounded up), s of B = (460*255 - 204*29) >> 8 = 435 -> 255, the
@@ -201,7 +223,8 @@ TEST(ToneCurves, DelightSaturatesAroundTheLumaThenCurves) {
     Frame f(1, 1);
     f.set(0, 0, {255, 0, 0, 3});
     ASSERT_EQ(DoFilterDelight(f.image()), 0);
-    EXPECT_EQ(f.at(0, 0), (Px{lk::DelightCurveB[255 - 67], lk::DelightCurveG[0], lk::DelightCurveR[0], 3}));
+    EXPECT_EQ(f.at(0, 0),
+              (Px{lk::DelightCurveB[255 - 67], lk::DelightCurveG[0], lk::DelightCurveR[0], 3}));
 }
 
 TEST(ToneCurves, TintsAreTheJigsawLiftsOverTheWholeFrame) {
@@ -243,8 +266,8 @@ TEST(ToneCurves, LomoModulatesTheVioletCurvesByThePicture) {
     ASSERT_EQ(DoMergeTivenLomo(f.image(), pic.image(), nullptr), 0);
     for (int x = 0; x < 4; ++x) {
         const Px b = before.at(x, 1);
-        EXPECT_EQ(f.at(x, 0), (Px{lo(g_TuneMap_VioletB[0]), lo(g_TuneMap_VioletG[0]), lo(g_TuneMap_VioletR[0]),
-                                  before.at(x, 0).a}));
+        EXPECT_EQ(f.at(x, 0), (Px{lo(g_TuneMap_VioletB[0]), lo(g_TuneMap_VioletG[0]),
+                                  lo(g_TuneMap_VioletR[0]), before.at(x, 0).a}));
         EXPECT_EQ(f.at(x, 1), (Px{lo(g_TuneMap_VioletB[b.b]), lo(g_TuneMap_VioletG[b.g]),
                                   lo(g_TuneMap_VioletR[b.r]), b.a}));
     }
@@ -282,12 +305,20 @@ TEST(ToneCurves, VintageMergesOnAFlatFrame) {
     };
     auto blue = [](int v, int p) { return lo((p * v + 255) >> 8); };
     const Case cases[] = {
-        {DoMergeGreenVintage, 255, {lk::GreenVintageCurveB[s], lk::GreenVintageCurveG[s], lk::GreenVintageCurveR[s], 44}},
-        {DoMergeGreenVintage, 0,
-         {green(lk::GreenVintageCurveB[s], 0), green(lk::GreenVintageCurveG[s], 0), green(lk::GreenVintageCurveR[s], 0), 44}},
-        {DoMergeBlueVintage, 255, {lk::BlueVintageCurveB[s], lk::BlueVintageCurveG[s], lk::BlueVintageCurveR[s], 44}},
-        {DoMergeBlueVintage, 100,
-         {blue(lk::BlueVintageCurveB[s], 100), blue(lk::BlueVintageCurveG[s], 100), blue(lk::BlueVintageCurveR[s], 100), 44}},
+        {DoMergeGreenVintage,
+         255,
+         {lk::GreenVintageCurveB[s], lk::GreenVintageCurveG[s], lk::GreenVintageCurveR[s], 44}},
+        {DoMergeGreenVintage,
+         0,
+         {green(lk::GreenVintageCurveB[s], 0), green(lk::GreenVintageCurveG[s], 0),
+          green(lk::GreenVintageCurveR[s], 0), 44}},
+        {DoMergeBlueVintage,
+         255,
+         {lk::BlueVintageCurveB[s], lk::BlueVintageCurveG[s], lk::BlueVintageCurveR[s], 44}},
+        {DoMergeBlueVintage,
+         100,
+         {blue(lk::BlueVintageCurveB[s], 100), blue(lk::BlueVintageCurveG[s], 100),
+          blue(lk::BlueVintageCurveR[s], 100), 44}},
     };
     Instance inst(2050);
     ASSERT_NE(inst.get(), nullptr);
@@ -311,7 +342,8 @@ TEST(ToneCurves, VintageMergesOnAFlatFrame) {
 }
 
 // Every routine of the family wrapped to (frame, picture).
-std::vector<std::pair<const char*, std::function<int(AME_IMAGE*, AME_IMAGE*)>>> allRoutines(AME_INST* inst) {
+std::vector<std::pair<const char*, std::function<int(AME_IMAGE*, AME_IMAGE*)>>> allRoutines(
+    AME_INST* inst) {
     return {
         {"Gloaming", [](AME_IMAGE* f, AME_IMAGE*) { return DoFilterGloaming(f, nullptr); }},
         {"FreshNew", [](AME_IMAGE* f, AME_IMAGE*) { return DoFilterFreshNew(f, nullptr); }},
@@ -325,8 +357,10 @@ std::vector<std::pair<const char*, std::function<int(AME_IMAGE*, AME_IMAGE*)>>> 
         {"BlueGreen", [](AME_IMAGE* f, AME_IMAGE*) { return DoFilterBlueGreen(f); }},
         {"Lomo", [](AME_IMAGE* f, AME_IMAGE* p) { return DoMergeTivenLomo(f, p, nullptr); }},
         {"LightLeak", [](AME_IMAGE* f, AME_IMAGE* p) { return DoMergeLightLeak(f, p); }},
-        {"GreenVintage", [inst](AME_IMAGE* f, AME_IMAGE* p) { return DoMergeGreenVintage(f, p, inst); }},
-        {"BlueVintage", [inst](AME_IMAGE* f, AME_IMAGE* p) { return DoMergeBlueVintage(f, p, inst); }},
+        {"GreenVintage",
+         [inst](AME_IMAGE* f, AME_IMAGE* p) { return DoMergeGreenVintage(f, p, inst); }},
+        {"BlueVintage",
+         [inst](AME_IMAGE* f, AME_IMAGE* p) { return DoMergeBlueVintage(f, p, inst); }},
     };
 }
 
@@ -346,7 +380,8 @@ TEST(ToneCurves, AlphaAndPaddingKeptAndBadRecordsRefused) {
             const Frame before = f;
             ASSERT_EQ(r.second(f.image(), pic.image()), 0) << name;
             for (int y = 0; y < f.height(); ++y)
-                for (int x = 0; x < f.width(); ++x) ASSERT_EQ(f.at(x, y).a, before.at(x, y).a) << name;
+                for (int x = 0; x < f.width(); ++x)
+                    ASSERT_EQ(f.at(x, y).a, before.at(x, y).a) << name;
             EXPECT_TRUE(f.outsideIntact()) << name;
         }
         // A frame without rows is left alone.
@@ -390,7 +425,8 @@ TEST(ToneCurves, EngineIdsReachTheLooks) {
         f.fillPattern(21);
         pic.fillPattern(22);
         Frame ref = f;
-        ASSERT_EQ(ExcuteAmEffect(inst.get(), f.image(), c.merge ? pic.image() : nullptr), 0) << c.id;
+        ASSERT_EQ(ExcuteAmEffect(inst.get(), f.image(), c.merge ? pic.image() : nullptr), 0)
+            << c.id;
         ASSERT_EQ(c.direct(ref.image(), pic.image()), 0);
         EXPECT_EQ(f.bytes(), ref.bytes()) << c.id;
     }

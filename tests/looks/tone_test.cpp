@@ -46,7 +46,8 @@ void expectLevelMapsTo(const Frame& in, const Frame& out, int level, int to, int
             const Px p = in.at(x, y);
             if (studioLuma(p) != level) continue;
             ++seen;
-            EXPECT_EQ(out.at(x, y), rebuilt(p, to, uint8_t(alpha < 0 ? studioLuma(p) : alpha))) << x << "," << y;
+            EXPECT_EQ(out.at(x, y), rebuilt(p, to, uint8_t(alpha < 0 ? studioLuma(p) : alpha)))
+                << x << "," << y;
         }
     EXPECT_GT(seen, 0) << "no pixel of luma " << level;
 }
@@ -69,7 +70,8 @@ TEST(HdrToneMaps, SoftStretchesFromTheDarkestLevelNotFrom16) {
     // Luma 100..180 only: the power curve starts at the frame's own darkest level.
     Frame in(9, 4);
     for (int x = 0; x < 9; ++x)
-        for (int y = 0; y < 4; ++y) in.set(x, y, {uint8_t(100 + 10 * x), uint8_t(100 + 10 * x), uint8_t(100 + 10 * x), 0});
+        for (int y = 0; y < 4; ++y)
+            in.set(x, y, {uint8_t(100 + 10 * x), uint8_t(100 + 10 * x), uint8_t(100 + 10 * x), 0});
     const Extremes e = lumaRange(in);
     Frame out = in;
     ASSERT_EQ(CeHDRSoft(out.image()), 0);
@@ -126,7 +128,8 @@ TEST(HdrToneMaps, AdaptiveLogMapKeepsItsDarkRendering) {
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 16; ++x) {
                 bool inBand = false;
-                for (int to = 30; to <= 41 && !inBand; ++to) inBand = out.at(x, y) == rebuilt(in.at(x, y), to, 205);
+                for (int to = 30; to <= 41 && !inBand; ++to)
+                    inBand = out.at(x, y) == rebuilt(in.at(x, y), to, 205);
                 EXPECT_TRUE(inBand) << x << "," << y;
             }
     }
@@ -141,11 +144,13 @@ TEST(HdrToneMaps, LogAverageMapIsLookedUpWithStudioLuma) {
         in.set(x, 1, {200, 200, 200, uint8_t(x + 50)});
     }
     double sum = 0;
-    for (int v : {40, 200}) sum += 4 * std::log(double(float(v)) + 0.0001);  // Y10 of a grey is itself
+    for (int v : {40, 200})
+        sum += 4 * std::log(double(float(v)) + 0.0001);  // Y10 of a grey is itself
     const double lavg = std::exp(sum / 8), k = 1 / std::log10(200 / lavg + 1);
     auto table = [&](int i) {
         const double x = i / lavg;
-        const double a = std::log(x + 1) / std::log(5.0), b = std::exp(-std::log(x) / std::log(5.0));
+        const double a = std::log(x + 1) / std::log(5.0),
+                     b = std::exp(-std::log(x) / std::log(5.0));
         return clip(int64_t(std::pow(a * k / (b + 1), 0.8333333) * 255));
     };
     Frame out = in;

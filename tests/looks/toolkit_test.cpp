@@ -90,9 +90,10 @@ TEST(LookColour, LabFloatRoundTrip) {
     // truncates toward zero (blue's b: -107.86 + 0.5 gives -107).
     const struct {
         int r, g, b, L, a, bb;
-    } toLab[] = {{255, 0, 0, 53, 80, 67},     {0, 255, 0, 88, -85, 83},   {0, 0, 255, 32, 79, -107},
-                 {200, 150, 100, 83, 5, 20},  {90, 30, 160, 52, 46, -47}, {3, 0, 5, 4, 19, -17},
-                 {128, 128, 128, 76, 0, 0},   {255, 0, 240, 60, 97, -57}, {30, 30, 240, 49, 44, -75}};
+    } toLab[] = {
+        {255, 0, 0, 53, 80, 67},    {0, 255, 0, 88, -85, 83},   {0, 0, 255, 32, 79, -107},
+        {200, 150, 100, 83, 5, 20}, {90, 30, 160, 52, 46, -47}, {3, 0, 5, 4, 19, -17},
+        {128, 128, 128, 76, 0, 0},  {255, 0, 240, 60, 97, -57}, {30, 30, 240, 49, 44, -75}};
     for (const auto& c : toLab) {
         int L = -1, a = -1, b = -1;
         EXPECT_EQ(RGB2Lab_FLOAT(c.r, c.g, c.b, &L, &a, &b), c.bb);
@@ -104,9 +105,9 @@ TEST(LookColour, LabFloatRoundTrip) {
     // (7, 0, -20) take the L / 903.3 branch; out-of-range channels clamp.
     const struct {
         int L, a, b, r, g, bl;
-    } toRgb[] = {{53, 80, 67, 253, 0, 0},    {50, 0, 0, 47, 47, 47},       {83, 5, 20, 203, 151, 102},
-                 {40, -30, -40, 0, 40, 89},  {88, -85, 83, 3, 255, 0},     {32, 79, -107, 1, 0, 250},
-                 {4, 8, -6, 2, 1, 2},        {7, 0, -20, 0, 2, 7},         {100, -90, 70, 3, 255, 36},
+    } toRgb[] = {{53, 80, 67, 253, 0, 0},   {50, 0, 0, 47, 47, 47},   {83, 5, 20, 203, 151, 102},
+                 {40, -30, -40, 0, 40, 89}, {88, -85, 83, 3, 255, 0}, {32, 79, -107, 1, 0, 250},
+                 {4, 8, -6, 2, 1, 2},       {7, 0, -20, 0, 2, 7},     {100, -90, 70, 3, 255, 36},
                  {0, -50, -100, 0, 6, 76}};
     for (const auto& c : toRgb) {
         uint8_t R = 7, G = 7, B = 7;
@@ -175,11 +176,13 @@ TEST(LookOps, BoxBlursMatchTheirRescanningForm) {
                 f.fillPattern(uint32_t(r + 3 * s[0]));
                 want.fillPattern(uint32_t(r + 3 * s[0]));
                 naiveBox(want, r, add);
-                ASSERT_EQ(add ? ImageMeanBlurAdd(f.image(), r) : ImageMeanBlurStandard(f.image(), r), 0);
+                ASSERT_EQ(
+                    add ? ImageMeanBlurAdd(f.image(), r) : ImageMeanBlurStandard(f.image(), r), 0);
                 for (int y = 0; y < s[1]; ++y)
                     for (int x = 0; x < s[0]; ++x)
-                        ASSERT_EQ(f.at(x, y), want.at(x, y)) << (add ? "add " : "std ") << s[0] << "x"
-                                                            << s[1] << " r" << r << " at " << x << "," << y;
+                        ASSERT_EQ(f.at(x, y), want.at(x, y))
+                            << (add ? "add " : "std ") << s[0] << "x" << s[1] << " r" << r << " at "
+                            << x << "," << y;
                 EXPECT_TRUE(f.outsideIntact());
             }
     Frame f(4, 4), same(4, 4);
@@ -200,7 +203,8 @@ TEST(LookOps, GaussBlurAgainstItsFullKernel) {
         std::vector<int> k(2 * r + 1);
         const float sigma = float(r) / 3.0f, norm = 1.0f / (sigma * 2.5066283f);
         for (int d = -r; d <= r; ++d)
-            k[d + r] = int(float(std::exp(double(-float(d * d) / (2.0f * sigma * sigma)))) * norm * 65536.0f);
+            k[d + r] = int(float(std::exp(double(-float(d * d) / (2.0f * sigma * sigma)))) * norm *
+                           65536.0f);
         auto pass = [&](const std::vector<Px>& in, int w, int h, bool vertical) {
             std::vector<Px> out(in);
             for (int y = 0; y < h; ++y)
@@ -212,7 +216,8 @@ TEST(LookOps, GaussBlurAgainstItsFullKernel) {
                         const int kw = k[j - i + r];
                         s[0] += kw * p.b, s[1] += kw * p.g, s[2] += kw * p.r, ws += kw;
                     }
-                    out[y * w + x] = {uint8_t(s[0] / ws), uint8_t(s[1] / ws), uint8_t(s[2] / ws), in[y * w + x].a};
+                    out[y * w + x] = {uint8_t(s[0] / ws), uint8_t(s[1] / ws), uint8_t(s[2] / ws),
+                                      in[y * w + x].a};
                 }
             return out;
         };
@@ -240,7 +245,9 @@ Frame gaussReference(const Frame& in, int r) {
     std::vector<int64_t> k(2 * size_t(reach) + 1);
     const float sigma = float(r) / 3.0f, norm = 1.0f / (sigma * 2.5066283f);
     for (int d = -reach; d <= reach; ++d)
-        k[size_t(d + reach)] = int64_t(float(std::exp(double(-float(int64_t(d) * d) / (2.0f * sigma * sigma)))) * norm * 65536.0f);
+        k[size_t(d + reach)] =
+            int64_t(float(std::exp(double(-float(int64_t(d) * d) / (2.0f * sigma * sigma)))) *
+                    norm * 65536.0f);
     auto pass = [&](const Frame& src, bool vertical) {
         Frame out = src;
         for (int y = 0; y < h; ++y)
@@ -252,7 +259,9 @@ Frame gaussReference(const Frame& in, int r) {
                     const int64_t kw = k[size_t(j - i + reach)];
                     s[0] += kw * p.b, s[1] += kw * p.g, s[2] += kw * p.r, ws += kw;
                 }
-                out.set(x, y, {uint8_t(s[0] / ws), uint8_t(s[1] / ws), uint8_t(s[2] / ws), src.at(x, y).a});
+                out.set(
+                    x, y,
+                    {uint8_t(s[0] / ws), uint8_t(s[1] / ws), uint8_t(s[2] / ws), src.at(x, y).a});
             }
         return out;
     };
@@ -267,8 +276,12 @@ TEST(LookOps, GaussBlurRowPassesMatchTheKernelWithBothLoops) {
     const struct {
         int w, h;
         std::vector<int> radii;
-    } cases[] = {{67, 37, {1, 2, 3, 10, 11}}, {300, 70, {10, 64, 65, 100}}, {5, 90, {3, 10}}, {257, 33, {7}},
-                 {1, 1, {4}}, {2, 3, {1, 5}}};
+    } cases[] = {{67, 37, {1, 2, 3, 10, 11}},
+                 {300, 70, {10, 64, 65, 100}},
+                 {5, 90, {3, 10}},
+                 {257, 33, {7}},
+                 {1, 1, {4}},
+                 {2, 3, {1, 5}}};
     for (VectorPath loop : {VectorPath::Sse2, VectorPath::Avx2}) {
         if (!morvane::vectorPathAvailable(loop)) continue;
         morvane::pinVectorPathForTests(loop);
@@ -278,7 +291,8 @@ TEST(LookOps, GaussBlurRowPassesMatchTheKernelWithBothLoops) {
                 f.fillPattern(uint32_t(c.w * 5 + r));
                 const Frame want = gaussReference(f, r);
                 ASSERT_EQ(GaussBlurBGRA(f.image(), r), 0);
-                EXPECT_EQ(f.bytes(), want.bytes()) << "loop " << int(loop) << " " << c.w << "x" << c.h << " r" << r;
+                EXPECT_EQ(f.bytes(), want.bytes())
+                    << "loop " << int(loop) << " " << c.w << "x" << c.h << " r" << r;
             }
     }
     morvane::unpinVectorPathForTests();
@@ -286,9 +300,11 @@ TEST(LookOps, GaussBlurRowPassesMatchTheKernelWithBothLoops) {
 
 TEST(LookOps, TableCurves) {
     Frame f(16, 1);
-    for (int x = 0; x < 16; ++x) f.set(x, 0, {uint8_t(120 + x), uint8_t(120 + x), uint8_t(120 + x), 33});
+    for (int x = 0; x < 16; ++x)
+        f.set(x, 0, {uint8_t(120 + x), uint8_t(120 + x), uint8_t(120 + x), 33});
     ASSERT_EQ(EnImageContrastSin(f.image(), 5), 0);
-    const uint8_t want[16] = {115, 116, 118, 119, 121, 123, 124, 126, 128, 129, 131, 132, 134, 136, 137, 139};
+    const uint8_t want[16] = {115, 116, 118, 119, 121, 123, 124, 126,
+                              128, 129, 131, 132, 134, 136, 137, 139};
     for (int x = 0; x < 16; ++x) EXPECT_EQ(f.at(x, 0), (Px{want[x], want[x], want[x], 33})) << x;
 
     Frame g(2, 2), same(2, 2);
@@ -310,7 +326,9 @@ TEST(LookOps, SaturationMixes) {
     f.set(0, 0, {10, 200, 90, 4});
     const int l = (306 * 90 + 601 * 200 + 117 * 10 + 512) >> 10;
     ASSERT_EQ(DeImageSaturation(f.image(), 0.48f), 0);  // k = 122
-    auto mix = [&](int c) { return uint8_t(std::min(255, std::max(0, (c * (256 - 122) + l * 122) >> 8))); };
+    auto mix = [&](int c) {
+        return uint8_t(std::min(255, std::max(0, (c * (256 - 122) + l * 122) >> 8)));
+    };
     EXPECT_EQ(f.at(0, 0), (Px{mix(10), mix(200), mix(90), 4}));
     Frame g(1, 1);
     g.set(0, 0, {10, 200, 90, 4});
@@ -328,15 +346,19 @@ TEST(LookOps, SaturationMixesEveryPixelAtEveryStrength) {
         bool enhance;
         float amount;
         int64_t k;
-    } strengths[] = {{false, 0.48f, 134},      {true, 0.8f, 460},        {true, 0.4f, 358},
-                     {true, 0.0f, 256},        {false, 1.0f, 0},         {false, 3.0f, -512},
-                     {true, 63.0f, 16384},     {true, 63.00390625f, 16385}, {true, -65.0f, -16384},
-                     {true, -65.00390625f, -16385}, {true, 1e30f, 2147483647LL}};
+    } strengths[] = {{false, 0.48f, 134},        {true, 0.8f, 460},
+                     {true, 0.4f, 358},          {true, 0.0f, 256},
+                     {false, 1.0f, 0},           {false, 3.0f, -512},
+                     {true, 63.0f, 16384},       {true, 63.00390625f, 16385},
+                     {true, -65.0f, -16384},     {true, -65.00390625f, -16385},
+                     {true, 1e30f, 2147483647LL}};
     for (const Strength& s : strengths) {
         Frame f(23, 7, 28);
         f.fillPattern(static_cast<uint32_t>(s.k & 0xFFFF) + 3);
         const Frame in = f;
-        ASSERT_EQ(s.enhance ? EnImageSaturation(f.image(), s.amount) : DeImageSaturation(f.image(), s.amount), 0);
+        ASSERT_EQ(s.enhance ? EnImageSaturation(f.image(), s.amount)
+                            : DeImageSaturation(f.image(), s.amount),
+                  0);
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 23; ++x) {
                 const Px p = in.at(x, y);
@@ -346,7 +368,8 @@ TEST(LookOps, SaturationMixesEveryPixelAtEveryStrength) {
                     const int64_t q = v >= 0 ? v / 256 : -((-v + 255) / 256);
                     return uint8_t(std::min<int64_t>(255, std::max<int64_t>(0, q)));
                 };
-                ASSERT_EQ(f.at(x, y), (Px{mix(p.b), mix(p.g), mix(p.r), p.a})) << s.k << " at " << x << "," << y;
+                ASSERT_EQ(f.at(x, y), (Px{mix(p.b), mix(p.g), mix(p.r), p.a}))
+                    << s.k << " at " << x << "," << y;
             }
         EXPECT_TRUE(f.outsideIntact()) << s.k;
     }
@@ -387,7 +410,7 @@ TEST(LookOps, VignetteAndLocalEqualisation) {
     // The corner lies on the ramp near its dark end; alpha is kept.
     EXPECT_LT(v.at(0, 0).b, 40);
     EXPECT_EQ(v.at(0, 0).a, 9);
-    EXPECT_GT(v.at(20, 15).b, 200);        // the centre gets the contrast curve only
+    EXPECT_GT(v.at(20, 15).b, 200);  // the centre gets the contrast curve only
     EXPECT_TRUE(v.outsideIntact());
 
     for (int r : {1, 3, 100}) {
@@ -412,7 +435,8 @@ TEST(LookOps, VignetteAndLocalEqualisation) {
 TEST(LookOps, GreyOfEveryPixelIsItsLuma) {
     Frame f(255, 256, 20);
     for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 255; ++x) f.set(x, y, {uint8_t(x * 7 + y), uint8_t(y), uint8_t(x), uint8_t(x + y)});
+        for (int x = 0; x < 255; ++x)
+            f.set(x, y, {uint8_t(x * 7 + y), uint8_t(y), uint8_t(x), uint8_t(x + y)});
     const Frame in = f;
     ASSERT_EQ(ImageAllTogray(f.image()), 0);
     for (int y = 0; y < 256; ++y)
@@ -476,7 +500,8 @@ TEST(LookOps, LocalEqualisationMatchesItsWindowForm) {
             }
         ASSERT_EQ(HistEqualLHE(f.image(), r), 0);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) ASSERT_EQ(f.at(x, y), ref.at(x, y)) << "r" << r << " at " << x << "," << y;
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(f.at(x, y), ref.at(x, y)) << "r" << r << " at " << x << "," << y;
     }
 }
 

@@ -49,14 +49,17 @@ TEST(SharedState, NoStepIsLostOnManyThreads) {
          [] {
              const morvane::SplitClock c = morvane::splitClockForTests();
              return std::vector<int64_t>{c.counters[0], c.counters[1], c.counters[2],
-                                         c.counters[3], c.phaseIndex, c.phaseEnd};
+                                         c.counters[3], c.phaseIndex,  c.phaseEnd};
          }},
         {"bad-TV frame counter", 168, block(168, {}),
          [] { return std::vector<int64_t>{morvane::badTvState().frame}; }},
         {"camcorder blink", 356, block(356, {}),
          [] { return std::vector<int64_t>{morvane::camcorderFrameCountForTests()}; }},
         {"background fill generator", 1385, block(1385, {0.5}),
-         [] { return std::vector<int64_t>{static_cast<int64_t>(morvane::BackGroundEffect::xorshf96())}; }},
+         [] {
+             return std::vector<int64_t>{
+                 static_cast<int64_t>(morvane::BackGroundEffect::xorshf96())};
+         }},
     };
     constexpr int kThreads = 8, kFrames = 150;
     for (const Case& c : cases) {

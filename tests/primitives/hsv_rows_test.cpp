@@ -81,25 +81,25 @@ INSTANTIATE_TEST_SUITE_P(FrameLoops, HsvRows,
                          [](const ::testing::TestParamInfo<VectorPath>& i) {
                              return i.param == VectorPath::Plain  ? "Plain"
                                     : i.param == VectorPath::Sse2 ? "Sse2"
-                                                               : "Avx2";
+                                                                  : "Avx2";
                          });
 
 #if defined(MORVANE_HSV_SIMD)
 // The lane forms' quotients for every divisor 0..255, four or eight at a time: written once,
 // in one namespace per width, the AVX2 one built for AVX2 as a whole.
-#define MORVANE_QUOTIENTS(width)                                                             \
-    namespace width {                                                                        \
-    namespace lanes = morvane::hsv::simd::width;                                             \
-    using lanes::V;                                                                          \
-    inline void quotients(int32_t* step, int32_t* recip) {                                   \
-        alignas(32) int32_t d[256];                                                          \
-        for (int i = 0; i < 256; ++i) d[i] = i;                                              \
-        for (int i = 0; i < 256; i += V::kLanes) {                                           \
-            const auto divisors = V::load(reinterpret_cast<const uint8_t*>(d + i));          \
-            V::store(reinterpret_cast<uint8_t*>(step + i), lanes::stepOf(divisors));         \
-            V::store(reinterpret_cast<uint8_t*>(recip + i), lanes::recip20Of(divisors));     \
-        }                                                                                    \
-    }                                                                                        \
+#define MORVANE_QUOTIENTS(width)                                                         \
+    namespace width {                                                                    \
+    namespace lanes = morvane::hsv::simd::width;                                         \
+    using lanes::V;                                                                      \
+    inline void quotients(int32_t* step, int32_t* recip) {                               \
+        alignas(32) int32_t d[256];                                                      \
+        for (int i = 0; i < 256; ++i) d[i] = i;                                          \
+        for (int i = 0; i < 256; i += V::kLanes) {                                       \
+            const auto divisors = V::load(reinterpret_cast<const uint8_t*>(d + i));      \
+            V::store(reinterpret_cast<uint8_t*>(step + i), lanes::stepOf(divisors));     \
+            V::store(reinterpret_cast<uint8_t*>(recip + i), lanes::recip20Of(divisors)); \
+        }                                                                                \
+    }                                                                                    \
     }
 MORVANE_QUOTIENTS(sse2)
 MORVANE_AVX2_BEGIN

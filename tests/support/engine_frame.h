@@ -51,7 +51,9 @@ public:
     int height() const { return h_; }
     int stride() const { return stride_; }
     AME_IMAGE* image() { return &rec_; }
-    uint8_t* pixelPtr(int x, int y) { return data_.data() + static_cast<size_t>(y) * stride_ + x * 4; }
+    uint8_t* pixelPtr(int x, int y) {
+        return data_.data() + static_cast<size_t>(y) * stride_ + x * 4;
+    }
     Px at(int x, int y) const {
         const uint8_t* p = data_.data() + static_cast<size_t>(y) * stride_ + x * 4;
         return {p[0], p[1], p[2], p[3]};

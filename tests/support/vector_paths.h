@@ -23,7 +23,9 @@ inline std::vector<morvane::VectorPath> availablePaths() {
 }
 
 inline const char* pathName(morvane::VectorPath p) {
-    return p == morvane::VectorPath::Plain ? "plain" : p == morvane::VectorPath::Sse2 ? "sse2" : "avx2";
+    return p == morvane::VectorPath::Plain  ? "plain"
+           : p == morvane::VectorPath::Sse2 ? "sse2"
+                                            : "avx2";
 }
 
 // Every routine takes path p while the scope lasts.

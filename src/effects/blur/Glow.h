@@ -26,8 +26,8 @@ public:
                        size_t count);
 
 private:
-    double m_dBlur = 0.1;     // host value / 100 of the last frame rendered
-    double m_dAsked = 0.1;    // host value / 100 of the frame at hand
+    double m_dBlur = 0.1;   // host value / 100 of the last frame rendered
+    double m_dAsked = 0.1;  // host value / 100 of the frame at hand
     // Made on the first frame (the frame first; retried on every frame until it exists)
     // and kept: the blurred frame and the blur's working memory.
     ZeroedArray<unsigned char> m_blurred;

@@ -7,8 +7,7 @@ namespace morvane {
 // Size reaches the blur but not the description: its default always reads 2.
 const ParamTable<CSquareBlur>& CSquareBlur::parameters() {
     static const ParamTable<CSquareBlur> table = {
-        {{L"Size", MORVANE_PARAM_INT, 0, 2, 100},
-         [](CSquareBlur& c, double v) { c.m_size = v; }},
+        {{L"Size", MORVANE_PARAM_INT, 0, 2, 100}, [](CSquareBlur& c, double v) { c.m_size = v; }},
     };
     return table;
 }
@@ -25,8 +24,7 @@ void CSquareBlur::stackblurJob(unsigned char* img, unsigned int width, unsigned 
 }
 
 void CSquareBlur::render(const unsigned char* src, unsigned char* dst) {
-    m_blur.blur(src, dst, m_nWidth, m_nHeight,
-                SquareBlur::radiusFor(m_nWidth, m_nHeight, m_size));
+    m_blur.blur(src, dst, m_nWidth, m_nHeight, SquareBlur::radiusFor(m_nWidth, m_nHeight, m_size));
 }
 
 }  // namespace morvane

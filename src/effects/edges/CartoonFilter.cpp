@@ -34,8 +34,8 @@ inline uint32_t distance(uint32_t a, uint32_t b) {
 
 // Pixels [begin, end) of one row whose pairs lie s columns apart without clamping, one at
 // a time. Pixels outline when their contrast is at least lim.
-void cartoonRun(const uint8_t* rowY, const uint8_t* rowT, const uint8_t* rowB, int begin,
-                int end, int s, uint32_t lim, uint32_t fill, uint8_t* out) {
+void cartoonRun(const uint8_t* rowY, const uint8_t* rowT, const uint8_t* rowB, int begin, int end,
+                int s, uint32_t lim, uint32_t fill, uint8_t* out) {
     for (int x = begin; x < end; ++x) {
         const std::size_t c = 4u * static_cast<std::size_t>(x);
         const std::size_t l = c - 4u * static_cast<std::size_t>(s);
@@ -91,7 +91,8 @@ void CCartoonFilter::Init() {
     // The squares first: without memory for the offsets rows are found by multiplying, and
     // the contrast still needs its squares.
     for (int i = 0; i < 256; ++i) m_squares[i] = static_cast<unsigned short>(i * i);
-    m_pRowOffsets = static_cast<int*>(std::malloc(sizeof(int) * static_cast<std::size_t>(m_nHeight)));
+    m_pRowOffsets =
+        static_cast<int*>(std::malloc(sizeof(int) * static_cast<std::size_t>(m_nHeight)));
     if (m_pRowOffsets == nullptr) return;
     // Each offset is below width * height, which the factory keeps within an int.
     for (int y = 0; y < m_nHeight; ++y)
@@ -202,12 +203,12 @@ void CCartoonFilter::render(const unsigned char* src, unsigned char* dst) {
 #if defined(__SSE2__)
 #if defined(MORVANE_AVX2_PATH)
                 if (avx2)
-                    done = avx2::cartoonRunVector(rowY, rowT, rowB, done, innerEnd, s, limits,
-                                                  fill, kPosterMask, out);
+                    done = avx2::cartoonRunVector(rowY, rowT, rowB, done, innerEnd, s, limits, fill,
+                                                  kPosterMask, out);
                 else
 #endif
-                    done = sse2::cartoonRunVector(rowY, rowT, rowB, done, innerEnd, s, limits,
-                                                  fill, kPosterMask, out);
+                    done = sse2::cartoonRunVector(rowY, rowT, rowB, done, innerEnd, s, limits, fill,
+                                                  kPosterMask, out);
 #endif
                 cartoonRun(rowY, rowT, rowB, done, innerEnd, s, lim, fill, out);
                 x = innerEnd;

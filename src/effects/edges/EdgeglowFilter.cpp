@@ -99,7 +99,8 @@ struct RebuildTables {
             patternFractions = patternFractions && fractionByPattern(n) == fraction[n];
         }
         inverse[0] = 0;
-        for (int d = 1; d < 256; ++d) inverse[d] = (uint64_t{1} << 24) / static_cast<uint64_t>(d) + 1;
+        for (int d = 1; d < 256; ++d)
+            inverse[d] = (uint64_t{1} << 24) / static_cast<uint64_t>(d) + 1;
         for (int hue = 0; hue <= 360; ++hue) {
             const Sixths six = sixthsOf(hue);
             slopeK[hue] = six.slope >= 0 ? six.k : 0.0;
@@ -134,14 +135,14 @@ inline int clampTrunc(double v) {
 
 // Truncation toward zero, saturating at the int range (v is never NaN here).
 inline int truncSaturated(double v) {
-    return v >= 2147483647.0 ? 2147483647 : (v <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(v));
+    return v >= 2147483647.0 ? 2147483647
+                             : (v <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(v));
 }
 
 // The rebuild of one pixel, written as selects over values that are always computed (a
 // divisor of 0 is replaced by 1 and its quotient discarded), so it has no data-dependent
 // branch.
-inline void rebuildPixel(const RebuildTables& tab, int s0, int s1, int s2, int l8,
-                         uint8_t* out) {
+inline void rebuildPixel(const RebuildTables& tab, int s0, int s1, int s2, int l8, uint8_t* out) {
     const int smax = std::max(s0, std::max(s1, s2));
     const int smin = std::min(s0, std::min(s1, s2));
     const int d = smax - smin;
@@ -155,7 +156,7 @@ inline void rebuildPixel(const RebuildTables& tab, int s0, int s1, int s2, int l
     const uint32_t a = static_cast<uint32_t>(n < 0 ? -n : n) * 60u;
     const int dd = d > 0 ? d : 1;
     const uint64_t inv = tab.inverse[dd];
-    const int down = static_cast<int>((a * inv) >> 24);                        // |a| / d
+    const int down = static_cast<int>((a * inv) >> 24);                                   // |a| / d
     const int up = static_cast<int>(((a + static_cast<uint32_t>(dd) - 1u) * inv) >> 24);  // ceil
     const int hueRed = n < 0 ? 360 - down : down;
     const int hueOther = (n < 0 ? -up : down) + (greenMax ? 120 : 240);
@@ -232,9 +233,13 @@ struct GlowSse2 {
     static I bitXor(I a, I b) { return _mm_xor_si128(a, b); }
     static I andNot(I a, I b) { return _mm_andnot_si128(a, b); }  // ~a & b
     template <int N>
-    static I srl(I a) { return _mm_srli_epi32(a, N); }
+    static I srl(I a) {
+        return _mm_srli_epi32(a, N);
+    }
     template <int N>
-    static I sll(I a) { return _mm_slli_epi32(a, N); }
+    static I sll(I a) {
+        return _mm_slli_epi32(a, N);
+    }
     static I eq(I a, I b) { return _mm_cmpeq_epi32(a, b); }
     static I gt(I a, I b) { return _mm_cmpgt_epi32(a, b); }
     static I maxU8(I a, I b) { return _mm_max_epu8(a, b); }
@@ -244,7 +249,9 @@ struct GlowSse2 {
     static I clampByte(I a) {
         return _mm_min_epi16(_mm_max_epi16(a, _mm_setzero_si128()), _mm_set1_epi16(255));
     }
-    static I select(I m, I a, I b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+    static I select(I m, I a, I b) {
+        return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+    }
     // a x b for lanes whose product is below 2^16.
     static I mulSmall(I a, I b) { return _mm_mullo_epi16(a, b); }
     // trunc(a / d) in single precision, for 0 <= a < 2^24 and d >= 1.
@@ -257,7 +264,9 @@ struct GlowSse2 {
     static D lo(I a) { return _mm_cvtepi32_pd(a); }
     static D hi(I a) { return _mm_cvtepi32_pd(_mm_shuffle_epi32(a, _MM_SHUFFLE(3, 2, 3, 2))); }
     // trunc of both halves, back in lane order (every value within the int range).
-    static I truncJoin(D l, D h) { return _mm_unpacklo_epi64(_mm_cvttpd_epi32(l), _mm_cvttpd_epi32(h)); }
+    static I truncJoin(D l, D h) {
+        return _mm_unpacklo_epi64(_mm_cvttpd_epi32(l), _mm_cvttpd_epi32(h));
+    }
     // Two int32 from memory as doubles; trunc of two doubles stored as int32.
     static D loadInts(const int32_t* p) {
         return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
@@ -303,15 +312,20 @@ struct GlowAvx2 {
     MORVANE_AVX2 static I bitXor(I a, I b) { return _mm256_xor_si256(a, b); }
     MORVANE_AVX2 static I andNot(I a, I b) { return _mm256_andnot_si256(a, b); }
     template <int N>
-    MORVANE_AVX2 static I srl(I a) { return _mm256_srli_epi32(a, N); }
+    MORVANE_AVX2 static I srl(I a) {
+        return _mm256_srli_epi32(a, N);
+    }
     template <int N>
-    MORVANE_AVX2 static I sll(I a) { return _mm256_slli_epi32(a, N); }
+    MORVANE_AVX2 static I sll(I a) {
+        return _mm256_slli_epi32(a, N);
+    }
     MORVANE_AVX2 static I eq(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
     MORVANE_AVX2 static I gt(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
     MORVANE_AVX2 static I maxU8(I a, I b) { return _mm256_max_epu8(a, b); }
     MORVANE_AVX2 static I minU8(I a, I b) { return _mm256_min_epu8(a, b); }
     MORVANE_AVX2 static I clampByte(I a) {
-        return _mm256_min_epi32(_mm256_max_epi32(a, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+        return _mm256_min_epi32(_mm256_max_epi32(a, _mm256_setzero_si256()),
+                                _mm256_set1_epi32(255));
     }
     MORVANE_AVX2 static I select(I m, I a, I b) { return _mm256_blendv_epi8(b, a, m); }
     MORVANE_AVX2 static I mulSmall(I a, I b) { return _mm256_mullo_epi16(a, b); }

@@ -23,8 +23,8 @@ inline uint8_t sharpenByte(double f, int g, int p) {
 }
 
 // Sharpens the bytes [begin, end) of row against next (the row below), byte by byte.
-void sharpenBytesPlain(const uint8_t* row, const uint8_t* next, std::size_t begin,
-                       std::size_t end, double f, uint8_t* out) {
+void sharpenBytesPlain(const uint8_t* row, const uint8_t* next, std::size_t begin, std::size_t end,
+                       double f, uint8_t* out) {
     for (std::size_t j = begin; j < end; ++j)
         out[j] = sharpenByte(f, row[j] + row[j + 4] - next[j] - next[j + 4], row[j]);
 }
@@ -88,7 +88,8 @@ CSharpen::Plan CSharpen::planFor(double f) {
             for (int g = -kSpan; g <= kSpan && addLo <= addHi; ++g) {
                 const int64_t lo = low[g + kSpan], hi = high[g + kSpan];
                 if (lo > -kOpen) addLo = std::max(addLo, lo * (INT64_C(1) << shift) - g * mul);
-                if (hi < kOpen) addHi = std::min(addHi, (hi + 1) * (INT64_C(1) << shift) - g * mul - 1);
+                if (hi < kOpen)
+                    addHi = std::min(addHi, (hi + 1) * (INT64_C(1) << shift) - g * mul - 1);
             }
             if (addLo > addHi) continue;
             plan.mul = static_cast<int16_t>(mul);

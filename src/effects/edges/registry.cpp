@@ -13,14 +13,10 @@ namespace morvane {
 namespace {
 
 const FactoryRow kRows[] = {
-    {1, createPlain<CEmboss>},
-    {10, createPlain<CCarve>},
-    {12, createPlain<CSharpen>},
-    {29, createPlain<CEdgeglowFilter>},
-    {33, createPlain<CCartoonFilter>},
-    {35, createPlain<CTwoLay>},
-    {36, createPlain<CThreeLay>},
-    {37, createPlain<CSoble>},
+    {1, createPlain<CEmboss>},         {10, createPlain<CCarve>},
+    {12, createPlain<CSharpen>},       {29, createPlain<CEdgeglowFilter>},
+    {33, createPlain<CCartoonFilter>}, {35, createPlain<CTwoLay>},
+    {36, createPlain<CThreeLay>},      {37, createPlain<CSoble>},
 };
 
 }  // namespace

@@ -12,14 +12,17 @@ namespace morvane {
 namespace {
 
 // The focus colour's centre: fixed defaults, each coordinate written where it changed.
-const EngineParam kPosition[] = {{0, 0, L"Position_X", 0, EngineField::None, 50,
-                                  EngineLimit::Fixed, 100},
-                                 {1, 1, L"Position_Y", 0, EngineField::None, 50,
-                                  EngineLimit::Fixed, 100}};
+const EngineParam kPosition[] = {
+    {0, 0, L"Position_X", 0, EngineField::None, 50, EngineLimit::Fixed, 100},
+    {1, 1, L"Position_Y", 0, EngineField::None, 50, EngineLimit::Fixed, 100}};
 const EngineWrite kPositionWrites[] = {{0, EngineField::PosX, EngineConversion::Int},
                                        {1, EngineField::PosY, EngineConversion::Int}};
-const EngineBinding kPositionBinding = {kPosition, 2, kPositionWrites, 2,
-                                        EngineChangeRule::PerField, false,
+const EngineBinding kPositionBinding = {kPosition,
+                                        2,
+                                        kPositionWrites,
+                                        2,
+                                        EngineChangeRule::PerField,
+                                        false,
                                         EnginePresets{false, 0, 0, 0}};
 
 // The overlay and linear-burn merges read a percent, the colour merges a colour (the same
@@ -85,8 +88,7 @@ int CMergeFilter::describedCount() const {
 }
 
 ParamDesc CMergeFilter::description(int index) const {
-    return describeEngineParam(*describedParam(binding(), index), *m_pInst, m_nWidth,
-                               m_nHeight);
+    return describeEngineParam(*describedParam(binding(), index), *m_pInst, m_nWidth, m_nHeight);
 }
 
 void CMergeFilter::applyBlock(const _tagEffectParams* params) {

@@ -46,10 +46,8 @@ const EngineParam kSunshine[] = {
     {2, 2, L"PositionY", 0, F::PosY, 0, L::Fixed, 100},
     {3, 3, L"Radius", 1, F::Param2, 0, L::Fixed, 100},
 };
-const EngineWrite kSunshineWrites[] = {{0, F::Param1, C::Int},
-                                       {1, F::PosX, C::Int},
-                                       {2, F::PosY, C::Int},
-                                       {3, F::Param2, C::Int}};
+const EngineWrite kSunshineWrites[] = {
+    {0, F::Param1, C::Int}, {1, F::PosX, C::Int}, {2, F::PosY, C::Int}, {3, F::Param2, C::Int}};
 
 const EngineParam kGetColor[] = {
     {0, 0, L"DecolorPosX", 0, F::Float0, 0, L::Fixed, 100},
@@ -155,35 +153,52 @@ const EngineClassRow kNoRow = {0, "", 0, EngineBindingId::None};
 template <class Inst>
 auto intField(Inst& inst, EngineField field) -> decltype(&inst.param1) {
     switch (field) {
-        case F::Param1: return &inst.param1;
-        case F::Param2: return &inst.param2;
-        case F::PosX: return &inst.posX;
-        case F::PosY: return &inst.posY;
-        case F::Mode: return &inst.mode;
-        case F::RectLeft: return &inst.rect[0];
-        case F::RectTop: return &inst.rect[1];
-        case F::RectRight: return &inst.rect[2];
-        case F::RectBottom: return &inst.rect[3];
-        default: return nullptr;
+        case F::Param1:
+            return &inst.param1;
+        case F::Param2:
+            return &inst.param2;
+        case F::PosX:
+            return &inst.posX;
+        case F::PosY:
+            return &inst.posY;
+        case F::Mode:
+            return &inst.mode;
+        case F::RectLeft:
+            return &inst.rect[0];
+        case F::RectTop:
+            return &inst.rect[1];
+        case F::RectRight:
+            return &inst.rect[2];
+        case F::RectBottom:
+            return &inst.rect[3];
+        default:
+            return nullptr;
     }
 }
 
 template <class Inst>
 auto floatField(Inst& inst, EngineField field) -> decltype(&inst.floatParam[0]) {
     switch (field) {
-        case F::Float0: return &inst.floatParam[0];
-        case F::Float1: return &inst.floatParam[1];
-        default: return nullptr;
+        case F::Float0:
+            return &inst.floatParam[0];
+        case F::Float1:
+            return &inst.floatParam[1];
+        default:
+            return nullptr;
     }
 }
 
 template <class Inst>
 auto byteField(Inst& inst, EngineField field) -> decltype(&inst.color[0]) {
     switch (field) {
-        case F::ColorB: return &inst.color[0];
-        case F::ColorG: return &inst.color[1];
-        case F::ColorR: return &inst.color[2];
-        default: return nullptr;
+        case F::ColorB:
+            return &inst.color[0];
+        case F::ColorG:
+            return &inst.color[1];
+        case F::ColorR:
+            return &inst.color[2];
+        default:
+            return nullptr;
     }
 }
 
@@ -219,17 +234,23 @@ bool storeValue(AME_INST& inst, const EngineWrite& w, double value, int width) {
 
 int changeBitOf(EngineField field) {
     switch (field) {
-        case F::Param1: return AME_CHANGE_PARAM1;
-        case F::Param2: return AME_CHANGE_PARAM2;
+        case F::Param1:
+            return AME_CHANGE_PARAM1;
+        case F::Param2:
+            return AME_CHANGE_PARAM2;
         case F::PosX:
-        case F::PosY: return AME_CHANGE_POSITION;
+        case F::PosY:
+            return AME_CHANGE_POSITION;
         case F::Float0:
-        case F::Float1: return AME_CHANGE_FLOATPARAM;
+        case F::Float1:
+            return AME_CHANGE_FLOATPARAM;
         case F::RectLeft:
         case F::RectTop:
         case F::RectRight:
-        case F::RectBottom: return AME_CHANGE_RECT;
-        default: return 0;  // color and mode have no change bit
+        case F::RectBottom:
+            return AME_CHANGE_RECT;
+        default:
+            return 0;  // color and mode have no change bit
     }
 }
 
@@ -274,8 +295,7 @@ const EngineParam* describedParam(const EngineBinding& binding, int index) {
     return nullptr;
 }
 
-ParamDesc describeEngineParam(const EngineParam& p, const AME_INST& inst, int width,
-                              int height) {
+ParamDesc describeEngineParam(const EngineParam& p, const AME_INST& inst, int width, int height) {
     double maximum = p.maximum;
     if (p.maxKind == L::FrameWidth) maximum = width;
     if (p.maxKind == L::FrameHeight) maximum = height;
@@ -359,8 +379,7 @@ int EngineBackedEffect::describedIndex(int index) const {
 }
 
 ParamDesc EngineBackedEffect::description(int index) const {
-    return describeEngineParam(*describedParam(binding(), index), *m_instance, m_nWidth,
-                               m_nHeight);
+    return describeEngineParam(*describedParam(binding(), index), *m_instance, m_nWidth, m_nHeight);
 }
 
 void EngineBackedEffect::applyParams(const _tagEffectParams* params) {

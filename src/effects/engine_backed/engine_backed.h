@@ -65,10 +65,10 @@ struct EngineParam {
 };
 
 enum class EngineConversion : uint8_t {
-    Int,           // truncation toward zero (saturating, NaN 0)
-    WidthScaled,   // int of frame width x value / 640.0
-    Float,         // float (saturating, NaN 0)
-    LowByte        // low byte of the int
+    Int,          // truncation toward zero (saturating, NaN 0)
+    WidthScaled,  // int of frame width x value / 640.0
+    Float,        // float (saturating, NaN 0)
+    LowByte       // low byte of the int
 };
 
 struct EngineWrite {

@@ -21,7 +21,8 @@ int64_t toInt64(double v) {
 
 // handle holds a w x h picture: kept when it has that size, else made anew (zero-filled).
 bool sized(void* handle, int w, int h) {
-    if (DIGetBits(handle) != nullptr && DIGetWidth(handle) == w && DIGetHeight(handle) == h) return true;
+    if (DIGetBits(handle) != nullptr && DIGetWidth(handle) == w && DIGetHeight(handle) == h)
+        return true;
     return DISetContent(handle, w, h, 32) != 0;
 }
 
@@ -52,21 +53,27 @@ void addLuminance(unsigned char* p, size_t n, int lum) {
 MORVANE_AVX2_BEGIN
 // The vector loop of compositeOverBackdrop, eight pixels at a time; returns how many pixels
 // it did.
-static size_t compositeAvx2(const unsigned char* src, const unsigned char* back, unsigned char* dst, size_t n,
-                            const int tint[3]) {
+static size_t compositeAvx2(const unsigned char* src, const unsigned char* back, unsigned char* dst,
+                            size_t n, const int tint[3]) {
     const __m256i zero = _mm256_setzero_si256();
-    const short t0 = static_cast<short>(tint[0]), t1 = static_cast<short>(tint[1]), t2 = static_cast<short>(tint[2]);
-    const __m256i t = _mm256_setr_epi16(t0, t1, t2, 256, t0, t1, t2, 256, t0, t1, t2, 256, t0, t1, t2, 256);
-    const __m256i colours = _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
-    const __m256i alpha256 = _mm256_setr_epi16(0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256);
+    const short t0 = static_cast<short>(tint[0]), t1 = static_cast<short>(tint[1]),
+                t2 = static_cast<short>(tint[2]);
+    const __m256i t =
+        _mm256_setr_epi16(t0, t1, t2, 256, t0, t1, t2, 256, t0, t1, t2, 256, t0, t1, t2, 256);
+    const __m256i colours =
+        _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
+    const __m256i alpha256 =
+        _mm256_setr_epi16(0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256);
     const __m256i full = _mm256_set1_epi16(255);
     auto two = [&](__m256i s16, __m256i b16) {
         const __m256i tb = _mm256_srli_epi16(_mm256_mullo_epi16(b16, t), 8);
         const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
         const __m256i weight = _mm256_sub_epi16(full, a);
         const __m256i sv = _mm256_or_si256(_mm256_and_si256(s16, colours), alpha256);
-        const __m256i p0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(tb, sv), _mm256_unpacklo_epi16(weight, a));
-        const __m256i p1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(tb, sv), _mm256_unpackhi_epi16(weight, a));
+        const __m256i p0 =
+            _mm256_madd_epi16(_mm256_unpacklo_epi16(tb, sv), _mm256_unpacklo_epi16(weight, a));
+        const __m256i p1 =
+            _mm256_madd_epi16(_mm256_unpackhi_epi16(tb, sv), _mm256_unpackhi_epi16(weight, a));
         return _mm256_packs_epi32(_mm256_srli_epi32(p0, 8), _mm256_srli_epi32(p1, 8));
     };
     size_t i = 0;
@@ -83,15 +90,16 @@ static size_t compositeAvx2(const unsigned char* src, const unsigned char* back,
 MORVANE_AVX2_END
 #endif
 
-void compositeOverBackdrop(const unsigned char* src, const unsigned char* back, unsigned char* dst, size_t n,
-                           const int tint[3]) {
+void compositeOverBackdrop(const unsigned char* src, const unsigned char* back, unsigned char* dst,
+                           size_t n, const int tint[3]) {
     size_t i = 0;
 #if defined(MORVANE_AVX2_PATH)
     if (vectorPath() == VectorPath::Avx2) i = compositeAvx2(src, back, dst, n, tint);
 #endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const short t0 = static_cast<short>(tint[0]), t1 = static_cast<short>(tint[1]), t2 = static_cast<short>(tint[2]);
+    const short t0 = static_cast<short>(tint[0]), t1 = static_cast<short>(tint[1]),
+                t2 = static_cast<short>(tint[2]);
     const __m128i t = _mm_setr_epi16(t0, t1, t2, 256, t0, t1, t2, 256);
     const __m128i colours = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
     const __m128i alpha256 = _mm_setr_epi16(0, 0, 0, 256, 0, 0, 0, 256);
@@ -103,8 +111,10 @@ void compositeOverBackdrop(const unsigned char* src, const unsigned char* back, 
         const __m128i weight = _mm_sub_epi16(full, a);
         const __m128i sv = _mm_or_si128(_mm_and_si128(s16, colours), alpha256);
         // (255 - a) x tb + a x s in 32 bits, every factor below 2^15.
-        const __m128i p0 = _mm_madd_epi16(_mm_unpacklo_epi16(tb, sv), _mm_unpacklo_epi16(weight, a));
-        const __m128i p1 = _mm_madd_epi16(_mm_unpackhi_epi16(tb, sv), _mm_unpackhi_epi16(weight, a));
+        const __m128i p0 =
+            _mm_madd_epi16(_mm_unpacklo_epi16(tb, sv), _mm_unpacklo_epi16(weight, a));
+        const __m128i p1 =
+            _mm_madd_epi16(_mm_unpackhi_epi16(tb, sv), _mm_unpackhi_epi16(weight, a));
         return _mm_packs_epi32(_mm_srli_epi32(p0, 8), _mm_srli_epi32(p1, 8));
     };
     for (; i + 4 <= n; i += 4) {
@@ -120,7 +130,9 @@ void compositeOverBackdrop(const unsigned char* src, const unsigned char* back, 
         const unsigned char* b = back + 4 * i;
         unsigned char* d = dst + 4 * i;
         const int a = s[3];
-        for (int k = 0; k < 3; ++k) d[k] = static_cast<unsigned char>(((255 - a) * ((tint[k] * b[k]) >> 8) + s[k] * a) >> 8);
+        for (int k = 0; k < 3; ++k)
+            d[k] =
+                static_cast<unsigned char>(((255 - a) * ((tint[k] * b[k]) >> 8) + s[k] * a) >> 8);
         d[3] = static_cast<unsigned char>((((255 - a) * b[3]) >> 8) + a);
     }
 }
@@ -201,7 +213,8 @@ void BGFCommon::cropToSourceWidth(double sourceWidth) {
 }
 
 bool BGFCommon::IsVertical() const {
-    return static_cast<int64_t>(m_bottom - m_top) * m_width > static_cast<int64_t>(m_right - m_left) * m_height;
+    return static_cast<int64_t>(m_bottom - m_top) * m_width >
+           static_cast<int64_t>(m_right - m_left) * m_height;
 }
 
 int BGFCommon::setOriBlock() {
@@ -243,13 +256,15 @@ bool BGFCommon::render(const unsigned char* src, unsigned char* dst) {
     const size_t cropRow = static_cast<size_t>(cw + 1) * 4;
     const int copyCount = cw + 1 < W - m_left ? cw + 1 : W - m_left;
     for (int y = m_top; y < m_bottom; ++y) {
-        const unsigned char* s = src + (static_cast<size_t>(y) * W + static_cast<size_t>(m_left)) * 4;
+        const unsigned char* s =
+            src + (static_cast<size_t>(y) * W + static_cast<size_t>(m_left)) * 4;
         unsigned char* c = crop + static_cast<size_t>(y - m_top) * cropRow;
         std::memcpy(c, s, static_cast<size_t>(copyCount) * 4);
         addLuminance(c, static_cast<size_t>(copyCount), m_luminance);
         // Columns past the frame keep the new picture's zeros (the last frame's blur
         // reached them).
-        std::memset(c + static_cast<size_t>(copyCount) * 4, 0, cropRow - static_cast<size_t>(copyCount) * 4);
+        std::memset(c + static_cast<size_t>(copyCount) * 4, 0,
+                    cropRow - static_cast<size_t>(copyCount) * 4);
     }
     // The crop's last row is not part of the frame's centre: it repeats the row above, or,
     // with no row above, keeps the new picture's zeros.
@@ -259,9 +274,11 @@ bool BGFCommon::render(const unsigned char* src, unsigned char* dst) {
     } else {
         std::memset(last, 0, cropRow);
     }
-    if (m_twoImages && !DIImageResize(m_sharp.get(), m_crop.get(), IMAGE_INTERPOLATION_BILINEAR)) return false;
+    if (m_twoImages && !DIImageResize(m_sharp.get(), m_crop.get(), IMAGE_INTERPOLATION_BILINEAR))
+        return false;
     if (m_blur) {
-        const int radius = toInt(static_cast<double>(static_cast<float>(W < H ? W : H) * m_level / 8.8f));
+        const int radius =
+            toInt(static_cast<double>(static_cast<float>(W < H ? W : H) * m_level / 8.8f));
         if (radius >= 1) gaussianBlurMulThread(crop, cw + 1, ch + 1, radius);
     }
     if (!DIImageResize(m_backdrop.get(), m_crop.get(), IMAGE_INTERPOLATION_BILINEAR)) return false;
@@ -272,7 +289,8 @@ bool BGFCommon::render(const unsigned char* src, unsigned char* dst) {
     Proc(backdrop, nullptr, m_size, 0, m_level);
     if (m_twoImages) Proc(backdrop, nullptr, DIGetBits(m_sharp.get()), nullptr, m_size, 0, m_level);
     const int tint[3] = {m_B, m_G, m_R};
-    compositeOverBackdrop(src, backdrop, dst, static_cast<size_t>(W) * static_cast<size_t>(H), tint);
+    compositeOverBackdrop(src, backdrop, dst, static_cast<size_t>(W) * static_cast<size_t>(H),
+                          tint);
     return true;
 }
 

@@ -23,8 +23,8 @@ namespace morvane {
 // ((255 - a) x ((tint x b) >> 8) + s x a) >> 8 and the alpha ((255 - a) x b >> 8) + a, with a
 // the source's alpha and tint in B, G, R order. The alpha is the same form with a tint of
 // 256 and an s of 256, ((255 - a) x b + a x 256) >> 8, so every byte is one multiply-add.
-void compositeOverBackdrop(const unsigned char* src, const unsigned char* backdrop, unsigned char* dst, size_t n,
-                           const int tint[3]);
+void compositeOverBackdrop(const unsigned char* src, const unsigned char* backdrop,
+                           unsigned char* dst, size_t n, const int tint[3]);
 
 class BGFCommon : public Effect<BGFCommon> {
 public:
@@ -43,7 +43,8 @@ public:
     virtual void Proc(unsigned char*, unsigned char*, float*, int) {}
     virtual void Proc(unsigned char*, unsigned char*, int*, int) {}
     virtual void Proc(unsigned char*, unsigned char*, int*, int, float) {}
-    virtual void Proc(unsigned char*, unsigned char*, unsigned char*, unsigned char*, int*, int, float) {}
+    virtual void Proc(unsigned char*, unsigned char*, unsigned char*, unsigned char*, int*, int,
+                      float) {}
 
     // Whether the crop is relatively taller than wide.
     bool IsVertical() const;

@@ -130,7 +130,8 @@ void copyColours(uint8_t* dst, const uint8_t* src, size_t n) {
                          _mm_or_si128(_mm_and_si128(d, alpha), _mm_andnot_si128(alpha, s)));
     }
 #endif
-    for (; i < n; ++i) store32(dst + 4 * i, (load32(dst + 4 * i) & kAlpha) | (load32(src + 4 * i) & ~kAlpha));
+    for (; i < n; ++i)
+        store32(dst + 4 * i, (load32(dst + 4 * i) & kAlpha) | (load32(src + 4 * i) & ~kAlpha));
 }
 
 // n pixels take the colour (B, G, R of a word whose alpha byte is 0) and keep their alpha.
@@ -141,7 +142,8 @@ void fillColour(uint8_t* dst, size_t n, uint32_t colour) {
     const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
     for (; i + 4 <= n; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), _mm_or_si128(_mm_and_si128(d, alpha), c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i),
+                         _mm_or_si128(_mm_and_si128(d, alpha), c));
     }
 #endif
     for (; i < n; ++i) store32(dst + 4 * i, (load32(dst + 4 * i) & kAlpha) | colour);
@@ -214,7 +216,8 @@ void tiles(unsigned char* buf, int w, int h, int step, int r, CentreAt centreAt,
             int sx, sy;
             centreAt(cx, cy, sx, sy);
             const uint32_t colour = colourOf(px(buf, w, sx, sy));
-            const int64_t x0 = cx - r < 0 ? 0 : cx - r, x1 = cx + r - 1 > w - 1 ? w - 1 : cx + r - 1;
+            const int64_t x0 = cx - r < 0 ? 0 : cx - r,
+                          x1 = cx + r - 1 > w - 1 ? w - 1 : cx + r - 1;
             if (x0 > x1) continue;
             for (int64_t y = y0; y <= y1; ++y) {
                 uint8_t* row = px(buf, w, 0, static_cast<int>(y));
@@ -243,7 +246,8 @@ Span discSpan(int64_t rem) {
 }
 
 inline int64_t tileSize(float level, float scale, int h, int divisor) {
-    return toInt(static_cast<double>((level * scale + 1.0f) * static_cast<float>(h) / static_cast<float>(divisor)));
+    return toInt(static_cast<double>((level * scale + 1.0f) * static_cast<float>(h) /
+                                     static_cast<float>(divisor)));
 }
 
 }  // namespace
@@ -259,7 +263,8 @@ int BackGroundEffect::getRandomInt(int lo, int hi) {
     const int64_t span = static_cast<int64_t>(hi) - lo;
     if (span == 0) return lo;  // an empty range has only lo
     const uint64_t m = static_cast<uint64_t>(span);
-    return static_cast<int>(static_cast<uint32_t>(static_cast<int64_t>(lo) + static_cast<int64_t>(r % m)));
+    return static_cast<int>(
+        static_cast<uint32_t>(static_cast<int64_t>(lo) + static_cast<int64_t>(r % m)));
 }
 
 float BackGroundEffect::qckSqrt(float v) {
@@ -304,15 +309,16 @@ void BackGroundEffect::threeD(unsigned char* buf, int w, int h, float level, Pat
 // Rings of a period of h / 8: the value added rises over each half period. The value of
 // each pixel depends only on the size and the centre; it is computed once into the work's
 // ring and added (saturating) to B, G and R every frame.
-static void ringPattern(unsigned char* buf, int w, int h, bool diamond, int cx, int cy, PatternWork* work) {
+static void ringPattern(unsigned char* buf, int w, int h, bool diamond, int cx, int cy,
+                        PatternWork* work) {
     if (buf == nullptr || w < 1 || h < 1) return;
     const int period = h >> 3, half = h >> 4;
     if (period == 0) return;  // rings need at least 8 rows
     PatternWork own;
     PatternWork& wk = work != nullptr ? *work : own;
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    if (wk.ring.size() != n || wk.ringW != w || wk.ringH != h || wk.ringCx != cx || wk.ringCy != cy ||
-        wk.ringDiamond != diamond) {
+    if (wk.ring.size() != n || wk.ringW != w || wk.ringH != h || wk.ringCx != cx ||
+        wk.ringCy != cy || wk.ringDiamond != diamond) {
         wk.ringW = 0;
         if (!ensure(wk.ring, n)) return;
         for (int y = 0; y < h; ++y) {
@@ -328,7 +334,8 @@ static void ringPattern(unsigned char* buf, int w, int h, bool diamond, int cx, 
                 }
                 const int64_t m = d % period;
                 // Below 128: m < period, so m * 256 / period < 256.
-                out[x] = static_cast<uint8_t>((m < half ? (m * 256) / period : ((m - half) * 256) / period) >> 1);
+                out[x] = static_cast<uint8_t>(
+                    (m < half ? (m * 256) / period : ((m - half) * 256) / period) >> 1);
             }
         }
         wk.ringW = w;
@@ -344,25 +351,29 @@ static void ringPattern(unsigned char* buf, int w, int h, bool diamond, int cx, 
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + i));
         const __m128i lo = _mm_unpacklo_epi8(v, v), hi = _mm_unpackhi_epi8(v, v);
-        const __m128i quads[4] = {_mm_unpacklo_epi16(lo, lo), _mm_unpackhi_epi16(lo, lo), _mm_unpacklo_epi16(hi, hi),
-                                  _mm_unpackhi_epi16(hi, hi)};
+        const __m128i quads[4] = {_mm_unpacklo_epi16(lo, lo), _mm_unpackhi_epi16(lo, lo),
+                                  _mm_unpacklo_epi16(hi, hi), _mm_unpackhi_epi16(hi, hi)};
         for (int k = 0; k < 4; ++k) {
             __m128i* p = reinterpret_cast<__m128i*>(buf + 4 * (i + 4 * static_cast<size_t>(k)));
-            _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm_and_si128(quads[k], colours)));
+            _mm_storeu_si128(p,
+                             _mm_adds_epu8(_mm_loadu_si128(p), _mm_and_si128(quads[k], colours)));
         }
     }
 #endif
     for (; i < n; ++i) {
         uint8_t* p = buf + 4 * i;
-        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] + add[i] > 255 ? 255 : p[c] + add[i]);
+        for (int c = 0; c < 3; ++c)
+            p[c] = static_cast<uint8_t>(p[c] + add[i] > 255 ? 255 : p[c] + add[i]);
     }
 }
 
-void BackGroundEffect::wave(unsigned char* buf, int w, int h, int cx, int cy, float, PatternWork* work) {
+void BackGroundEffect::wave(unsigned char* buf, int w, int h, int cx, int cy, float,
+                            PatternWork* work) {
     ringPattern(buf, w, h, false, cx, cy, work);
 }
 
-void BackGroundEffect::diamondWave(unsigned char* buf, int w, int h, int cx, int cy, float, PatternWork* work) {
+void BackGroundEffect::diamondWave(unsigned char* buf, int w, int h, int cx, int cy, float,
+                                   PatternWork* work) {
     ringPattern(buf, w, h, true, cx, cy, work);
 }
 
@@ -394,11 +405,13 @@ static void greyRow(uint8_t* p, size_t n, bool half) {
     for (; i + 4 <= n; i += 4) {
         __m128i* q = reinterpret_cast<__m128i*>(p + 4 * i);
         const __m128i v = _mm_loadu_si128(q);
-        const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(v, byte), _mm_and_si128(_mm_srli_epi32(v, 8), byte)),
-                                          _mm_and_si128(_mm_srli_epi32(v, 16), byte));
+        const __m128i sum = _mm_add_epi32(
+            _mm_add_epi32(_mm_and_si128(v, byte), _mm_and_si128(_mm_srli_epi32(v, 8), byte)),
+            _mm_and_si128(_mm_srli_epi32(v, 16), byte));
         // sum / 3 = (sum x 0xAAAB) >> 17 for sum <= 765; the upper 16 bits of each lane are 0.
         const __m128i g = _mm_srl_epi32(_mm_mulhi_epu16(sum, third), shift);
-        const __m128i grey = _mm_or_si128(g, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(g, 16)));
+        const __m128i grey =
+            _mm_or_si128(g, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(g, 16)));
         _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(v, alpha), grey));
     }
 #endif
@@ -435,13 +448,15 @@ MORVANE_AVX2_BEGIN
 // Eight pixels of a perspective row from the copy, read at first + i x stride (in pixels),
 // B, G and R only.
 static void perspectEightAvx2(uint8_t* row, const uint8_t* copy, int64_t first, int64_t stride) {
-    const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)),
-                                           _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                              _mm256_set1_epi32(static_cast<int>(stride))));
+    const __m256i index =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)),
+                         _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                            _mm256_set1_epi32(static_cast<int>(stride))));
     const __m256i from = _mm256_i32gather_epi32(reinterpret_cast<const int*>(copy), index, 4);
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
     __m256i* p = reinterpret_cast<__m256i*>(row);
-    _mm256_storeu_si256(p, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(p), alpha), _mm256_andnot_si256(alpha, from)));
+    _mm256_storeu_si256(p, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(p), alpha),
+                                           _mm256_andnot_si256(alpha, from)));
 }
 MORVANE_AVX2_END
 #endif
@@ -469,7 +484,9 @@ void BackGroundEffect::perspect(unsigned char* buf, int w, int h, float level, P
             if (avx2 && x + 8 <= w && sx + 14 < w) {
                 const bool back = x + 7 < y, on = x >= y;
                 if ((back && sy >= 14) || (on && sy + 14 < h)) {
-                    perspectEightAvx2(row + 4 * x, copy, sy * w + sx, back ? 2 - 2 * static_cast<int64_t>(w) : 2 + 2 * static_cast<int64_t>(w));
+                    perspectEightAvx2(
+                        row + 4 * x, copy, sy * w + sx,
+                        back ? 2 - 2 * static_cast<int64_t>(w) : 2 + 2 * static_cast<int64_t>(w));
                     sx += 16;
                     while (sx >= w) sx -= w;
                     sy += back ? -16 : 16;
@@ -481,7 +498,9 @@ void BackGroundEffect::perspect(unsigned char* buf, int w, int h, float level, P
             }
 #endif
             store32(row + 4 * x, (load32(row + 4 * x) & kAlpha) |
-                                     (load32(copy + static_cast<size_t>(sy) * rowBytes + 4 * static_cast<size_t>(sx)) & ~kAlpha));
+                                     (load32(copy + static_cast<size_t>(sy) * rowBytes +
+                                             4 * static_cast<size_t>(sx)) &
+                                      ~kAlpha));
             sx += 2;
             while (sx >= w) sx -= w;
             if (x < y) {
@@ -509,8 +528,9 @@ void BackGroundEffect::hola(unsigned char* buf, int w, int h, float) {
         sy = clampInt(static_cast<int>(cy < h ? cy : h - 4), 0, h - 1);
     };
     // Discs: dx * dx + dy * dy < limit.
-    tiles(buf, w, h, step, r, centre, [&](int64_t dy) { return discSpan(limit - dy * dy); },
-          [](uint8_t*, size_t) {});
+    tiles(
+        buf, w, h, step, r, centre, [&](int64_t dy) { return discSpan(limit - dy * dy); },
+        [](uint8_t*, size_t) {});
 }
 
 void BackGroundEffect::brick(unsigned char* buf, int w, int h, float level) {
@@ -547,8 +567,9 @@ void BackGroundEffect::oyster(unsigned char* buf, int w, int h, float level) {
         sy = clampInt(static_cast<int>(cy < h ? cy : h - 3), 0, h - 1);
     };
     // Discs: dx * dx + dy * dy < limit.
-    tiles(buf, w, h, step, r, centre, [&](int64_t dy) { return discSpan(limit - dy * dy); },
-          [](uint8_t*, size_t) {});
+    tiles(
+        buf, w, h, step, r, centre, [&](int64_t dy) { return discSpan(limit - dy * dy); },
+        [](uint8_t*, size_t) {});
 }
 
 void BackGroundEffect::diamondBlur(unsigned char* buf, int w, int h, float level) {
@@ -596,7 +617,8 @@ void BackGroundEffect::frosted(unsigned char* buf, int w, int h, float level, Pa
             const int inside = w - 1 - d;
             const int split = inside + 1 < x0 ? x0 : (inside + 1 > x1 ? x1 : inside + 1);
             copyColours(row + 4 * x0, from + 4 * (x0 + d), static_cast<size_t>(split - x0));
-            for (int x = split; x < x1; ++x) store32(row + 4 * x, (load32(row + 4 * x) & kAlpha) | colourOf(from + 4 * (w - 1)));
+            for (int x = split; x < x1; ++x)
+                store32(row + 4 * x, (load32(row + 4 * x) & kAlpha) | colourOf(from + 4 * (w - 1)));
         }
     }
 }
@@ -618,7 +640,8 @@ void BackGroundEffect::noise(unsigned char* buf, int w, int h, float level, Patt
     const int tile = h / 150 > 1 ? h / 150 : 1;
     // A row of the table as what each pixel adds (saturating) and takes away (saturating):
     // clamping p + add to 0..255 is one or the other, by the sign of add.
-    if (!ensure(wk.rowA, static_cast<size_t>(w)) || !ensure(wk.rowB, static_cast<size_t>(w))) return;
+    if (!ensure(wk.rowA, static_cast<size_t>(w)) || !ensure(wk.rowB, static_cast<size_t>(w)))
+        return;
     uint32_t* plus = wk.rowA.data();
     uint32_t* minus = wk.rowB.data();
     int built = -1;
@@ -673,7 +696,8 @@ void BackGroundEffect::gaussianBar(unsigned char* buf, unsigned char* sharp, int
     }
 }
 
-void BackGroundEffect::gaussianBar(unsigned char* buf, int w, int h, float level, PatternWork* work) {
+void BackGroundEffect::gaussianBar(unsigned char* buf, int w, int h, float level,
+                                   PatternWork* work) {
     if (!usable(buf, w, h)) return;
     PatternWork own;
     PatternWork& wk = work != nullptr ? *work : own;
@@ -684,7 +708,8 @@ void BackGroundEffect::gaussianBar(unsigned char* buf, int w, int h, float level
 
 // Shifts rows (horizontal) or columns (vertical) by a sine of their position, reflecting at
 // the edges and clamping what a reflection still leaves outside.
-static void ripple(unsigned char* buf, int w, int h, float level, bool horizontal, PatternWork* work) {
+static void ripple(unsigned char* buf, int w, int h, float level, bool horizontal,
+                   PatternWork* work) {
     if (!usable(buf, w, h)) return;
     PatternWork own;
     PatternWork& wk = work != nullptr ? *work : own;
@@ -700,7 +725,8 @@ static void ripple(unsigned char* buf, int w, int h, float level, bool horizonta
     // The shift depends only on the row (horizontal) or the column (vertical).
     if (!ensure(wk.columns, static_cast<size_t>(horizontal ? h : w))) return;
     std::vector<int>& shift = wk.columns;
-    for (size_t i = 0; i < shift.size(); ++i) shift[i] = toInt(std::sin(static_cast<double>(i) * k) * amp);
+    for (size_t i = 0; i < shift.size(); ++i)
+        shift[i] = toInt(std::sin(static_cast<double>(i) * k) * amp);
     if (horizontal) {
         // Each row from a copy of itself: the columns whose shifted position stays inside
         // in one run, the reflected ones at the ends one by one.
@@ -728,7 +754,8 @@ static void ripple(unsigned char* buf, int w, int h, float level, bool horizonta
         const int nx = w - x0 < kStrip ? w - x0 : kStrip;
         const int* s = shift.data() + x0;
         for (int y = 0; y < h; ++y)
-            std::memcpy(strip + static_cast<size_t>(y) * kStrip, buf + static_cast<size_t>(y) * rowBytes + 4 * static_cast<size_t>(x0),
+            std::memcpy(strip + static_cast<size_t>(y) * kStrip,
+                        buf + static_cast<size_t>(y) * rowBytes + 4 * static_cast<size_t>(x0),
                         static_cast<size_t>(nx) * 4);
         // Rows whose every shifted position is inside need no reflection.
         int64_t low = 0, high = 0;
@@ -742,12 +769,17 @@ static void ripple(unsigned char* buf, int w, int h, float level, bool horizonta
             if (y >= y0 && y < y1) {
                 const uint32_t* from = strip + static_cast<size_t>(y) * kStrip;
                 for (int i = 0; i < nx; ++i)
-                    store32(row + 4 * i, (load32(row + 4 * i) & kAlpha) | (from[static_cast<int64_t>(s[i]) * kStrip + i] & ~kAlpha));
+                    store32(row + 4 * i,
+                            (load32(row + 4 * i) & kAlpha) |
+                                (from[static_cast<int64_t>(s[i]) * kStrip + i] & ~kAlpha));
                 continue;
             }
             for (int i = 0; i < nx; ++i) {
                 const int sy = reflect(y + static_cast<int64_t>(s[i]));
-                store32(row + 4 * i, (load32(row + 4 * i) & kAlpha) | (strip[static_cast<size_t>(sy) * kStrip + static_cast<size_t>(i)] & ~kAlpha));
+                store32(row + 4 * i,
+                        (load32(row + 4 * i) & kAlpha) |
+                            (strip[static_cast<size_t>(sy) * kStrip + static_cast<size_t>(i)] &
+                             ~kAlpha));
             }
         }
     }
@@ -771,11 +803,13 @@ void BackGroundEffect::gray(unsigned char* buf, int w, int h, float) {
     for (; i + 4 <= n; i += 4) {
         __m128i* q = reinterpret_cast<__m128i*>(buf + 4 * i);
         const __m128i v = _mm_loadu_si128(q);
-        const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(v, byte), _mm_and_si128(_mm_srli_epi32(v, 8), byte)),
-                                          _mm_and_si128(_mm_srli_epi32(v, 16), byte));
+        const __m128i sum = _mm_add_epi32(
+            _mm_add_epi32(_mm_and_si128(v, byte), _mm_and_si128(_mm_srli_epi32(v, 8), byte)),
+            _mm_and_si128(_mm_srli_epi32(v, 16), byte));
         // s < 512 ? s >> 1 : 255 is min(s >> 1, 255); the upper 16 bits of each lane are 0.
         const __m128i g = _mm_min_epi16(_mm_srli_epi32(sum, 1), top);
-        const __m128i grey = _mm_or_si128(g, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(g, 16)));
+        const __m128i grey =
+            _mm_or_si128(g, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(g, 16)));
         _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(v, alpha), grey));
     }
 #endif
@@ -786,14 +820,16 @@ void BackGroundEffect::gray(unsigned char* buf, int w, int h, float) {
     }
 }
 
-void BackGroundEffect::mixPattern(unsigned char* buf, int w, int h, unsigned char* pattern, int pw, int ph) {
+void BackGroundEffect::mixPattern(unsigned char* buf, int w, int h, unsigned char* pattern, int pw,
+                                  int ph) {
     if (!usable(buf, w, h) || pattern == nullptr || pw <= 0 || ph <= 0) return;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const uint8_t* p = px(pattern, pw, x % pw, y % ph);
             const int a = p[3];
             uint8_t* c = px(buf, w, x, y);
-            for (int k = 0; k < 3; ++k) c[k] = static_cast<uint8_t>((p[k] * a + c[k] * (255 - a)) >> 8);
+            for (int k = 0; k < 3; ++k)
+                c[k] = static_cast<uint8_t>((p[k] * a + c[k] * (255 - a)) >> 8);
         }
     }
 }

@@ -28,12 +28,14 @@ struct PatternWork {
 class BackGroundEffect {
 public:
     static void threeD(unsigned char* buf, int w, int h, float level, PatternWork* work = nullptr);
-    static void wave(unsigned char* buf, int w, int h, int cx, int cy, float unused, PatternWork* work = nullptr);
+    static void wave(unsigned char* buf, int w, int h, int cx, int cy, float unused,
+                     PatternWork* work = nullptr);
     static void diamondWave(unsigned char* buf, int w, int h, int cx, int cy, float unused,
                             PatternWork* work = nullptr);
     static void mosic(unsigned char* buf, int w, int h, float level);
     static void blackNet(unsigned char* buf, int w, int h, float level);
-    static void perspect(unsigned char* buf, int w, int h, float level, PatternWork* work = nullptr);
+    static void perspect(unsigned char* buf, int w, int h, float level,
+                         PatternWork* work = nullptr);
     static void hola(unsigned char* buf, int w, int h, float unused);
     static void brick(unsigned char* buf, int w, int h, float level);
     static void oyster(unsigned char* buf, int w, int h, float level);
@@ -43,12 +45,14 @@ public:
     // Diagonal sharp stripes from `sharp` (an unblurred copy) over the blurred buffer.
     static void gaussianBar(unsigned char* buf, unsigned char* sharp, int w, int h, float unused);
     // The same after blurring the buffer itself.
-    static void gaussianBar(unsigned char* buf, int w, int h, float level, PatternWork* work = nullptr);
+    static void gaussianBar(unsigned char* buf, int w, int h, float level,
+                            PatternWork* work = nullptr);
     static void rippleH(unsigned char* buf, int w, int h, float level, PatternWork* work = nullptr);
     static void rippleV(unsigned char* buf, int w, int h, float level, PatternWork* work = nullptr);
     static void gray(unsigned char* buf, int w, int h, float unused);
     // Blends a tiled pattern (rows of pw * 4 bytes) over the buffer by the pattern's alpha.
-    static void mixPattern(unsigned char* buf, int w, int h, unsigned char* pattern, int pw, int ph);
+    static void mixPattern(unsigned char* buf, int w, int h, unsigned char* pattern, int pw,
+                           int ph);
 
     // The process-wide xorshift generator of the patterns and its helpers.
     static uint64_t xorshf96();

@@ -19,8 +19,7 @@ namespace {
 // exactly when -1 < v < h; only such values are converted. Written once, compiled for the
 // baseline and for AVX2.
 __attribute__((always_inline)) inline void rowSourcesBody(const double* __restrict shift, int w,
-                                                          int h, int y,
-                                                          int32_t* __restrict out) {
+                                                          int h, int y, int32_t* __restrict out) {
     const double fh = h;
     for (int x = 0; x < w; ++x) {
         const double v = shift[x] + y;

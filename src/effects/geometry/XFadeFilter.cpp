@@ -30,8 +30,8 @@ void CXFadeFilter::render(const unsigned char* src, unsigned char* dst) {
     const std::size_t bytes = frameByteCount(m_nWidth, m_nHeight);
     for (std::size_t i = 0; i < bytes; ++i) {
         const uint16_t b = src[i];
-        const uint16_t sum = static_cast<uint16_t>(static_cast<uint16_t>(b * kA) +
-                                                   static_cast<uint16_t>(b * kB));
+        const uint16_t sum =
+            static_cast<uint16_t>(static_cast<uint16_t>(b * kA) + static_cast<uint16_t>(b * kB));
         dst[i] = static_cast<unsigned char>(sum >> 8);
     }
 }

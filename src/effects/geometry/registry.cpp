@@ -16,16 +16,11 @@ namespace morvane {
 namespace {
 
 const FactoryRow kRows[] = {
-    {3, createPlain<C3DGrid>},
-    {4, createPlain<CRibbon>},
-    {13, createPlain<CFlippoFilter>},
-    {15, createPlain<CTVWallFilter>},
-    {18, createPlain<CLetterBox>},
-    {31, createPlain<C3DFlippoFilter>},
-    {32, createPlain<CNosyncFilter>},
-    {48, createPlain<CPerspectiveFilter>},
-    {53, createPlain<CLissajousFilter>},
-    {56, createPlain<CXFadeFilter>},
+    {3, createPlain<C3DGrid>},           {4, createPlain<CRibbon>},
+    {13, createPlain<CFlippoFilter>},    {15, createPlain<CTVWallFilter>},
+    {18, createPlain<CLetterBox>},       {31, createPlain<C3DFlippoFilter>},
+    {32, createPlain<CNosyncFilter>},    {48, createPlain<CPerspectiveFilter>},
+    {53, createPlain<CLissajousFilter>}, {56, createPlain<CXFadeFilter>},
     {73, createPlain<CSplitFilter>},
 };
 

@@ -22,18 +22,18 @@ inline bool combinationWrites(int shape, int falloff) {
 // The selection of a squared normalised distance q under a falloff (0..3).
 inline float falloffOf(float q, int falloff) {
     switch (falloff) {
-    case 0:
-        return q < 1.0f ? 1.0f : 0.0f;
-    case 1: {
-        const float q4 = q * q * q * q;
-        return q4 < 1.0f ? 1.0f - q4 : 0.0f;
-    }
-    case 2: {
-        const float q2 = q * q;
-        return q2 < 1.0f ? 1.0f - q2 : 0.0f;
-    }
-    default:
-        return q < 1.0f ? 1.0f - q : 0.0f;
+        case 0:
+            return q < 1.0f ? 1.0f : 0.0f;
+        case 1: {
+            const float q4 = q * q * q * q;
+            return q4 < 1.0f ? 1.0f - q4 : 0.0f;
+        }
+        case 2: {
+            const float q2 = q * q;
+            return q2 < 1.0f ? 1.0f - q2 : 0.0f;
+        }
+        default:
+            return q < 1.0f ? 1.0f - q : 0.0f;
     }
 }
 
@@ -50,19 +50,19 @@ inline float distanceOf(float s0, float s1, float s2, int shape) {
 
 inline uint32_t mergeAlpha(uint32_t srcAlpha, uint32_t a, int mode) {
     switch (mode) {
-    case 0:
-        return a;
-    case 1:
-        return srcAlpha > a ? srcAlpha : a;
-    case 2:
-        return srcAlpha < a ? srcAlpha : a;
-    case 3:
-        return srcAlpha + a > 255 ? 255 : srcAlpha + a;
-    case 4:
-        return srcAlpha > a ? srcAlpha - a : 0;
-    default:
-        // No merge rule: the pixel keeps its source alpha rather than leaving dst unwritten.
-        return srcAlpha;
+        case 0:
+            return a;
+        case 1:
+            return srcAlpha > a ? srcAlpha : a;
+        case 2:
+            return srcAlpha < a ? srcAlpha : a;
+        case 3:
+            return srcAlpha + a > 255 ? 255 : srcAlpha + a;
+        case 4:
+            return srcAlpha > a ? srcAlpha - a : 0;
+        default:
+            // No merge rule: the pixel keeps its source alpha rather than leaving dst unwritten.
+            return srcAlpha;
     }
 }
 
@@ -106,8 +106,8 @@ bool CSelect::render(const unsigned char* src, unsigned char* dst) {
     const int shape = m_nShape, falloff = m_nFalloff, mode = m_nAlphaMode;
     const bool invert = m_nInvert == 1;
     mapWords(src, dst, n, [&](uint32_t v) {
-        float alpha = falloffOf(distanceOf(sq[0][byte0(v)], sq[1][byte1(v)], sq[2][byte2(v)], shape),
-                                falloff);
+        float alpha = falloffOf(
+            distanceOf(sq[0][byte0(v)], sq[1][byte1(v)], sq[2][byte2(v)], shape), falloff);
         if (invert) alpha = 1.0f - alpha;
         // alpha lies in 0..1, so the truncated product is a byte.
         const uint32_t a = static_cast<uint32_t>(static_cast<int>(alpha * 255.0)) & 0xFF;

@@ -41,8 +41,8 @@ bool CDefishFilter::render(const unsigned char* src, unsigned char* dst) {
         make_map(p);
     }
     // remap32's public form takes a writable source; it only reads it.
-    remap32(m_nWidth, m_nHeight, m_nWidth, m_nHeight, const_cast<unsigned char*>(src), dst,
-            p.map, 0u, p.intp);
+    remap32(m_nWidth, m_nHeight, m_nWidth, m_nHeight, const_cast<unsigned char*>(src), dst, p.map,
+            0u, p.intp);
     return true;
 }
 

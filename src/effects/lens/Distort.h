@@ -38,8 +38,7 @@ public:
     // the frame is narrower or lower than 8 pixels. A pixel whose sample lies outside the
     // source gets the source pixel at its own place; the last w % 8 columns and h % 8 rows
     // are not written.
-    void InterpolateGrid(const GridPoint* grid, const unsigned char* src,
-                         unsigned char* dst) const;
+    void InterpolateGrid(const GridPoint* grid, const unsigned char* src, unsigned char* dst) const;
 
     double amplitude = 1.0;
     double frequency = 1.0;

@@ -58,8 +58,8 @@ void sourceIndexes(const Lens& lens, int y, int64_t dy, int x0, int n, int32_t* 
 }
 
 template <bool Bounded>
-void lensSpan(const Lens& lens, const unsigned char* src, unsigned char* dst, int y,
-              int64_t dy, int x0, int x1) {
+void lensSpan(const Lens& lens, const unsigned char* src, unsigned char* dst, int y, int64_t dy,
+              int x0, int x1) {
     int32_t index[kBlock];
     unsigned char* row = dst + static_cast<std::size_t>(y) * lens.w * 4;
     for (int x = x0; x <= x1; x += kBlock) {
@@ -101,8 +101,8 @@ void CFishEye::render(const unsigned char* src, unsigned char* dst) {
     // X up to w it may not fit an int for very wide frames, so it saturates.
     const int cx = toInt(static_cast<double>(w) * X / 100.0);
     const int cy = toInt(static_cast<double>(h) * Y / 100.0);
-    const Lens lens = {w, h, cx, static_cast<float>(cx), static_cast<float>(cy),
-                       static_cast<float>(Radius)};
+    const Lens lens = {
+        w, h, cx, static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(Radius)};
 
     // Up to a radius of 2^23, a truncated distance of at least Radius + 1 gives a ratio
     // above 1 in float as well, so pixels more than Radius away in either direction are

@@ -89,8 +89,7 @@ int flashRowSse2(const unsigned char* in, unsigned char* out, int w, int64_t dy,
     const __m128i black = _mm_set1_epi32(static_cast<int>(kBlack));
     for (int x = 0; x < n; x += L) {
         const __m128 t = _mm_sub_ps(one, _mm_div_ps(_mm_sqrt_ps(_mm_cvtepi32_ps(d2)), fr));
-        const __m128i a =
-            _mm_cvttps_epi32(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(t, k510), t), k255));
+        const __m128i a = _mm_cvttps_epi32(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(t, k510), t), k255));
         __m128i pos = _mm_and_si128(a, _mm_cmpgt_epi32(a, zero));
         __m128i neg = _mm_sub_epi32(zero, a);
         neg = _mm_and_si128(neg, _mm_cmpgt_epi32(neg, zero));
@@ -113,8 +112,8 @@ int flashRowSse2(const unsigned char* in, unsigned char* out, int w, int64_t dy,
 #endif
 
 #if defined(MORVANE_AVX2_PATH)
-__attribute__((target("avx2"))) int flashRowAvx2(const unsigned char* in, unsigned char* out,
-                                                 int w, int64_t dy, const Disc& c, int32_t r2) {
+__attribute__((target("avx2"))) int flashRowAvx2(const unsigned char* in, unsigned char* out, int w,
+                                                 int64_t dy, const Disc& c, int32_t r2) {
     constexpr int L = 8;
     const int n = w / L * L;
     if (n == 0) return 0;
@@ -135,8 +134,8 @@ __attribute__((target("avx2"))) int flashRowAvx2(const unsigned char* in, unsign
     for (int x = 0; x < n; x += L) {
         const __m256 t =
             _mm256_sub_ps(one, _mm256_div_ps(_mm256_sqrt_ps(_mm256_cvtepi32_ps(d2)), fr));
-        const __m256i a = _mm256_cvttps_epi32(
-            _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(t, k510), t), k255));
+        const __m256i a =
+            _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(t, k510), t), k255));
         __m256i pos = _mm256_min_epi32(_mm256_max_epi32(a, zero), top);
         __m256i neg = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(zero, a), zero), top);
         pos = _mm256_or_si256(_mm256_or_si256(pos, _mm256_slli_epi32(pos, 8)),
@@ -160,9 +159,11 @@ __attribute__((target("avx2"))) int flashRowAvx2(const unsigned char* in, unsign
 // The frame's values are kept as given, apart from the presets, which are what is reported.
 const ParamTable<CFlash>& CFlash::parameters() {
     static const ParamTable<CFlash> table = {
-        {{L"X", MORVANE_PARAM_INT, 0, 50, 100}, [](CFlash& c, double v) { c.m_frameX = v; },
+        {{L"X", MORVANE_PARAM_INT, 0, 50, 100},
+         [](CFlash& c, double v) { c.m_frameX = v; },
          [](const CFlash& c) { return static_cast<double>(c.X); }},
-        {{L"Y", MORVANE_PARAM_INT, 0, 50, 100}, [](CFlash& c, double v) { c.m_frameY = v; },
+        {{L"Y", MORVANE_PARAM_INT, 0, 50, 100},
+         [](CFlash& c, double v) { c.m_frameY = v; },
          [](const CFlash& c) { return static_cast<double>(c.Y); }},
         {{L"Radius", MORVANE_PARAM_INT, 0, 80, 100},
          [](CFlash& c, double v) { c.m_frameRadius = v; },

@@ -165,8 +165,7 @@ void quadPixel(const Quad& q, int stretch, int i, int j, float* pair) {
     // quotient would.
     double plus, minus;
     const double qb3 = qb * qb * qb;
-    const bool linear =
-        qb3 != 0.0 && std::fabs(qc * qa * qc / qb3) < q.t1 && std::fabs(qa) < q.t2;
+    const bool linear = qb3 != 0.0 && std::fabs(qc * qa * qc / qb3) < q.t1 && std::fabs(qa) < q.t2;
     if (linear) {
         plus = -qc / qb;
         minus = 1000.0;
@@ -218,7 +217,7 @@ void quadPixel(const Quad& q, int stretch, int i, int j, float* pair) {
 // the larger divisor narrows as narrowToFloat does: finite values beyond the float range to
 // +-FLT_MAX. Returns the pixels done (a multiple of four).
 __attribute__((target("avx2"), always_inline)) inline __m256d select(__m256d mask, __m256d yes,
-                                                                       __m256d no) {
+                                                                     __m256d no) {
     return _mm256_blendv_pd(no, yes, mask);
 }
 
@@ -243,11 +242,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256d within(__m256d v) 
 
 // quadPixel's uFor: u for the root v, from the coordinate whose divisor is larger.
 __attribute__((target("avx2"), always_inline)) inline __m256d uForLanes(const Quad& q, __m256d v,
-                                                                         __m256d ax, __m256d ay) {
-    const __m256d ex =
-        _mm256_add_pd(_mm256_set1_pd(q.bx), _mm256_mul_pd(_mm256_set1_pd(q.dx), v));
-    const __m256d ey =
-        _mm256_add_pd(_mm256_set1_pd(q.by), _mm256_mul_pd(_mm256_set1_pd(q.dy), v));
+                                                                        __m256d ax, __m256d ay) {
+    const __m256d ex = _mm256_add_pd(_mm256_set1_pd(q.bx), _mm256_mul_pd(_mm256_set1_pd(q.dx), v));
+    const __m256d ey = _mm256_add_pd(_mm256_set1_pd(q.by), _mm256_mul_pd(_mm256_set1_pd(q.dy), v));
     const __m128 useX32 = _mm_cmp_ps(narrowAbs(ex), narrowAbs(ey), _CMP_GT_OQ);
     const __m256d useX = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_castps_si128(useX32)));
     const __m256d divisor = select(useX, ex, ey);
@@ -314,12 +311,12 @@ __attribute__((target("avx2"))) int quadRowAvx2(const Quad& q, int j, int wo, fl
         const __m256d v = select(takePlus, plus, select(takeMinus, minus, c1002));
 
         // writePair: inside the unit square, the source position; else (-1, -1).
-        const __m256d inU = _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ),
-                                          _mm256_cmp_pd(u, one, _CMP_LE_OQ));
-        const __m256d inV = _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ),
-                                          _mm256_cmp_pd(v, one, _CMP_LE_OQ));
-        const __m128 inside = _mm_castsi128_ps(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-            _mm256_castpd_si256(_mm256_and_pd(inU, inV)), lowHalves)));
+        const __m256d inU =
+            _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(u, one, _CMP_LE_OQ));
+        const __m256d inV =
+            _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, one, _CMP_LE_OQ));
+        const __m128 inside = _mm_castsi128_ps(_mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(_mm256_castpd_si256(_mm256_and_pd(inU, inV)), lowHalves)));
         const __m128 xs = _mm_blendv_ps(outside, _mm256_cvtpd_ps(_mm256_mul_pd(u, lastX)), inside);
         const __m128 ys = _mm_blendv_ps(outside, _mm256_cvtpd_ps(_mm256_mul_pd(v, lastY)), inside);
         _mm_storeu_ps(pair + 2 * i, _mm_unpacklo_ps(xs, ys));

@@ -12,12 +12,9 @@ namespace morvane {
 namespace {
 
 const FactoryRow kRows[] = {
-    {9, createPlain<CFlash>},
-    {19, createPlain<CLensCorrection>},
-    {20, createPlain<CDistort>},
-    {65, createPlain<COrnerFilter>},
-    {66, createPlain<CDefishFilter>},
-    {68, createPlain<CFishEye>},
+    {9, createPlain<CFlash>},          {19, createPlain<CLensCorrection>},
+    {20, createPlain<CDistort>},       {65, createPlain<COrnerFilter>},
+    {66, createPlain<CDefishFilter>},  {68, createPlain<CFishEye>},
     {70, createPlain<CDoubleFisheye>},
 };
 

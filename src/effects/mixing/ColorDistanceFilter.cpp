@@ -62,8 +62,7 @@ void CColorDistanceFilter::render(const unsigned char* src, unsigned char* dst) 
         return;
     }
     // A colour outside the byte range: the distance in float as it stands.
-    const float fr = static_cast<float>(r), fg = static_cast<float>(g),
-                fb = static_cast<float>(b);
+    const float fr = static_cast<float>(r), fg = static_cast<float>(g), fb = static_cast<float>(b);
     mapWords(src, dst, count, [=](uint32_t v) {
         const float d0 = fr - static_cast<float>(static_cast<int>(byte0(v)));
         const float d1 = fg - static_cast<float>(static_cast<int>(byte1(v)));

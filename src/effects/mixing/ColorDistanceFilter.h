@@ -13,8 +13,7 @@ namespace morvane {
 
 class CColorDistanceFilter final : public Effect<CColorDistanceFilter> {
 public:
-    CColorDistanceFilter(int width, int height)
-        : Effect(width, height, {47, WithoutBlock::Skip}) {}
+    CColorDistanceFilter(int width, int height) : Effect(width, height, {47, WithoutBlock::Skip}) {}
     static const ParamTable<CColorDistanceFilter>& parameters();
     void render(const unsigned char* src, unsigned char* dst);
 

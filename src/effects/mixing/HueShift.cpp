@@ -18,8 +18,7 @@ void CHueShift::UpdataMat(int angle) {
 int CHueShift::angleForValue(int value) {
     // The lower half runs 180 -> 0, the upper half 356 -> 180; the division is a real one.
     if (value >= 0 && value <= 50) return static_cast<int>(value / -50.0 * 180.0 + 180.0);
-    if (value >= 51 && value <= 100)
-        return static_cast<int>((100 - value) / 50.0 * 180.0 + 180.0);
+    if (value >= 51 && value <= 100) return static_cast<int>((100 - value) / 50.0 * 180.0 + 180.0);
     return 0;
 }
 

@@ -49,8 +49,7 @@ void CPrimaries::render(const unsigned char* src, unsigned char* dst) {
     mapWords(src, dst, framePixels(m_nWidth, m_nHeight), [=](uint32_t v) {
         const uint32_t b0 = byte0(v), b1 = byte1(v), b2 = byte2(v);
         const uint32_t t = threshold(b0 + b1 + b2);
-        return makeWord(b0 > t ? 255u : 0u, b1 > t ? 255u : 0u, b2 > t ? 255u : 0u,
-                        alphaBits(v));
+        return makeWord(b0 > t ? 255u : 0u, b1 > t ? 255u : 0u, b2 > t ? 255u : 0u, alphaBits(v));
     });
 }
 

@@ -30,8 +30,7 @@ void saturateWide(const unsigned char* src, unsigned char* dst, std::size_t coun
                   SaturationWeights w) {
     mapWords(src, dst, count, [=](uint32_t v) {
         const int64_t b0 = byte0(v), b1 = byte1(v), b2 = byte2(v);
-        const double grey =
-            static_cast<double>(floorShift16(b2 * w.r + b1 * w.g + b0 * w.b));
+        const double grey = static_cast<double>(floorShift16(b2 * w.r + b1 * w.g + b0 * w.b));
         const int o0 = CLAMP0255(toInt(static_cast<double>(b0) * k + grey));
         const int o1 = CLAMP0255(toInt(static_cast<double>(b1) * k + grey));
         const int o2 = CLAMP0255(toInt(static_cast<double>(b2) * k + grey));
@@ -42,8 +41,8 @@ void saturateWide(const unsigned char* src, unsigned char* dst, std::size_t coun
 
 }  // namespace
 
-void saturatePixelsScalar(const unsigned char* src, unsigned char* dst, std::size_t count,
-                          double k, SaturationWeights w) {
+void saturatePixelsScalar(const unsigned char* src, unsigned char* dst, std::size_t count, double k,
+                          SaturationWeights w) {
     if (!(k >= kFastLowK && k <= kFastHighK)) {
         saturateWide(src, dst, count, k, w);
         return;
@@ -110,8 +109,8 @@ void saturatePixels(const unsigned char* src, unsigned char* dst, std::size_t co
         const __m128i b0 = _mm_and_si128(v, low);
         const __m128i b1 = _mm_and_si128(_mm_srli_epi32(v, 8), low);
         const __m128i b2 = _mm_and_si128(_mm_srli_epi32(v, 16), low);
-        const __m128i sum = _mm_add_epi32(_mm_add_epi32(mulLow32(b2, wr), mulLow32(b1, wg)),
-                                          mulLow32(b0, wb));
+        const __m128i sum =
+            _mm_add_epi32(_mm_add_epi32(mulLow32(b2, wr), mulLow32(b1, wg)), mulLow32(b0, wb));
         const __m128i grey = _mm_srai_epi32(sum, 16);
         const __m128d greyLo = _mm_cvtepi32_pd(grey);
         const __m128d greyHi = _mm_cvtepi32_pd(_mm_shuffle_epi32(grey, _MM_SHUFFLE(1, 0, 3, 2)));

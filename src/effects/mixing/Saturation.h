@@ -21,8 +21,8 @@ struct SaturationWeights {
 // give the same bytes.
 void saturatePixels(const unsigned char* src, unsigned char* dst, std::size_t count, double k,
                     SaturationWeights w);
-void saturatePixelsScalar(const unsigned char* src, unsigned char* dst, std::size_t count,
-                          double k, SaturationWeights w);
+void saturatePixelsScalar(const unsigned char* src, unsigned char* dst, std::size_t count, double k,
+                          SaturationWeights w);
 
 class CSaturation final : public Effect<CSaturation> {
 public:

@@ -31,9 +31,9 @@ void tintPixelsScalar(const unsigned char* src, unsigned char* dst, std::size_t 
         const float x0 = static_cast<float>(static_cast<int>(byte0(v))) / 255.0f;
         const float x1 = static_cast<float>(static_cast<int>(byte1(v))) / 255.0f;
         const float x2 = static_cast<float>(static_cast<int>(byte2(v))) / 255.0f;
-        const float lum = static_cast<float>(0.299 * static_cast<double>(x0) +
-                                             0.587 * static_cast<double>(x1) +
-                                             0.114 * static_cast<double>(x2));
+        const float lum =
+            static_cast<float>(0.299 * static_cast<double>(x0) + 0.587 * static_cast<double>(x1) +
+                               0.114 * static_cast<double>(x2));
         const float tR = c.spanR * lum + c.blackR;
         const float tG = c.spanG * lum + c.blackG;
         const float tB = c.spanB * lum + c.blackB;

@@ -16,8 +16,7 @@ const ParamTable<CTransParencyFilter>& CTransParencyFilter::parameters() {
 }
 
 void CTransParencyFilter::render(const unsigned char* src, unsigned char* dst) {
-    const uint32_t floor =
-        (static_cast<uint32_t>(toInt(m_dTransparency * 255.0)) & 0xFFu) << 24;
+    const uint32_t floor = (static_cast<uint32_t>(toInt(m_dTransparency * 255.0)) & 0xFFu) << 24;
     mapWords(src, dst, framePixels(m_nWidth, m_nHeight), [=](uint32_t v) {
         const uint32_t alpha = alphaBits(v);
         return (v & 0x00FFFFFFu) | (alpha > floor ? alpha : floor);

@@ -43,8 +43,8 @@ void matrixmult(float (*a)[4], float (*b)[4], float (*c)[4]) {
     float temp[4][4];
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            temp[y][x] = b[y][0] * a[0][x] + b[y][1] * a[1][x] + b[y][2] * a[2][x] +
-                         b[y][3] * a[3][x];
+            temp[y][x] =
+                b[y][0] * a[0][x] + b[y][1] * a[1][x] + b[y][2] * a[2][x] + b[y][3] * a[3][x];
     std::memcpy(c, temp, sizeof temp);
 }
 
@@ -87,9 +87,7 @@ void applyMatrixToPixels(const unsigned char* src, unsigned char* dst, std::size
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
     // max(v, 0) is v > 0 ? v : 0 and min(v, 255) is v < 255 ? v : 255, NaN included.
-    auto toBytes = [&](__m128 v) {
-        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
-    };
+    auto toBytes = [&](__m128 v) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top)); };
     for (; done + 4 <= count; done += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * done));
         const __m128 x = _mm_cvtepi32_ps(_mm_and_si128(v, low));
@@ -104,9 +102,9 @@ void applyMatrixToPixels(const unsigned char* src, unsigned char* dst, std::size
         const __m128 tz = _mm_add_ps(
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m02), _mm_mul_ps(y, m12)), _mm_mul_ps(z, m22)),
             m32);
-        const __m128i out = _mm_or_si128(
-            _mm_or_si128(toBytes(tx), _mm_slli_epi32(toBytes(ty), 8)),
-            _mm_or_si128(_mm_slli_epi32(toBytes(tz), 16), _mm_and_si128(v, alpha)));
+        const __m128i out =
+            _mm_or_si128(_mm_or_si128(toBytes(tx), _mm_slli_epi32(toBytes(ty), 8)),
+                         _mm_or_si128(_mm_slli_epi32(toBytes(tz), 16), _mm_and_si128(v, alpha)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * done), out);
     }
 #endif

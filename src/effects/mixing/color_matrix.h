@@ -28,8 +28,8 @@ void xformpnt(float (*mat)[4], float x, float y, float z, float* tx, float* ty, 
 
 // Builders: mat <- mat x M.
 void cscalemat(float (*mat)[4], float rscale, float gscale, float bscale);  // diag(r, g, b, 1)
-void lummat(float (*mat)[4]);                       // every channel to the luminance
-void saturatemat(float (*mat)[4], float sat);       // saturation about the luminance
+void lummat(float (*mat)[4]);                  // every channel to the luminance
+void saturatemat(float (*mat)[4], float sat);  // saturation about the luminance
 void offsetmat(float (*mat)[4], float xoffset, float yoffset, float zoffset);
 void xrotatemat(float (*mat)[4], float rs, float rc);  // about x, by (sin, cos)
 void yrotatemat(float (*mat)[4], float rs, float rc);  // about y

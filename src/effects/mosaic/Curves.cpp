@@ -42,8 +42,7 @@ const ParamTable<CCurves>& CCurves::parameters() {
     static const ParamTable<CCurves> table = {
         param<&CCurves::m_nChannel>(L"Channel", MORVANE_PARAM_SWITCH, 0, 1, 1, Reports::Current),
         param<&CCurves::m_nNumber>(L"Number", MORVANE_PARAM_INT, 1, 72, 100, Reports::Current),
-        param<&CCurves::m_nLineWidth>(L"LineWidth", MORVANE_PARAM_INT, 1, 4, 100,
-                                      Reports::Current),
+        param<&CCurves::m_nLineWidth>(L"LineWidth", MORVANE_PARAM_INT, 1, 4, 100, Reports::Current),
         param<&CCurves::m_nNotFillBlack>(L"NotFillBlack", MORVANE_PARAM_SWITCH, 0, 1, 1,
                                          Reports::Current),
     };

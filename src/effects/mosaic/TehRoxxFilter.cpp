@@ -20,8 +20,8 @@ bool CTehRoxxFilter::render(const unsigned char* src, unsigned char* dst) {
     // Tiles of zero pixels would divide by zero: such small frames are copied.
     if (tw < 1 || th < 1) return false;
     if (!m_tile) {
-        m_tile.reset(new (std::nothrow)
-                         unsigned char[4u * static_cast<std::size_t>(tw) * static_cast<std::size_t>(th)]);
+        m_tile.reset(new (std::nothrow) unsigned char[4u * static_cast<std::size_t>(tw) *
+                                                      static_cast<std::size_t>(th)]);
         if (!m_tile) return false;
     }
     // The tiles leave gaps between them when a side is not a multiple of 4.

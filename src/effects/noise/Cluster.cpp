@@ -168,13 +168,13 @@ int centreRowSse2(const CentreRow& r, int w) {
 
 #if defined(MORVANE_AVX2_PATH)
 __attribute__((target("avx2"))) inline __m256 spatialTermAvx2(__m256i s2, __m256 diag,
-                                                               __m256 dist) {
+                                                              __m256 dist) {
     const __m256 spatial = _mm256_div_ps(_mm256_sqrt_ps(_mm256_cvtepi32_ps(s2)), diag);
     return _mm256_mul_ps(dist, _mm256_mul_ps(spatial, spatial));
 }
 
 __attribute__((target("avx2"))) inline __m256 colourTermAvx2(__m256 d0, __m256 d1, __m256 d2,
-                                                              __m256 scale, __m256 rest) {
+                                                             __m256 scale, __m256 rest) {
     const __m256 sum = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(d0, d0), _mm256_mul_ps(d1, d1)),
                                      _mm256_mul_ps(d2, d2));
     const __m256 colour = _mm256_div_ps(_mm256_sqrt_ps(sum), scale);
@@ -196,8 +196,8 @@ __attribute__((target("avx2"))) int centreRowAvx2(const CentreRow& r, int w) {
     const __m256i kv = _mm256_set1_epi32(r.k);
     const int end = w & ~7;
     for (int x = 0; x < end; x += 8) {
-        const __m256i s2 = _mm256_add_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.dx2 + x)), dy2);
+        const __m256i s2 =
+            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.dx2 + x)), dy2);
         const __m256 d0 = _mm256_sub_ps(_mm256_loadu_ps(r.p0 + x), c0);
         const __m256 d1 = _mm256_sub_ps(_mm256_loadu_ps(r.p1 + x), c1);
         const __m256 d2 = _mm256_sub_ps(_mm256_loadu_ps(r.p2 + x), c2);
@@ -237,10 +237,17 @@ __attribute__((target("avx2"))) int centreRowAvx2(const CentreRow& r, int w) {
 class ClusterRows {
 public:
     ClusterRows(int w, const Centre* centres, int count, VectorPath loop)
-        : m_w(w), m_centres(centres), m_count(count), m_loop(loop),
+        : m_w(w),
+          m_centres(centres),
+          m_count(count),
+          m_loop(loop),
           m_dx2(static_cast<std::size_t>(w) * static_cast<std::size_t>(count)),
-          m_p0(static_cast<std::size_t>(w)), m_p1(m_p0.size()), m_p2(m_p0.size()),
-          m_best(m_p0.size()), m_bestArg(m_p0.size()), m_winner(m_p0.size()) {
+          m_p0(static_cast<std::size_t>(w)),
+          m_p1(m_p0.size()),
+          m_p2(m_p0.size()),
+          m_best(m_p0.size()),
+          m_bestArg(m_p0.size()),
+          m_winner(m_p0.size()) {
         for (int k = 0; k < count; ++k) {
             int32_t* row = m_dx2.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(w);
             for (int x = 0; x < w; ++x) row[x] = (x - centres[k].x) * (x - centres[k].x);
@@ -257,12 +264,23 @@ public:
         }
         for (int k = 0; k < m_count; ++k) {
             const Centre& c = m_centres[k];
-            const CentreRow r{m_dx2.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(w),
-                              m_p0.data(), m_p1.data(), m_p2.data(), m_best.data(), m_bestArg.data(),
-                              m_winner.data(),
-                              (y - c.y) * (y - c.y), static_cast<float>(c.colour[0]),
-                              static_cast<float>(c.colour[1]), static_cast<float>(c.colour[2]), k,
-                              diag, dist, dist < 0.5f, k != 0 && dist >= 0.0f && dist <= 1.0f};
+            const CentreRow r{
+                m_dx2.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(w),
+                m_p0.data(),
+                m_p1.data(),
+                m_p2.data(),
+                m_best.data(),
+                m_bestArg.data(),
+                m_winner.data(),
+                (y - c.y) * (y - c.y),
+                static_cast<float>(c.colour[0]),
+                static_cast<float>(c.colour[1]),
+                static_cast<float>(c.colour[2]),
+                k,
+                diag,
+                dist,
+                dist < 0.5f,
+                k != 0 && dist >= 0.0f && dist <= 1.0f};
             int done;
 #if defined(MORVANE_AVX2_PATH)
             if (m_loop == VectorPath::Avx2)
@@ -271,7 +289,8 @@ public:
 #endif
                 done = centreRowSse2(r, w);
             for (int x = done; x < w; ++x) {
-                const float d = distanceTo(in + 4 * static_cast<std::size_t>(x), x, y, c, diag, dist);
+                const float d =
+                    distanceTo(in + 4 * static_cast<std::size_t>(x), x, y, c, diag, dist);
                 if (k == 0 || d < m_best[x]) {
                     m_best[x] = d;
                     m_winner[x] = k;
@@ -350,12 +369,12 @@ inline int32_t roundedSpatial(double w, int64_t offset) {
 // Smallest keys of every lane group of one row: best gets the smallest packed key of each
 // pixel, close one bit per lane whose second smallest key lies within the margin.
 struct KeyRow {
-    const int32_t* p01;     // per pixel: byte 0 | byte 1 << 16
-    const int32_t* p2;      // per pixel: byte 2
-    const int32_t* table;   // per lane group, per centre, per lane: 64 (|c|^2 + sx) + k
-    const int32_t* coef01;  // per centre: -128 c0 | -128 c1 << 16 (16-bit halves)
-    const int32_t* coef2;   // per centre: -128 c2 (low half)
-    const int32_t* rowKeys; // per centre: 64 round(W dy^2) of this row
+    const int32_t* p01;      // per pixel: byte 0 | byte 1 << 16
+    const int32_t* p2;       // per pixel: byte 2
+    const int32_t* table;    // per lane group, per centre, per lane: 64 (|c|^2 + sx) + k
+    const int32_t* coef01;   // per centre: -128 c0 | -128 c1 << 16 (16-bit halves)
+    const int32_t* coef2;    // per centre: -128 c2 (low half)
+    const int32_t* rowKeys;  // per centre: 64 round(W dy^2) of this row
     int count;
     int groups;
     int32_t margin;
@@ -393,8 +412,8 @@ void keyRowSse2Float(const KeyRow& r) {
         const __m128i second = _mm_cvtps_epi32(_mm_min_ps(m2, _mm_set1_ps(1.0e9f)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(r.best + 4 * g), best);
         const __m128i gap = _mm_sub_epi32(_mm_srai_epi32(second, 6), _mm_srai_epi32(best, 6));
-        r.close[g] = static_cast<uint8_t>(
-            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(limit, gap))));
+        r.close[g] =
+            static_cast<uint8_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(limit, gap))));
     }
 }
 
@@ -418,8 +437,8 @@ void keyRowSse2(const KeyRow& r) {
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(r.best + 4 * g), m1);
         const __m128i gap = _mm_sub_epi32(_mm_srai_epi32(m2, 6), _mm_srai_epi32(m1, 6));
-        r.close[g] = static_cast<uint8_t>(
-            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(limit, gap))));
+        r.close[g] =
+            static_cast<uint8_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(limit, gap))));
     }
 }
 
@@ -512,9 +531,9 @@ void clusterByKeys(CCluster::Scratch& sc, const KeyPlan& plan, const unsigned ch
         }
     }
     const std::size_t stride = 4u * static_cast<std::size_t>(w);
-    KeyRow row{sc.p01.data(), sc.p2.data(), sc.table.data(), sc.coef01.data(), sc.coef2.data(),
-               sc.rowKeys.data(), count, groups, plan.margin, sc.best.data(), sc.close.data(),
-               nullptr, nullptr, sc.colours.data(), w};
+    KeyRow row{sc.p01.data(),     sc.p2.data(), sc.table.data(), sc.coef01.data(),  sc.coef2.data(),
+               sc.rowKeys.data(), count,        groups,          plan.margin,       sc.best.data(),
+               sc.close.data(),   nullptr,      nullptr,         sc.colours.data(), w};
     for (int y = 0; y < h; ++y) {
         const unsigned char* in = src + stride * static_cast<std::size_t>(y);
         unsigned char* out = dst + stride * static_cast<std::size_t>(y);
@@ -536,7 +555,8 @@ void clusterByKeys(CCluster::Scratch& sc, const KeyPlan& plan, const unsigned ch
 #endif
             (plan.floatKeys ? keyRowSse2Float : keyRowSse2)(row);
         const std::size_t done = 4 * static_cast<std::size_t>(written);
-        writeWinners(in + done, out + done, w - written, sc.best.data() + written, sc.colours.data());
+        writeWinners(in + done, out + done, w - written, sc.best.data() + written,
+                     sc.colours.data());
         for (int g = 0; g < groups; ++g) {
             for (unsigned bits = sc.close[g]; bits != 0; bits &= bits - 1) {
                 const int x = g * lanes + __builtin_ctz(bits);
@@ -549,8 +569,8 @@ void clusterByKeys(CCluster::Scratch& sc, const KeyPlan& plan, const unsigned ch
                 for (int k = 0; k < count; ++k) {
                     const Centre& c = centres[k];
                     const int dot = p[0] * c.colour[0] + p[1] * c.colour[1] + p[2] * c.colour[2];
-                    keys[k] = sc.squares[k] - 2 * dot + sc.sx[static_cast<std::size_t>(k) * padded + x] +
-                              sc.rowKeys[k] / 64;
+                    keys[k] = sc.squares[k] - 2 * dot +
+                              sc.sx[static_cast<std::size_t>(k) * padded + x] + sc.rowKeys[k] / 64;
                     low = std::min(low, keys[k]);
                 }
                 int winner = -1;
@@ -613,8 +633,8 @@ void CCluster::render(const unsigned char* src, unsigned char* dst) {
     const int count = centreCount(m_dNum);
     const float dist = toFloat(m_dDist);
     const int64_t w1 = w - 1, h1 = h - 1;
-    const float diag = std::sqrt(static_cast<float>(static_cast<int64_t>(w) * w +
-                                                     static_cast<int64_t>(h) * h));
+    const float diag =
+        std::sqrt(static_cast<float>(static_cast<int64_t>(w) * w + static_cast<int64_t>(h) * h));
     const std::size_t stride = 4u * static_cast<std::size_t>(w);
 
     const VectorPath loop = vectorPath();
@@ -646,7 +666,8 @@ void CCluster::render(const unsigned char* src, unsigned char* dst) {
 #endif
     for (int y = 0; y < h; ++y)
         clusterRowPlain(src + stride * static_cast<std::size_t>(y),
-                        dst + stride * static_cast<std::size_t>(y), w, y, centres, count, diag, dist);
+                        dst + stride * static_cast<std::size_t>(y), w, y, centres, count, diag,
+                        dist);
 }
 
 }  // namespace morvane

@@ -36,8 +36,8 @@ public:
     // at cx, cy) on a frame of diagonal diag: sqrt(dist x s^2 + (1 - dist) x c^2) with s
     // the spatial distance over the diagonal and c the colour distance over its maximum
     // sqrt(3) x 255, all in single precision.
-    static float FindDist(int p0, int p1, int p2, int px, int py, int c0, int c1, int c2,
-                          int cx, int cy, float diag, float dist);
+    static float FindDist(int p0, int p1, int p2, int px, int py, int c0, int c1, int c2, int cx,
+                          int cy, float diag, float dist);
 
     // Number of centres that compete for a given Num: ceil(Num) within 1..40.
     static int centreCount(double num);

@@ -73,7 +73,8 @@ bool CIsingFilter::buildLattice() {
     m_ising.height = h;
     signed char* cell = m_ising.cells.get();
     // One draw per inner cell.
-    IsingDraws draws(w > 2 && h > 2 ? static_cast<uint64_t>(w - 2) * static_cast<uint64_t>(h - 2) : 0);
+    IsingDraws draws(w > 2 && h > 2 ? static_cast<uint64_t>(w - 2) * static_cast<uint64_t>(h - 2)
+                                    : 0);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x, ++cell) {
             const bool border = y == 0 || y == h - 1 || x == 0 || x == w - 1;
@@ -103,8 +104,8 @@ void CIsingFilter::sweep() {
         for (int x = 1; x < w - 1; ++x) {
             signed char& cell = row[x];
             // In place: the left and upper neighbours already carry this sweep's values.
-            const int s = cell * (row[x - 1] + row[x + 1] + row[x - static_cast<std::ptrdiff_t>(stride)] +
-                                  row[x + stride]);
+            const int s = cell * (row[x - 1] + row[x + 1] +
+                                  row[x - static_cast<std::ptrdiff_t>(stride)] + row[x + stride]);
             if (s < 0 || draws.next() < m_ising.thresholds[s / 2])
                 cell = static_cast<signed char>(-cell);
         }

@@ -46,7 +46,8 @@ void CNoiseFilter::render(const unsigned char* src, unsigned char* dst) {
         const int r3 = draws.next();
         const int r4 = draws.next();
         const int r5 = draws.next();
-        unsigned char* p = dst + stride * static_cast<std::size_t>(y) + 4u * static_cast<std::size_t>(x);
+        unsigned char* p =
+            dst + stride * static_cast<std::size_t>(y) + 4u * static_cast<std::size_t>(x);
         if (m_nFillWithColor != 0) {
             p[2] = static_cast<unsigned char>(r3 % 256);
             p[1] = static_cast<unsigned char>(r4 % 256);

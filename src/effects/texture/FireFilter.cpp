@@ -70,7 +70,8 @@ bool CFireFilter::InitFire() {
     const int w = m_nWidth, h = m_nHeight;
     m_lineCount = h + 3;
     if (!m_fire) {
-        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(m_lineCount);
+        const std::size_t bytes =
+            static_cast<std::size_t>(w) * static_cast<std::size_t>(m_lineCount);
         m_fire = allocateZeroed<unsigned char>(bytes + kPadding);
         if (!m_fire) return false;
         m_fireBytes = bytes;
@@ -93,8 +94,9 @@ void CFireFilter::InitPallette() {
             n = std::max(n, std::abs(diff[c]));
         }
         for (int j = 0; j < n; ++j) {
-            const int index = static_cast<int>(85.0f / static_cast<float>(n) * static_cast<float>(j)) +
-                              85 * (k - 1);
+            const int index =
+                static_cast<int>(85.0f / static_cast<float>(n) * static_cast<float>(j)) +
+                85 * (k - 1);
             if (index >= 255) continue;
             int rgb[3];
             for (int c = 0; c < 3; ++c)
@@ -146,7 +148,8 @@ void CFireFilter::SetHotSpots() {
     const int w = m_nWidth;
     unsigned char* hot = line(hotLine());
     const double low = w * FireSourcePosX;
-    const int high = toInt(std::min(static_cast<double>(w), w * FireSourcePosX + w * FireWidthArea));
+    const int high =
+        toInt(std::min(static_cast<double>(w), w * FireSourcePosX + w * FireWidthArea));
     RandomRun draws;
     for (int x = 0; x < w;) {
         if (draws.next() % 101 < m_hotChance) {
@@ -198,9 +201,8 @@ void CFireFilter::MakeLines() {
         for (int x = first; x < end; ++x) {
             // cur[x - 2] and cur[x - 1] reach the end of the line above at x < 2, which the
             // walk has not reached yet there either.
-            const uint16_t sum = static_cast<uint16_t>(below[x] + above[x] + cur[x - 2] +
-                                                       cur[x - 1] + cur[x] + old[x + 1] +
-                                                       old[x + 2]);
+            const uint16_t sum = static_cast<uint16_t>(
+                below[x] + above[x] + cur[x - 2] + cur[x - 1] + cur[x] + old[x + 1] + old[x + 2]);
             // sum / 7 for every sum up to 7 * 255, in 16 bits so that it vectorises well.
             const uint16_t mean = static_cast<uint16_t>((uint32_t{sum} * 9363u) >> 16);
             next[static_cast<std::size_t>(x)] = static_cast<unsigned char>(mean < 60 ? 0 : mean);

@@ -70,8 +70,8 @@ private:
     void spreadRange(int& first, int& end) const;
 
     int m_lineCount;
-    int m_posYAsked = 1;  // the frame's FireSourcePosY; a change puts the fire out
-    int m_hotChance = 20;   // in 101
+    int m_posYAsked = 1;   // the frame's FireSourcePosY; a change puts the fire out
+    int m_hotChance = 20;  // in 101
     int m_longestRun = 35;
     // Colour stops as 0x00BBGGRR: black, red, yellow, white.
     uint32_t m_stops[4] = {0, 255, 65535, 0xFFFFFF};

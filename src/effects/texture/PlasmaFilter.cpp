@@ -63,8 +63,8 @@ void CPlasmaFilter::render(const unsigned char* src, unsigned char* dst) {
     auto stepOf = [this](int k, int c) {
         return static_cast<unsigned>(static_cast<int>(m_factor[k][c] * m_step[k][c]));
     };
-    const unsigned di = stepOf(0, 0), dj = stepOf(0, 1);  // along a row
-    const unsigned dl = stepOf(1, 0), dk = stepOf(1, 1);  // per row
+    const unsigned di = stepOf(0, 0), dj = stepOf(0, 1);    // along a row
+    const unsigned dl = stepOf(1, 0), dk = stepOf(1, 1);    // per row
     const unsigned dp1 = stepOf(2, 0), dp3 = stepOf(2, 1);  // per frame
 
     // The pixel colours as B, G, R, 0 bytes.

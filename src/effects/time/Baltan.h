@@ -26,7 +26,7 @@ private:
     void clearPlanes();
 
     std::size_t m_nPixels;
-    int m_nCurrent = 0;  // plane written this frame, 0..7
+    int m_nCurrent = 0;              // plane written this frame, 0..7
     ZeroedArray<uint32_t> m_planes;  // kPlanes planes of m_nPixels words, allocated on first use
 };
 

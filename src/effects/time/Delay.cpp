@@ -9,8 +9,7 @@
 namespace morvane {
 
 CDelay::CDelay(int width, int height)
-    : Effect(width, height, {0, WithoutBlock::Zeros}),
-      m_frameBytes(frameByteCount(width, height)) {
+    : Effect(width, height, {0, WithoutBlock::Zeros}), m_frameBytes(frameByteCount(width, height)) {
     setMemoryBudget(kDefaultMemoryBudget);
 }
 

@@ -25,8 +25,7 @@ void pinDelayGrabSeedForTests(uint32_t seed) {
 void unpinDelayGrabSeedForTests() { g_seedPinned = false; }
 
 CDelayGrab::CDelayGrab(int width, int height)
-    : Effect(width, height, {0, WithoutBlock::Zeros}),
-      m_frameBytes(frameByteCount(width, height)) {
+    : Effect(width, height, {0, WithoutBlock::Zeros}), m_frameBytes(frameByteCount(width, height)) {
     if (m_frameBytes <= SIZE_MAX / kFrames)
         m_frames = allocateZeroed<unsigned char>(m_frameBytes * kFrames);
     rebuildMap(1);
@@ -87,25 +86,30 @@ void CDelayGrab::CreateDelayMap(int mode) {
                 const int64_t i = bpr - c;
                 unsigned& value = m_map[k];
                 switch (mode) {
-                case 1: {
-                    const double q = run.next() / 2147483647.0;
-                    value = limitDelay(static_cast<int64_t>(q * q * 16));
-                    break;
-                }
-                case 2: value = limitDelay(std::llabs(i - bpr / 2) / 2); break;
-                case 3: value = limitDelay(std::llabs(j - rows / 2) / 2); break;
-                case 4: {
-                    const uint64_t di = static_cast<uint64_t>(std::llabs(i - bpr / 2));
-                    const uint64_t dj = static_cast<uint64_t>(std::llabs(j - rows / 2));
-                    // Distances of 65536 blocks and more only ever give the limit.
-                    const uint64_t d2 = (di > 65535 || dj > 65535) ? UINT32_MAX
-                                                                   : std::min<uint64_t>(
-                                                                         di * di + dj * dj,
-                                                                         UINT32_MAX);
-                    value = limitDelay(Isqrt(static_cast<unsigned>(d2)) / 2);
-                    break;
-                }
-                default: value = limitDelay(value); break;
+                    case 1: {
+                        const double q = run.next() / 2147483647.0;
+                        value = limitDelay(static_cast<int64_t>(q * q * 16));
+                        break;
+                    }
+                    case 2:
+                        value = limitDelay(std::llabs(i - bpr / 2) / 2);
+                        break;
+                    case 3:
+                        value = limitDelay(std::llabs(j - rows / 2) / 2);
+                        break;
+                    case 4: {
+                        const uint64_t di = static_cast<uint64_t>(std::llabs(i - bpr / 2));
+                        const uint64_t dj = static_cast<uint64_t>(std::llabs(j - rows / 2));
+                        // Distances of 65536 blocks and more only ever give the limit.
+                        const uint64_t d2 = (di > 65535 || dj > 65535)
+                                                ? UINT32_MAX
+                                                : std::min<uint64_t>(di * di + dj * dj, UINT32_MAX);
+                        value = limitDelay(Isqrt(static_cast<unsigned>(d2)) / 2);
+                        break;
+                    }
+                    default:
+                        value = limitDelay(value);
+                        break;
                 }
             }
         }
@@ -145,8 +149,7 @@ bool CDelayGrab::render(const unsigned char* src, unsigned char* dst) {
     // Slots are filled 7, 6, ..., 0, 7, ...: slot (counter + m) & 7 is m frames old.
     m_nCounter = m_nCounter != 0 ? m_nCounter - 1 : kFrames - 1;
     unsigned char* const frames = m_frames.get();
-    copyFrameBytes(src, frames + static_cast<std::size_t>(m_nCounter) * m_frameBytes,
-                   m_frameBytes);
+    copyFrameBytes(src, frames + static_cast<std::size_t>(m_nCounter) * m_frameBytes, m_frameBytes);
     if (!m_map) return false;
 
     const std::size_t rowBytes = static_cast<std::size_t>(m_nWidth) * 4u;
@@ -173,8 +176,7 @@ bool CDelayGrab::render(const unsigned char* src, unsigned char* dst) {
                 }
             }
             // Columns right of the last whole block show the source.
-            std::memcpy(out + coveredBytes, src + rowStart + coveredBytes,
-                        rowBytes - coveredBytes);
+            std::memcpy(out + coveredBytes, src + rowStart + coveredBytes, rowBytes - coveredBytes);
         }
     }
     // So do the rows below the last whole band.

@@ -5,8 +5,7 @@
 namespace morvane {
 
 CNervous::CNervous(int width, int height)
-    : Effect(width, height, {0, WithoutBlock::Zeros}),
-      m_frameBytes(frameByteCount(width, height)) {
+    : Effect(width, height, {0, WithoutBlock::Zeros}), m_frameBytes(frameByteCount(width, height)) {
     // 32 frames can be a gigabyte at large sizes: a failed allocation is retried on the
     // next frame and, until it succeeds, frames pass through unchanged.
     m_frames = allocateZeroed<unsigned char>(m_frameBytes * kSlots);
@@ -65,8 +64,7 @@ bool CNervous::render(const unsigned char* src, unsigned char* dst) {
     }
 
     m_nWriteSlot = (m_nWriteSlot + 1) % kSlots;
-    copyFrameBytes(slot0 + static_cast<std::size_t>(m_nCurrent) * m_frameBytes, dst,
-                   m_frameBytes);
+    copyFrameBytes(slot0 + static_cast<std::size_t>(m_nCurrent) * m_frameBytes, dst, m_frameBytes);
     return true;
 }
 

@@ -56,9 +56,7 @@ const ParamTable<CVertigoFilter>& CVertigoFilter::parameters() {
     static const ParamTable<CVertigoFilter> table = {
         {{L"PhaseIncrement", MORVANE_PARAM_INT, 0, 1, 100},
          [](CVertigoFilter& c, double v) { c.m_dPhaseIncrement = toFinite(v) / 100.0; },
-         [](const CVertigoFilter& c) {
-             return (c.m_hasState ? c.m_dPhaseIncrement : 0.01) * 100;
-         }},
+         [](const CVertigoFilter& c) { return (c.m_hasState ? c.m_dPhaseIncrement : 0.01) * 100; }},
         {{L"ZoomRate", MORVANE_PARAM_INT, 0, 4, 100},
          [](CVertigoFilter& c, double v) { c.m_zoomAsked = v; },
          [](const CVertigoFilter& c) {

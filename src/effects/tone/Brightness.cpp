@@ -5,8 +5,7 @@
 
 namespace morvane {
 
-CBrightness::CBrightness(int width, int height)
-    : Effect(width, height, {0, WithoutBlock::Skip}) {
+CBrightness::CBrightness(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {
     UpdataTable();
 }
 

@@ -6,8 +6,7 @@
 
 namespace morvane {
 
-void buildEqualizeTable(const uint32_t histogram[256], uint64_t pixels,
-                        unsigned char table[256]) {
+void buildEqualizeTable(const uint32_t histogram[256], uint64_t pixels, unsigned char table[256]) {
     if (pixels == 0) return;
     // The product count * 256 outgrows 32 bits from 2^24 pixels on (4096 x 4096).
     uint64_t cumulative = 0;

@@ -77,8 +77,7 @@ void make_lut2(float s0, float s1, float s2, lut_s* lut, int lumaMode, int lumaF
     }
 }
 
-void apply_lut(const unsigned int* src, unsigned int* dst, int count, const lut_s* lut,
-               int blend) {
+void apply_lut(const unsigned int* src, unsigned int* dst, int count, const lut_s* lut, int blend) {
     if (src == nullptr || dst == nullptr || lut == nullptr || count <= 0) return;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
     unsigned char* d = reinterpret_cast<unsigned char*>(dst);

@@ -13,14 +13,9 @@ namespace morvane {
 namespace {
 
 const FactoryRow kRows[] = {
-    {23, createPlain<CThresHold>},
-    {25, createPlain<CBrightness>},
-    {27, createPlain<CGamma>},
-    {28, createPlain<CContrast>},
-    {39, createPlain<CEqualize>},
-    {43, createPlain<CSlopSat>},
-    {49, createPlain<CColorAdjFilter>},
-    {55, createPlain<CBalance>},
+    {23, createPlain<CThresHold>},      {25, createPlain<CBrightness>}, {27, createPlain<CGamma>},
+    {28, createPlain<CContrast>},       {39, createPlain<CEqualize>},   {43, createPlain<CSlopSat>},
+    {49, createPlain<CColorAdjFilter>}, {55, createPlain<CBalance>},
 };
 
 }  // namespace

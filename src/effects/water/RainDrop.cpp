@@ -17,8 +17,7 @@ void resetRainDropCounterForTests() { g_counter.store(kCounterStart, std::memory
 
 const ParamTable<CRainDrop>& CRainDrop::parameters() {
     static const ParamTable<CRainDrop> table = {
-        param<&CRainDrop::m_nRadius>(L"Radius", MORVANE_PARAM_INT, 0, 100, 100,
-                                     Reports::Current),
+        param<&CRainDrop::m_nRadius>(L"Radius", MORVANE_PARAM_INT, 0, 100, 100, Reports::Current),
         param<&CRainDrop::m_nDesity>(L"Desity", MORVANE_PARAM_INT, 0, 2, 10, Reports::Current),
         param<&CRainDrop::m_dropHeight>(L"Height", MORVANE_PARAM_INT, 0, 321, 1000,
                                         Reports::Current),

@@ -6,8 +6,7 @@ namespace morvane {
 
 const ParamTable<CWaterRipple>& CWaterRipple::parameters() {
     static const ParamTable<CWaterRipple> table = {
-        param<&CWaterRipple::m_nLevel>(L"Level", MORVANE_PARAM_INT, 0, 71, 100,
-                                       Reports::Current),
+        param<&CWaterRipple::m_nLevel>(L"Level", MORVANE_PARAM_INT, 0, 71, 100, Reports::Current),
         param<&CWaterRipple::m_dropHeight>(L"Height", MORVANE_PARAM_INT, 0, 349, 1000,
                                            Reports::Current),
     };

@@ -12,8 +12,7 @@ CWaterSwirl::CWaterSwirl(int width, int height)
 // X and Y are kept in percent as given and as pixels of the frame.
 const ParamTable<CWaterSwirl>& CWaterSwirl::parameters() {
     static const ParamTable<CWaterSwirl> table = {
-        param<&CWaterSwirl::m_nRadius>(L"Radius", MORVANE_PARAM_INT, 0, 59, 100,
-                                       Reports::Current),
+        param<&CWaterSwirl::m_nRadius>(L"Radius", MORVANE_PARAM_INT, 0, 59, 100, Reports::Current),
         param<&CWaterSwirl::m_nDesity>(L"Desity", MORVANE_PARAM_INT, 0, 4, 10, Reports::Current),
         {{L"X", MORVANE_PARAM_INT, 0, 50, 100},
          [](CWaterSwirl& c, double v) {
@@ -55,8 +54,8 @@ void CWaterSwirl::WarpBlob(int64_t x, int64_t y, int radius, int height, int pag
 
 void CWaterSwirl::WaterUpData() {
     const int page = m_surface.selector;
-    const int64_t x = static_cast<int64_t>(m_xPixel) +
-                      water::asr(m_cosine[m_angle & 2047] * 20, 16);
+    const int64_t x =
+        static_cast<int64_t>(m_xPixel) + water::asr(m_cosine[m_angle & 2047] * 20, 16);
     const int64_t y = static_cast<int64_t>(m_yPixel) + water::asr(m_sine[m_angle & 2047] * 20, 16);
     m_angle += 50;
     if (m_flags & kHeightBlobs)

@@ -70,9 +70,7 @@ protected:
     }
 
     // max(1, w / 640) in float: how frames wider than 640 scale radii and slopes.
-    float widthScale() const {
-        return std::max(1.0f, static_cast<float>(this->m_nWidth) / 640.0f);
-    }
+    float widthScale() const { return std::max(1.0f, static_cast<float>(this->m_nWidth) / 640.0f); }
     // A radius scaled with the frame width, truncated.
     int64_t scaledRadius(int radius) const {
         return toInt(static_cast<double>(static_cast<float>(radius) * widthScale()));

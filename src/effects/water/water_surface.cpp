@@ -35,8 +35,8 @@ __attribute__((always_inline)) inline int32_t stepCell(uint32_t sum, int32_t was
 
 // Rows from y0 up to y1 (only interior rows are written).
 __attribute__((always_inline)) inline void stepBody(const int32_t* __restrict old,
-                                                    int32_t* __restrict nw, int width,
-                                                    int height, int d, int y0, int y1) {
+                                                    int32_t* __restrict nw, int width, int height,
+                                                    int d, int y0, int y1) {
     const std::size_t w = static_cast<std::size_t>(width);
     const int first = y0 > 1 ? y0 : 1;
     const int stop = y1 < height - 1 ? y1 : height - 1;
@@ -66,8 +66,8 @@ __attribute__((always_inline)) inline void stepBody(const int32_t* __restrict ol
         const int32_t* __restrict r2 = r1 + w;
         int32_t* __restrict out = nw + y * w;
         for (std::size_t x = 1; x + 1 < w; ++x)
-            out[x] = stepCell(triple(r0, x) + triple(r1, x) + triple(r2, x) - u32(r1[x]), out[x],
-                              d);
+            out[x] =
+                stepCell(triple(r0, x) + triple(r1, x) + triple(r2, x) - u32(r1[x]), out[x], d);
     }
 }
 
@@ -182,8 +182,7 @@ void Surface::takeCopy(const unsigned char* src) {
     if (m_copy) copyFrameBytes(src, reinterpret_cast<unsigned char*>(m_copy.get()), m_frameBytes);
 }
 
-const unsigned char* Surface::pixelsToRefract(const unsigned char* src,
-                                              const unsigned char* dst) {
+const unsigned char* Surface::pixelsToRefract(const unsigned char* src, const unsigned char* dst) {
     const auto from = reinterpret_cast<std::uintptr_t>(src);
     const auto to = reinterpret_cast<std::uintptr_t>(dst);
     if (from + m_frameBytes <= to || to + m_frameBytes <= from) return src;
@@ -329,7 +328,8 @@ constexpr int64_t kChunk = 1024;
 constexpr int64_t kAhead = 512;
 
 inline void fillPixels(unsigned char* dst, const uint32_t* pixels, int64_t from, int64_t to) {
-    if (to > from) std::memcpy(dst + 4 * from, pixels + from, 4 * static_cast<std::size_t>(to - from));
+    if (to > from)
+        std::memcpy(dst + 4 * from, pixels + from, 4 * static_cast<std::size_t>(to - from));
 }
 
 // With kWhole, every pixel the walk leaves alone takes the frame's own pixel, so that dst

@@ -89,14 +89,13 @@ public:
     void drawPairs(int from, int multiplier, unsigned char* dst) const;
     // The same walk reading the frame's pixels from pixels, which must not overlap dst (an
     // effect run in place reads its copy).
-    void drawPairs(int from, int multiplier, const unsigned char* pixels,
-                   unsigned char* dst) const;
+    void drawPairs(int from, int multiplier, const unsigned char* pixels, unsigned char* dst) const;
     // One frame of a pair-walk effect in one pass over the field: dst becomes the frame
     // (pixels, apart from dst) refracted by page `from`, as a copy of the frame followed by
     // drawPairs(from, multiplier, pixels, dst) gives it, and page from ^ 1 takes the wave
     // step calc(from ^ 1, damping).
-    void refractAndStep(int from, int multiplier, const unsigned char* pixels,
-                        unsigned char* dst, int damping);
+    void refractAndStep(int from, int multiplier, const unsigned char* pixels, unsigned char* dst,
+                        int damping);
 
     // Random placement of a blob of radius r whose x (or y) is negative: one generator step,
     // then r + (s mod d) + 1. False when d is not positive: the frame has no room for the
@@ -114,8 +113,8 @@ public:
     void addWarpBlob(int64_t x, int64_t y, int64_t r, int height, int into);
 
     // Calls add(cell, cx^2 + cy^2) for every offset (cx, cy) of the disc of radius r round
-    // (x, y) with cx^2 + cy^2 < r^2 (r at most INT_MAX), clipped to the interior (row and column 0 and the last row and
-    // column are never touched).
+    // (x, y) with cx^2 + cy^2 < r^2 (r at most INT_MAX), clipped to the interior (row and column 0
+    // and the last row and column are never touched).
     template <class Add>
     void forDisc(int64_t x, int64_t y, int64_t r, int into, Add add);
 

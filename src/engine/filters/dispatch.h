@@ -57,7 +57,7 @@ struct FilterEntry {
     bool copy;          // the routine reads copies of the frame in imgBuf and tempBuf
     bool returnResult;  // the routine's status is returned (else 0)
     FilterPreset preset;
-    int presetValue;    // subMode or param1
+    int presetValue;        // subMode or param1
     unsigned char b, g, r;  // tint of the colour presets
 };
 

@@ -152,8 +152,8 @@ struct ScreenBlend {
     }
     MORVANE_MERGE_AVX2 static __m256i avx2(__m256i f, __m256i p) {
         const __m256i ones = _mm256_set1_epi8(-1);
-        return _mm256_xor_si256(
-            productAvx2(_mm256_xor_si256(f, ones), _mm256_xor_si256(p, ones)), ones);
+        return _mm256_xor_si256(productAvx2(_mm256_xor_si256(f, ones), _mm256_xor_si256(p, ones)),
+                                ones);
     }
 #endif
 };
@@ -393,7 +393,8 @@ int DoLinearBurn(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
         uint8_t* f = mergeRow(frame, y);
         const uint8_t* p = mergeRow(picture, y);
         for (int x = 0; x < w; ++x, f += 4, p += 4) {
-            for (int c = 0; c < 3; ++c) f[c] = static_cast<uint8_t>(std::max(f[c] + percent[p[c]] - 255, 0));
+            for (int c = 0; c < 3; ++c)
+                f[c] = static_cast<uint8_t>(std::max(f[c] + percent[p[c]] - 255, 0));
         }
     }
     return AME_OK;

@@ -13,8 +13,8 @@ namespace {
 
 // Ids whose routines read copies of the frame.
 constexpr bool copiesFrame(int id) {
-    return (id >= 2193 && id <= 2197) || id == 2200 || id == 2201 || id == 2202 ||
-           id == 2203 || id == 2205 || id == 2206;
+    return (id >= 2193 && id <= 2197) || id == 2200 || id == 2201 || id == 2202 || id == 2203 ||
+           id == 2205 || id == 2206;
 }
 
 // Copying ids whose routines never read the copies (the curve presets and the old photo,

@@ -18,7 +18,8 @@ RoutineTable buildRoutineTable() {
     for (const WarpRows group : {warpStylizeRows(), warpStatefulRows()})
         for (std::size_t i = 0; i < group.count; ++i) {
             const WarpRow& row = group.rows[i];
-            if (isWarpId(row.id)) t.routines[static_cast<std::size_t>(row.id - kWarpFirst)] = row.routine;
+            if (isWarpId(row.id))
+                t.routines[static_cast<std::size_t>(row.id - kWarpFirst)] = row.routine;
         }
     return t;
 }
@@ -31,12 +32,19 @@ struct WarpPreset {
 // Parameter masks of the ids the initialiser answers 0 for; the other ids get mask 0 and
 // answer -1, although they run.
 constexpr WarpPreset kPresets[] = {
-    {1025, AME_PARAM1},   {1028, AME_PARAM1},   {1029, AME_PARAM1},
-    {1030, AME_PARAM1},   {1031, AME_PARAM1},   {1036, AME_PARAM1},
+    {1025, AME_PARAM1},
+    {1028, AME_PARAM1},
+    {1029, AME_PARAM1},
+    {1030, AME_PARAM1},
+    {1031, AME_PARAM1},
+    {1036, AME_PARAM1},
     {1032, AME_PARAM2 | AME_POSITION},
-    {1033, AME_POSITION}, {1034, AME_POSITION}, {1035, AME_POSITION},
+    {1033, AME_POSITION},
+    {1034, AME_POSITION},
+    {1035, AME_POSITION},
     {1037, AME_PARAM1 | AME_MODE},
-    {1041, AME_RECT},     {1042, 0},
+    {1041, AME_RECT},
+    {1042, 0},
 };
 
 }  // namespace

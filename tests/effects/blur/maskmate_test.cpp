@@ -30,7 +30,8 @@ Frame expectedMask(const Frame& src, int w, int h, const double (&v)[5]) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             if (x < xl || x > xr || y < yb || y > yt) continue;
-            for (int k = 0; k < 4; ++k) out[size_t(y * w + x) * 4 + k] = blurred[size_t(y * w + x) * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                out[size_t(y * w + x) * 4 + k] = blurred[size_t(y * w + x) * 4 + k];
         }
     }
     return out;
@@ -86,8 +87,8 @@ TEST(Maskmate, RectanglesOnOddFrames) {
 // sides leave partial vector groups.
 TEST(Maskmate, RectanglesAwayFromTheEdgesMatchTheWholeFrameBlur) {
     const double cases[][5] = {
-        {30, 60, 60, 30, 10}, {0, 40, 100, 55, 10}, {70, 100, 20, 0, 7},  {45, 46, 90, 10, 3},
-        {5, 95, 51, 50, 12},  {20, 80, 80, 20, 0},  {33, 66, 66, 33, 1},  {10, 90, 90, 10, 60},
+        {30, 60, 60, 30, 10}, {0, 40, 100, 55, 10}, {70, 100, 20, 0, 7}, {45, 46, 90, 10, 3},
+        {5, 95, 51, 50, 12},  {20, 80, 80, 20, 0},  {33, 66, 66, 33, 1}, {10, 90, 90, 10, 60},
         {40, 60, 60, 40, 84}, {40, 60, 60, 40, 85}, {1, 2, 99, 98, 4},
     };
     for (const Size& s : {Size{200, 120}, Size{173, 301}, Size{67, 37}}) {

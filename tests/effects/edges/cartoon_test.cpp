@@ -38,8 +38,8 @@ TEST(Cartoon, FrameMatchesThePerPixelContrastAtEverySizeAndReach) {
     struct Values {
         double triplevel, diffSpace;
     };
-    const Values values[] = {{50, 1}, {10, 0}, {20, 2}, {5, 3.9}, {1, 10}, {30, 1e9},
-                             {40, -1}, {-1, 1}, {0, nan}, {1e300, 2}};
+    const Values values[] = {{50, 1},   {10, 0},  {20, 2}, {5, 3.9}, {1, 10},
+                             {30, 1e9}, {40, -1}, {-1, 1}, {0, nan}, {1e300, 2}};
     for (const Size& s : kSizes) {
         // Smooth areas with a few sharp spots, so both outcomes occur.
         Frame src = noiseFrame(s.w, s.h, 41);
@@ -86,8 +86,8 @@ TEST(Cartoon, EveryVectorPathMatchesThePerPixelContrast) {
                     CCartoonFilter fx(f.w, f.h);
                     const Frame out = render(fx, f.src, block(33, {triplevel, reach}));
                     ASSERT_EQ(out, cartoonModel(fx, f.src, f.w, f.h, fx.threshold()))
-                        << (path == VectorPath::Avx2 ? "avx2 " : "baseline ") << f.w << "x"
-                        << f.h << " Triplevel " << triplevel << " DiffSpace " << reach;
+                        << (path == VectorPath::Avx2 ? "avx2 " : "baseline ") << f.w << "x" << f.h
+                        << " Triplevel " << triplevel << " DiffSpace " << reach;
                 }
             }
         }

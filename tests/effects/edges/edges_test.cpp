@@ -77,10 +77,10 @@ TEST(Edgeglow, RebuildsFromHueSaturationAndLightness) {
     const Case cases[] = {
         {{200, 100, 50, 0}, 64, {102, 51, 25, 0}},
         {{255, 0, 0, 0}, 127, {254, 0, 0, 0}},
-        {{0, 255, 0, 0}, 200, {145, 254, 145, 0}},     // lighter than half: other saturation
-        {{10, 20, 240, 0}, 100, {8, 17, 192, 0}},      // byte 2 the largest
+        {{0, 255, 0, 0}, 200, {145, 254, 145, 0}},  // lighter than half: other saturation
+        {{10, 20, 240, 0}, 100, {8, 17, 192, 0}},   // byte 2 the largest
         {{100, 200, 150, 0}, 180, {144, 215, 180, 0}},
-        {{255, 0, 1, 0}, 128, {255, 0, 0, 0}},         // hue 360: a full turn
+        {{255, 0, 1, 0}, 128, {255, 0, 0, 0}},  // hue 360: a full turn
     };
     for (const Case& c : cases) {
         unsigned char s[4] = {static_cast<unsigned char>(c.src[0]),
@@ -161,9 +161,9 @@ TEST(Edgeglow, RebuildEqualsTheFormulasOverTheColourCube) {
     }
     for (int top = 1; top < 256; ++top)
         for (int other = 0; other <= top; ++other)
-            for (const Pixel& c : {Pixel{top, other, 0, 0}, Pixel{top, 0, other, 0},
-                                   Pixel{0, top, other, 0}, Pixel{other, top, 0, 0},
-                                   Pixel{0, other, top, 0}, Pixel{other, 0, top, 0}}) {
+            for (const Pixel& c :
+                 {Pixel{top, other, 0, 0}, Pixel{top, 0, other, 0}, Pixel{0, top, other, 0},
+                  Pixel{other, top, 0, 0}, Pixel{0, other, top, 0}, Pixel{other, 0, top, 0}}) {
                 const unsigned char s[4] = {static_cast<unsigned char>(c[0]),
                                             static_cast<unsigned char>(c[1]),
                                             static_cast<unsigned char>(c[2]), 0};
@@ -213,9 +213,9 @@ Frame hueFrame(int w, int h) {
     size_t i = 0;
     for (int top = 1; top < 256; ++top)
         for (int other = 0; other <= top; ++other)
-            for (const Pixel& c : {Pixel{top, other, 0, 0}, Pixel{top, 0, other, 0},
-                                   Pixel{0, top, other, 0}, Pixel{other, top, 0, 0},
-                                   Pixel{0, other, top, 0}, Pixel{other, 0, top, 0}}) {
+            for (const Pixel& c :
+                 {Pixel{top, other, 0, 0}, Pixel{top, 0, other, 0}, Pixel{0, top, other, 0},
+                  Pixel{other, top, 0, 0}, Pixel{0, other, top, 0}, Pixel{other, 0, top, 0}}) {
                 const size_t at = (i * 7919) % (f.size() / 4);
                 for (int k = 0; k < 3; ++k) f[4 * at + k] = static_cast<unsigned char>(c[k]);
                 ++i;
@@ -237,9 +237,9 @@ TEST(Edgeglow, EveryVectorPathMatchesTheFormula) {
     for (const Size& s : {Size{3, 3}, Size{12, 4}, Size{37, 7}, Size{70, 5}, Size{133, 6}})
         frames.push_back({s.w, s.h, noiseFrame(s.w, s.h, static_cast<uint32_t>(s.w))});
     frames.push_back({613, 320, hueFrame(613, 320)});
-    const double params[][3] = {{0, 0, 0},  {1, 0, 0},   {50, 50, 0},    {20, 150, 40},
+    const double params[][3] = {{0, 0, 0},     {1, 0, 0},      {50, 50, 0},   {20, 150, 40},
                                 {95, 50, 150}, {10, 500, 100}, {0.3, 7.5, 0}, {-5, -20, -10},
-                                {400, 0, 0}, {30, 0, 70}};
+                                {400, 0, 0},   {30, 0, 70}};
     for (VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
         if (!vectorPathAvailable(path)) continue;
         pinVectorPathForTests(path);

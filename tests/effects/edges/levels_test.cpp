@@ -79,8 +79,7 @@ TEST(TwoLay, OneGreyLevelSettlesAtHalfItAndTurnsWhite) {
         histogram[g] = 12;
         EXPECT_EQ(CTwoLay::settleThreshold(histogram), g >> 1) << g;
         CTwoLay fx(4, 3);
-        EXPECT_EQ(render(fx, flatFrame(4, 3, {g, g, g, 7}), block(35, {})),
-                  flatFrame(4, 3, kWhite))
+        EXPECT_EQ(render(fx, flatFrame(4, 3, {g, g, g, 7}), block(35, {})), flatFrame(4, 3, kWhite))
             << g;
     }
 }

@@ -59,9 +59,9 @@ std::ostream& operator<<(std::ostream& os, const Described& d) {
 
 struct ClassCase {
     int id;
-    std::vector<Described> fresh;          // after construction
-    std::vector<double> block;             // then this block is rendered ...
-    std::vector<Described> afterBlock;     // ... and these are reported
+    std::vector<Described> fresh;       // after construction
+    std::vector<double> block;          // then this block is rendered ...
+    std::vector<Described> afterBlock;  // ... and these are reported
 };
 
 std::unique_ptr<CBaseFilterProc> create(int id, int w, int h) {
@@ -80,12 +80,18 @@ TEST(EdgeParams, DescriptionsAndWhichDefaultsFollowTheBlock) {
          {{L"Thresh", 0, 1, 0, 400}, {L"Upscale", 0, 0, 0, 500}, {L"Redscale", 0, 0, 0, 100}},
          {150, 250, 25},
          {{L"Thresh", 0, 1, 150, 400}, {L"Upscale", 0, 0, 250, 500}, {L"Redscale", 0, 0, 25, 100}}},
-        {1, {{L"Lowest", 0, 0, 0, 100}, {L"High", 0, 0, 50, 100}}, {70, 10},
+        {1,
+         {{L"Lowest", 0, 0, 0, 100}, {L"High", 0, 0, 50, 100}},
+         {70, 10},
          {{L"Lowest", 0, 0, 0, 100}, {L"High", 0, 0, 50, 100}}},
-        {10, {{L"Lowest", 0, 0, 20, 100}, {L"High", 0, 0, 50, 100}}, {70, 10},
+        {10,
+         {{L"Lowest", 0, 0, 20, 100}, {L"High", 0, 0, 50, 100}},
+         {70, 10},
          {{L"Lowest", 0, 0, 20, 100}, {L"High", 0, 0, 50, 100}}},
         {12, {{L"Lowest", 0, 0, 128, 1000}}, {300}, {{L"Lowest", 0, 0, 128, 1000}}},
-        {33, {{L"Triplevel", 0, 0, 50, 100}, {L"DiffSpace", 0, 0, 1, 10}}, {20, 3},
+        {33,
+         {{L"Triplevel", 0, 0, 50, 100}, {L"DiffSpace", 0, 0, 1, 10}},
+         {20, 3},
          {{L"Triplevel", 0, 0, 20, 100}, {L"DiffSpace", 0, 0, 3, 10}}},
     };
     for (const ClassCase& c : cases) {
@@ -122,8 +128,8 @@ TEST(EdgeParams, AlphaRuleOfEachClass) {
         int id;
         std::vector<double> values;
     };
-    const Case cases[] = {{37, {}},       {29, {10, 300, 30}}, {1, {0, 50}}, {10, {20, 50}},
-                          {12, {500}},    {33, {5, 1}},        {35, {}},     {36, {}}};
+    const Case cases[] = {{37, {}},    {29, {10, 300, 30}}, {1, {0, 50}}, {10, {20, 50}},
+                          {12, {500}}, {33, {5, 1}},        {35, {}},     {36, {}}};
     for (const Size& s : kSizes) {
         const Frame src = noiseFrame(s.w, s.h, 61);
         for (const Case& c : cases) {

@@ -27,7 +27,8 @@ Frame reliefModel(const Frame& src, int w, int h, int lo, int hi, Neighbour neig
         for (int x = 0; x < w; ++x) {
             const Pixel p = at(src, w, x, y), n = at(src, w, x, neighbourRow(y));
             Pixel o;
-            for (int k = 0; k < 3; ++k) o[k] = std::max(lo, std::min(255, std::abs(p[k] - n[k] + hi)));
+            for (int k = 0; k < 3; ++k)
+                o[k] = std::max(lo, std::min(255, std::abs(p[k] - n[k] + hi)));
             o[3] = p[3];
             set(out, w, x, y, o);
         }
@@ -40,8 +41,11 @@ struct ReliefCase {
     int lo, hi;
 };
 const ReliefCase kReliefCases[] = {
-    {0, 50, 0, 127}, {20, 50, 51, 127}, {100, 0, 255, 0}, {0, 100, 0, 255},
-    {-40, 250, 0, 255},                                       // limited to 0..255
+    {0, 50, 0, 127},
+    {20, 50, 51, 127},
+    {100, 0, 255, 0},
+    {0, 100, 0, 255},
+    {-40, 250, 0, 255},  // limited to 0..255
     {std::numeric_limits<double>::quiet_NaN(), 1e300, 0, 255},
 };
 
@@ -67,9 +71,8 @@ TEST(Carve, ComparesWithTheRowAboveAndRowZeroWithTheRowBelow) {
         for (const ReliefCase& c : kReliefCases) {
             CCarve fx(s.w, s.h);
             const int h = s.h;
-            const Frame expected = reliefModel(src, s.w, h, c.lo, c.hi, [h](int y) {
-                return h == 1 ? 0 : (y > 0 ? y - 1 : 1);
-            });
+            const Frame expected = reliefModel(
+                src, s.w, h, c.lo, c.hi, [h](int y) { return h == 1 ? 0 : (y > 0 ? y - 1 : 1); });
             ASSERT_EQ(render(fx, src, block(10, {c.lowest, c.high})), expected)
                 << s.w << "x" << s.h << " Lowest " << c.lowest << " High " << c.high;
         }

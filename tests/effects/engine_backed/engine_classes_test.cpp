@@ -30,21 +30,36 @@ enum class Fld { None, P1, P2, PosX, PosY, F0, F1, ColB, ColG, ColR, Mode, RL, R
 
 double get(const AME_INST& in, Fld f) {
     switch (f) {
-        case Fld::P1: return in.param1;
-        case Fld::P2: return in.param2;
-        case Fld::PosX: return in.posX;
-        case Fld::PosY: return in.posY;
-        case Fld::F0: return in.floatParam[0];
-        case Fld::F1: return in.floatParam[1];
-        case Fld::ColB: return in.color[0];
-        case Fld::ColG: return in.color[1];
-        case Fld::ColR: return in.color[2];
-        case Fld::Mode: return in.mode;
-        case Fld::RL: return in.rect[0];
-        case Fld::RT: return in.rect[1];
-        case Fld::RR: return in.rect[2];
-        case Fld::RB: return in.rect[3];
-        case Fld::None: break;
+        case Fld::P1:
+            return in.param1;
+        case Fld::P2:
+            return in.param2;
+        case Fld::PosX:
+            return in.posX;
+        case Fld::PosY:
+            return in.posY;
+        case Fld::F0:
+            return in.floatParam[0];
+        case Fld::F1:
+            return in.floatParam[1];
+        case Fld::ColB:
+            return in.color[0];
+        case Fld::ColG:
+            return in.color[1];
+        case Fld::ColR:
+            return in.color[2];
+        case Fld::Mode:
+            return in.mode;
+        case Fld::RL:
+            return in.rect[0];
+        case Fld::RT:
+            return in.rect[1];
+        case Fld::RR:
+            return in.rect[2];
+        case Fld::RB:
+            return in.rect[3];
+        case Fld::None:
+            break;
     }
     return 0;
 }
@@ -52,29 +67,55 @@ double get(const AME_INST& in, Fld f) {
 // Sets a field to the value the class is expected to store for the host value v.
 void put(AME_INST& in, Fld f, double v) {
     switch (f) {
-        case Fld::P1: in.param1 = static_cast<int32_t>(v); break;
-        case Fld::P2: in.param2 = static_cast<int32_t>(v); break;
-        case Fld::PosX: in.posX = static_cast<int32_t>(v); break;
-        case Fld::PosY: in.posY = static_cast<int32_t>(v); break;
-        case Fld::F0: in.floatParam[0] = static_cast<float>(v); break;
-        case Fld::F1: in.floatParam[1] = static_cast<float>(v); break;
-        case Fld::ColB: in.color[0] = static_cast<uint8_t>(static_cast<int>(v) & 255); break;
-        case Fld::ColG: in.color[1] = static_cast<uint8_t>(static_cast<int>(v) & 255); break;
-        case Fld::ColR: in.color[2] = static_cast<uint8_t>(static_cast<int>(v) & 255); break;
-        case Fld::Mode: in.mode = static_cast<int32_t>(v); break;
-        default: break;
+        case Fld::P1:
+            in.param1 = static_cast<int32_t>(v);
+            break;
+        case Fld::P2:
+            in.param2 = static_cast<int32_t>(v);
+            break;
+        case Fld::PosX:
+            in.posX = static_cast<int32_t>(v);
+            break;
+        case Fld::PosY:
+            in.posY = static_cast<int32_t>(v);
+            break;
+        case Fld::F0:
+            in.floatParam[0] = static_cast<float>(v);
+            break;
+        case Fld::F1:
+            in.floatParam[1] = static_cast<float>(v);
+            break;
+        case Fld::ColB:
+            in.color[0] = static_cast<uint8_t>(static_cast<int>(v) & 255);
+            break;
+        case Fld::ColG:
+            in.color[1] = static_cast<uint8_t>(static_cast<int>(v) & 255);
+            break;
+        case Fld::ColR:
+            in.color[2] = static_cast<uint8_t>(static_cast<int>(v) & 255);
+            break;
+        case Fld::Mode:
+            in.mode = static_cast<int32_t>(v);
+            break;
+        default:
+            break;
     }
 }
 
 int bitOf(Fld f) {
     switch (f) {
-        case Fld::P1: return 2;
-        case Fld::P2: return 4;
+        case Fld::P1:
+            return 2;
+        case Fld::P2:
+            return 4;
         case Fld::PosX:
-        case Fld::PosY: return 8;
+        case Fld::PosY:
+            return 8;
         case Fld::F0:
-        case Fld::F1: return 64;
-        default: return 0;
+        case Fld::F1:
+            return 64;
+        default:
+            return 0;
     }
 }
 
@@ -85,7 +126,7 @@ struct Desc {
     int indexField;  // index written into the description
     const wchar_t* name;
     double minimum;
-    Fld current;     // default is this field's value, or fixedDefault when None
+    Fld current;  // default is this field's value, or fixedDefault when None
     double fixedDefault;
     double maximum;  // or kWidthMax / kHeightMax
 };
@@ -107,11 +148,11 @@ struct Shape {
 
 const Shape kNone{{}, {}, Rule::PerField, false};
 const Shape kFpsOnly{{}, {}, Rule::PerField, true};
-const Shape kPercent{{{0, 0, L"Percent", 0, Fld::P1, 0, 100}}, {{0, Fld::P1, false}},
-                     Rule::PerField, false};
+const Shape kPercent{
+    {{0, 0, L"Percent", 0, Fld::P1, 0, 100}}, {{0, Fld::P1, false}}, Rule::PerField, false};
 const Shape kStar{kPercent.descs, kPercent.writes, Rule::PerField, true};
-const Shape kVignette{{{0, 0, L"Radius", 0, Fld::None, 85, 100}}, {{0, Fld::P1, false}},
-                      Rule::PerField, false};
+const Shape kVignette{
+    {{0, 0, L"Radius", 0, Fld::None, 85, 100}}, {{0, Fld::P1, false}}, Rule::PerField, false};
 const Shape kMosaic{kPercent.descs, {{0, Fld::P1, true}}, Rule::PerField, false};
 const Shape kSnow{{{0, 0, L"Percent", 0, Fld::P1, 0, 100},
                    {1, 1, L"Direction", 0, Fld::Mode, 0, 3},
@@ -125,16 +166,14 @@ const Shape kBubble{{{0, 0, L"Percent", 0, Fld::P1, 0, 100},
                     kSnow.writes,
                     Rule::PerField,
                     true};
-const Shape kSunshine{{{0, 0, L"Percent", 0, Fld::P1, 0, 100},
-                       {1, 1, L"PositionX", 0, Fld::PosX, 0, 100},
-                       {2, 2, L"PositionY", 0, Fld::PosY, 0, 100},
-                       {3, 3, L"Radius", 1, Fld::P2, 0, 100}},
-                      {{0, Fld::P1, false},
-                       {1, Fld::PosX, false},
-                       {2, Fld::PosY, false},
-                       {3, Fld::P2, false}},
-                      Rule::PerField,
-                      false};
+const Shape kSunshine{
+    {{0, 0, L"Percent", 0, Fld::P1, 0, 100},
+     {1, 1, L"PositionX", 0, Fld::PosX, 0, 100},
+     {2, 2, L"PositionY", 0, Fld::PosY, 0, 100},
+     {3, 3, L"Radius", 1, Fld::P2, 0, 100}},
+    {{0, Fld::P1, false}, {1, Fld::PosX, false}, {2, Fld::PosY, false}, {3, Fld::P2, false}},
+    Rule::PerField,
+    false};
 const Shape kGetColor{{{0, 0, L"DecolorPosX", 0, Fld::F0, 0, 100},
                        {1, 1, L"DecolorPosY", 0, Fld::F1, 0, 100},
                        {2, 2, L"Radius", 0, Fld::P2, 0, 100}},
@@ -159,11 +198,11 @@ const Shape kTunnel{{{0, 0, L"Position_X", 0, Fld::None, 50, 100},
                     {{0, Fld::PosX, false}, {1, Fld::PosY, false}, {2, Fld::P2, false}},
                     Rule::WriteAll,
                     false};
-const Shape kFlames{{{0, 0, L"Percent", 0, Fld::P1, 0, 100},
-                     {1, 1, L"Direction", 0, Fld::Mode, 0, 3}},
-                    {{0, Fld::P1, false}, {1, Fld::Mode, false}},
-                    Rule::PerField,
-                    false};
+const Shape kFlames{
+    {{0, 0, L"Percent", 0, Fld::P1, 0, 100}, {1, 1, L"Direction", 0, Fld::Mode, 0, 3}},
+    {{0, Fld::P1, false}, {1, Fld::Mode, false}},
+    Rule::PerField,
+    false};
 const Shape kTiltShift{{{0, 0, L"LeftPos", 0, Fld::RL, 0, kWidthMax},
                         {2, 1, L"TopPos", 0, Fld::RT, 0, kHeightMax},
                         {3, 1, L"RightPos", 0, Fld::RR, 0, kWidthMax},
@@ -180,68 +219,126 @@ struct Expected {
     const Shape* shape;
 };
 
-#define E(id, Name, engine, shape) {id, &typeid(Name), #Name, engine, &shape}
+#define E(id, Name, engine, shape) \
+    { id, &typeid(Name), #Name, engine, &shape }
 const Expected kClasses[] = {
     // No parameters.
-    E(85, CGrayScaleFilter, 11, kNone), E(87, CXRaysFilter, 13, kNone),
-    E(88, CNegativeFilter, 14, kNone), E(89, CThermalFilter, 15, kNone),
-    E(90, CTritoneFilter, 16, kNone), E(91, CTritoneFilter2, 17, kNone),
-    E(92, CSolarizeFilter, 18, kNone), E(93, CFlipLRFilter, 19, kNone),
-    E(94, CFlipTBFilter, 20, kNone), E(95, CFlipAllFilter, 21, kNone),
-    E(96, CMirrorLRFilter, 22, kNone), E(97, CMirrorTBFilter, 23, kNone),
-    E(99, CColdFilter, 25, kNone), E(100, CCoolFilter, 26, kNone),
-    E(101, CWarmFilter, 27, kNone), E(102, CHotFilter, 28, kNone),
-    E(104, CBrownFilter, 30, kNone), E(105, CChocolateFilter, 31, kNone),
-    E(106, CWheatFilter, 32, kNone), E(107, CLinenFilter, 33, kNone),
-    E(108, CPurpleFilter, 34, kNone), E(109, COliveFilter, 35, kNone),
-    E(110, CTealFilter, 36, kNone), E(111, CBlueFilter, 37, kNone),
-    E(112, CGreenFilter, 38, kNone), E(113, CRedFilter, 39, kNone),
-    E(114, CYellowFilter, 40, kNone), E(115, CFuchsiaFilter, 41, kNone),
-    E(116, CCyanFilter, 42, kNone), E(117, CHoodWinkFilter, 43, kNone),
-    E(118, COldMovieFilter, 44, kNone), E(119, COld80sFilter, 45, kNone),
-    E(120, COld90sFilter, 46, kNone), E(121, COld70sFilter, 47, kNone),
-    E(122, CSienaFilter, 48, kNone), E(123, CJapanessFilter, 49, kNone),
-    E(124, CCyanBlueFilter, 50, kNone), E(125, CMovieFilter, 51, kNone),
-    E(126, CCrossProcessFilter, 52, kNone), E(127, CRetroFilter, 53, kNone),
-    E(128, CGrayRetroFilter, 54, kNone), E(129, CCinnamonFilter, 55, kNone),
-    E(130, CXproFilter, 56, kNone), E(131, CTcvgaFilter, 57, kNone),
-    E(132, CAmCartoonFilter, 58, kNone), E(138, CFourseasonFilter, 65, kNone),
-    E(139, CPhotoWithSkectch, 66, kNone), E(140, CSunFlowerFilter, 67, kNone),
-    E(141, CRomanticFilter, 68, kNone), E(142, CHolidayFilter, 69, kNone),
-    E(143, CSimpleElegent, 71, kNone), E(144, CBWYellowFilter, 72, kNone),
-    E(145, CBWNoiseFilter, 73, kNone), E(146, CPurpleLomoFilter, 74, kNone),
-    E(147, CFreshNessFilter, 75, kNone), E(148, CBeautifyImgFilter, 76, kNone),
-    E(149, CFuzzyImgFilter, 77, kNone), E(150, CGloamingFilter, 78, kNone),
-    E(151, CNewFreshFilter, 79, kNone), E(152, CBlueTearsFilter, 80, kNone),
-    E(153, CPurpleLoveFilter, 81, kNone), E(154, CAegeanFilter, 82, kNone),
-    E(155, CShadowFilter, 83, kNone), E(156, CWashFilter, 84, kNone),
-    E(157, CComicFilter, 85, kNone), E(158, CRainbowFilter, 86, kNone),
-    E(159, CAibaoFilter, 87, kNone), E(160, CRainbow2Filter, 88, kNone),
-    E(161, CJigsawAFilter, 89, kNone), E(162, CJigsawBFilter, 90, kNone),
-    E(163, CJigsawCFilter, 91, kNone), E(164, CJigsawDFilter, 92, kNone),
-    E(165, CJigsawEFilter, 93, kNone), E(166, CJigsawFFilter, 94, kNone),
-    E(168, CBadTVSignalFilter, 96, kFpsOnly), E(169, CKaleidoscopeFilter, 97, kNone),
-    E(171, CWarpSharpen, 1026, kNone), E(172, CWarpBlur, 1027, kNone),
-    E(187, CWarpSketchB, 1038, kNone), E(188, CWarpNeonB, 1039, kNone),
-    E(189, CWarpNeonC, 1040, kNone), E(190, CWarpExplosion, 1042, kNone),
+    E(85, CGrayScaleFilter, 11, kNone),
+    E(87, CXRaysFilter, 13, kNone),
+    E(88, CNegativeFilter, 14, kNone),
+    E(89, CThermalFilter, 15, kNone),
+    E(90, CTritoneFilter, 16, kNone),
+    E(91, CTritoneFilter2, 17, kNone),
+    E(92, CSolarizeFilter, 18, kNone),
+    E(93, CFlipLRFilter, 19, kNone),
+    E(94, CFlipTBFilter, 20, kNone),
+    E(95, CFlipAllFilter, 21, kNone),
+    E(96, CMirrorLRFilter, 22, kNone),
+    E(97, CMirrorTBFilter, 23, kNone),
+    E(99, CColdFilter, 25, kNone),
+    E(100, CCoolFilter, 26, kNone),
+    E(101, CWarmFilter, 27, kNone),
+    E(102, CHotFilter, 28, kNone),
+    E(104, CBrownFilter, 30, kNone),
+    E(105, CChocolateFilter, 31, kNone),
+    E(106, CWheatFilter, 32, kNone),
+    E(107, CLinenFilter, 33, kNone),
+    E(108, CPurpleFilter, 34, kNone),
+    E(109, COliveFilter, 35, kNone),
+    E(110, CTealFilter, 36, kNone),
+    E(111, CBlueFilter, 37, kNone),
+    E(112, CGreenFilter, 38, kNone),
+    E(113, CRedFilter, 39, kNone),
+    E(114, CYellowFilter, 40, kNone),
+    E(115, CFuchsiaFilter, 41, kNone),
+    E(116, CCyanFilter, 42, kNone),
+    E(117, CHoodWinkFilter, 43, kNone),
+    E(118, COldMovieFilter, 44, kNone),
+    E(119, COld80sFilter, 45, kNone),
+    E(120, COld90sFilter, 46, kNone),
+    E(121, COld70sFilter, 47, kNone),
+    E(122, CSienaFilter, 48, kNone),
+    E(123, CJapanessFilter, 49, kNone),
+    E(124, CCyanBlueFilter, 50, kNone),
+    E(125, CMovieFilter, 51, kNone),
+    E(126, CCrossProcessFilter, 52, kNone),
+    E(127, CRetroFilter, 53, kNone),
+    E(128, CGrayRetroFilter, 54, kNone),
+    E(129, CCinnamonFilter, 55, kNone),
+    E(130, CXproFilter, 56, kNone),
+    E(131, CTcvgaFilter, 57, kNone),
+    E(132, CAmCartoonFilter, 58, kNone),
+    E(138, CFourseasonFilter, 65, kNone),
+    E(139, CPhotoWithSkectch, 66, kNone),
+    E(140, CSunFlowerFilter, 67, kNone),
+    E(141, CRomanticFilter, 68, kNone),
+    E(142, CHolidayFilter, 69, kNone),
+    E(143, CSimpleElegent, 71, kNone),
+    E(144, CBWYellowFilter, 72, kNone),
+    E(145, CBWNoiseFilter, 73, kNone),
+    E(146, CPurpleLomoFilter, 74, kNone),
+    E(147, CFreshNessFilter, 75, kNone),
+    E(148, CBeautifyImgFilter, 76, kNone),
+    E(149, CFuzzyImgFilter, 77, kNone),
+    E(150, CGloamingFilter, 78, kNone),
+    E(151, CNewFreshFilter, 79, kNone),
+    E(152, CBlueTearsFilter, 80, kNone),
+    E(153, CPurpleLoveFilter, 81, kNone),
+    E(154, CAegeanFilter, 82, kNone),
+    E(155, CShadowFilter, 83, kNone),
+    E(156, CWashFilter, 84, kNone),
+    E(157, CComicFilter, 85, kNone),
+    E(158, CRainbowFilter, 86, kNone),
+    E(159, CAibaoFilter, 87, kNone),
+    E(160, CRainbow2Filter, 88, kNone),
+    E(161, CJigsawAFilter, 89, kNone),
+    E(162, CJigsawBFilter, 90, kNone),
+    E(163, CJigsawCFilter, 91, kNone),
+    E(164, CJigsawDFilter, 92, kNone),
+    E(165, CJigsawEFilter, 93, kNone),
+    E(166, CJigsawFFilter, 94, kNone),
+    E(168, CBadTVSignalFilter, 96, kFpsOnly),
+    E(169, CKaleidoscopeFilter, 97, kNone),
+    E(171, CWarpSharpen, 1026, kNone),
+    E(172, CWarpBlur, 1027, kNone),
+    E(187, CWarpSketchB, 1038, kNone),
+    E(188, CWarpNeonB, 1039, kNone),
+    E(189, CWarpNeonC, 1040, kNone),
+    E(190, CWarpExplosion, 1042, kNone),
     // One "Percent".
-    E(75, CAMNoiseFilter, 1, kPercent), E(78, CFilmGrain, 4, kPercent),
-    E(79, CExposureFilter, 5, kPercent), E(80, CEmbossFilter, 6, kPercent),
-    E(81, CBChannelFilter, 7, kPercent), E(82, CGChannelFilter, 8, kPercent),
-    E(83, CRChannelFilter, 9, kPercent), E(84, CAChannelFilter, 10, kPercent),
-    E(86, CBinaryFilter, 12, kPercent), E(133, CLnkFilter, 59, kPercent),
-    E(170, CWarpOil, 1025, kPercent), E(173, CWarpSketch, 1028, kPercent),
-    E(174, CWarpNeon, 1029, kPercent), E(175, CWarpShake, 1028, kPercent),
-    E(176, CWarpRipple, 1031, kPercent), E(181, CWarpRaindrop, 1036, kPercent),
+    E(75, CAMNoiseFilter, 1, kPercent),
+    E(78, CFilmGrain, 4, kPercent),
+    E(79, CExposureFilter, 5, kPercent),
+    E(80, CEmbossFilter, 6, kPercent),
+    E(81, CBChannelFilter, 7, kPercent),
+    E(82, CGChannelFilter, 8, kPercent),
+    E(83, CRChannelFilter, 9, kPercent),
+    E(84, CAChannelFilter, 10, kPercent),
+    E(86, CBinaryFilter, 12, kPercent),
+    E(133, CLnkFilter, 59, kPercent),
+    E(170, CWarpOil, 1025, kPercent),
+    E(173, CWarpSketch, 1028, kPercent),
+    E(174, CWarpNeon, 1029, kPercent),
+    E(175, CWarpShake, 1028, kPercent),
+    E(176, CWarpRipple, 1031, kPercent),
+    E(181, CWarpRaindrop, 1036, kPercent),
     // Their own bindings. The radial blur has no catalogue parameters and reads none.
-    E(74, CSnowFilter, 61, kSnow), E(76, CMosaicFilter, 2, kMosaic),
-    E(77, CAMSplashFilter, 3, kMosaic), E(98, CSunshineFilter, 24, kSunshine),
-    E(103, COneColorFilter, 29, kOneColor), E(134, CStarFilter, 60, kStar),
-    E(135, CBubbleFilte, 62, kBubble), E(136, CGetColorFilter, 63, kGetColor),
-    E(167, CVignetteRadiusFilter, 95, kVignette), E(177, CWarpTunnel, 1032, kTunnel),
-    E(178, CWarpEnlarge, 1033, kPositionWarp), E(179, CWarpNarrow, 1034, kPositionWarp),
-    E(180, CWarpWhirl, 1035, kPositionWarp), E(182, CWarpFlames, 1037, kFlames),
-    E(183, CWarpTiltShift, 1041, kTiltShift), E(184, CWarpRadialBlur, 1041, kNone),
+    E(74, CSnowFilter, 61, kSnow),
+    E(76, CMosaicFilter, 2, kMosaic),
+    E(77, CAMSplashFilter, 3, kMosaic),
+    E(98, CSunshineFilter, 24, kSunshine),
+    E(103, COneColorFilter, 29, kOneColor),
+    E(134, CStarFilter, 60, kStar),
+    E(135, CBubbleFilte, 62, kBubble),
+    E(136, CGetColorFilter, 63, kGetColor),
+    E(167, CVignetteRadiusFilter, 95, kVignette),
+    E(177, CWarpTunnel, 1032, kTunnel),
+    E(178, CWarpEnlarge, 1033, kPositionWarp),
+    E(179, CWarpNarrow, 1034, kPositionWarp),
+    E(180, CWarpWhirl, 1035, kPositionWarp),
+    E(182, CWarpFlames, 1037, kFlames),
+    E(183, CWarpTiltShift, 1041, kTiltShift),
+    E(184, CWarpRadialBlur, 1041, kNone),
 };
 #undef E
 
@@ -279,9 +376,7 @@ AME_INST snapshot(const AME_INST* in) {
     return copy;
 }
 
-bool sameRecord(const AME_INST& a, const AME_INST* b) {
-    return std::memcmp(&a, b, sizeof a) == 0;
-}
+bool sameRecord(const AME_INST& a, const AME_INST* b) { return std::memcmp(&a, b, sizeof a) == 0; }
 
 class EngineClasses : public ::testing::Test {
 protected:
@@ -333,7 +428,9 @@ TEST_F(EngineClasses, DescriptionsMatchTheTable) {
             EXPECT_EQ(info.minimum, d.minimum) << d.ask;
             const double def = d.current == Fld::None ? d.fixedDefault : get(in, d.current);
             EXPECT_EQ(info.defaultValue, def) << d.ask;
-            const double max = d.maximum == kWidthMax ? 33 : d.maximum == kHeightMax ? 21 : d.maximum;
+            const double max = d.maximum == kWidthMax    ? 33
+                               : d.maximum == kHeightMax ? 21
+                                                         : d.maximum;
             EXPECT_EQ(info.maximum, max) << d.ask;
         }
         for (int index = -1; index <= 10; ++index)
@@ -366,8 +463,8 @@ TEST_F(EngineClasses, ParametersWriteTheirFieldsWithChangeBits) {
             AME_INST expected = snapshot(in);
             int bits = 0;
             for (const Write& w : e.shape->writes) {
-                const double v = w.widthScaled ? std::trunc(320 * values[w.value] / 640.0)
-                                               : values[w.value];
+                const double v =
+                    w.widthScaled ? std::trunc(320 * values[w.value] / 640.0) : values[w.value];
                 if (get(expected, w.field) != v) bits |= bitOf(w.field);
                 put(expected, w.field, v);
             }
@@ -401,9 +498,11 @@ TEST_F(EngineClasses, ValuesAreTruncatedSaturatedAndNeverClamped) {
         int32_t param1;
     };
     const Case cases[] = {
-        {75, 75.9, 75},       {75, -5, -5},         {170, 75.9, 75},    {175, -5.9, -5},
-        {75, std::nan(""), 0}, {133, 1e300, INT_MAX}, {173, -1e300, INT_MIN},
-        {170, -std::numeric_limits<double>::infinity(), INT_MIN},       {167, 250, 250},
+        {75, 75.9, 75},         {75, -5, -5},
+        {170, 75.9, 75},        {175, -5.9, -5},
+        {75, std::nan(""), 0},  {133, 1e300, INT_MAX},
+        {173, -1e300, INT_MIN}, {170, -std::numeric_limits<double>::infinity(), INT_MIN},
+        {167, 250, 250},
     };
     for (const Case& c : cases) {
         auto fx = create(c.id, 8, 8);
@@ -606,7 +705,7 @@ TEST_F(EngineClasses, FpsFollowsTheFrameRateWithAFloorForBadRates) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {{30.0, 30.0f}, {23.976, 23.976f}, {0.0, 25.0f}, {-30.0, 25.0f},
-                          {nan, 25.0f}, {1e300, FLT_MAX}, {1e-3, 1e-3f}};
+                          {nan, 25.0f},  {1e300, FLT_MAX},  {1e-3, 1e-3f}};
     for (int id : {74, 134, 135, 168}) {
         auto fx = create(id, 8, 8);
         for (const Case& c : cases) {

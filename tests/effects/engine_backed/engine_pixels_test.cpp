@@ -91,7 +91,8 @@ TEST(EnginePixels, PerPixelAndRowMapsMatchTheirReferences) {
         {85, "grey",
          [](const Frame& s) {
              return mapPixels(s, [](uint8_t* p) {
-                 const uint8_t y = static_cast<uint8_t>((76 * p[2] + 150 * p[1] + 29 * p[0] + 255) >> 8);
+                 const uint8_t y =
+                     static_cast<uint8_t>((76 * p[2] + 150 * p[1] + 29 * p[0] + 255) >> 8);
                  p[0] = p[1] = p[2] = y;
              });
          }},
@@ -134,7 +135,8 @@ TEST(EnginePixels, PerPixelAndRowMapsMatchTheirReferences) {
          [](const Frame& s) {
              Frame d = s;
              for (int y = 0; y < s.h; ++y)
-                 for (int x = (s.w + 1) / 2; x < s.w; ++x) std::memcpy(d.at(x, y), d.at(s.w - 1 - x, y), 4);
+                 for (int x = (s.w + 1) / 2; x < s.w; ++x)
+                     std::memcpy(d.at(x, y), d.at(s.w - 1 - x, y), 4);
              return d;
          }},
         {97, "mirror top half",
@@ -174,7 +176,9 @@ TEST(EnginePixels, SunshineBrightensADiscAroundThePosition) {
         int w, h;
         double percent, x, y, radius;
     };
-    const Case cases[] = {{16, 9, 80, 30, 60, 50}, {7, 5, 100, 0, 100, 100}, {9, 9, 50, 50, 50, 0},
+    const Case cases[] = {{16, 9, 80, 30, 60, 50},
+                          {7, 5, 100, 0, 100, 100},
+                          {9, 9, 50, 50, 50, 0},
                           {1, 1, 100, 50, 50, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " r " << c.radius);

@@ -139,22 +139,51 @@ struct NamedPicture {
     int id;
     const wchar_t* name;
 };
-const NamedPicture kPictures[] = {
-    {193, L""}, {194, L"MergeImage.png"}, {196, L"AncientCanvas.jpg"}, {197, L"Filter1.jpg"},
-    {198, L"OldPaper.jpg"}, {199, L"Vignette1.jpg"}, {200, L"Vignette2.jpg"},
-    {201, L"Vignette3.jpg"}, {202, L"Vignette4.jpg"}, {203, L"Vignette5.jpg"},
-    {204, L"Vignette6.jpg"}, {205, L"WaterDrop3.jpg"}, {207, L"OldTV.jpg"},
-    {208, L"StencilPosterRed.jpg"}, {209, L"StencilPosterGreen.jpg"},
-    {210, L"StencilPosterBlue.jpg"}, {216, L"HardLight.jpg"}, {217, L"color_explosion.png"},
-    {221, L"pf_bubble4.png"}, {225, L"Overlay.jpg"}, {241, L"LinearDodge.jpg"},
-    {242, L"pf_shine2.png"}, {243, L"pf_raindrop.png"}, {251, L"MergeLight.jpg"},
-    {254, L"Dark.jpg"}, {280, L"VignetteWhite.jpg"}, {294, L"Screen.jpg"}, {313, L"SoftLight.jpg"},
-    {321, L"MergeLinear.jpg"}, {330, L"burntpaper.png"}, {332, L"LinearBurn.jpg"},
-    {335, L"LinearLight.jpg"}, {338, L"ColorTuneCircle00.png"}, {339, L"ColorTuneCircle00.png"},
-    {340, L"ColorTuneCircle01.png"}, {341, L"ColorTuneCircle01.png"},
-    {342, L"ColorTuneCircle01.png"}, {343, L"dark.png"}, {344, L"sketch_black.png"},
-    {345, L"sketch_black.png"}, {346, L"pc_focusColor.png"}, {347, L"radial3.png"},
-    {348, L"oldtime.png"}, {349, L"sketch.png"}, {350, L"sketch.png"}};
+const NamedPicture kPictures[] = {{193, L""},
+                                  {194, L"MergeImage.png"},
+                                  {196, L"AncientCanvas.jpg"},
+                                  {197, L"Filter1.jpg"},
+                                  {198, L"OldPaper.jpg"},
+                                  {199, L"Vignette1.jpg"},
+                                  {200, L"Vignette2.jpg"},
+                                  {201, L"Vignette3.jpg"},
+                                  {202, L"Vignette4.jpg"},
+                                  {203, L"Vignette5.jpg"},
+                                  {204, L"Vignette6.jpg"},
+                                  {205, L"WaterDrop3.jpg"},
+                                  {207, L"OldTV.jpg"},
+                                  {208, L"StencilPosterRed.jpg"},
+                                  {209, L"StencilPosterGreen.jpg"},
+                                  {210, L"StencilPosterBlue.jpg"},
+                                  {216, L"HardLight.jpg"},
+                                  {217, L"color_explosion.png"},
+                                  {221, L"pf_bubble4.png"},
+                                  {225, L"Overlay.jpg"},
+                                  {241, L"LinearDodge.jpg"},
+                                  {242, L"pf_shine2.png"},
+                                  {243, L"pf_raindrop.png"},
+                                  {251, L"MergeLight.jpg"},
+                                  {254, L"Dark.jpg"},
+                                  {280, L"VignetteWhite.jpg"},
+                                  {294, L"Screen.jpg"},
+                                  {313, L"SoftLight.jpg"},
+                                  {321, L"MergeLinear.jpg"},
+                                  {330, L"burntpaper.png"},
+                                  {332, L"LinearBurn.jpg"},
+                                  {335, L"LinearLight.jpg"},
+                                  {338, L"ColorTuneCircle00.png"},
+                                  {339, L"ColorTuneCircle00.png"},
+                                  {340, L"ColorTuneCircle01.png"},
+                                  {341, L"ColorTuneCircle01.png"},
+                                  {342, L"ColorTuneCircle01.png"},
+                                  {343, L"dark.png"},
+                                  {344, L"sketch_black.png"},
+                                  {345, L"sketch_black.png"},
+                                  {346, L"pc_focusColor.png"},
+                                  {347, L"radial3.png"},
+                                  {348, L"oldtime.png"},
+                                  {349, L"sketch.png"},
+                                  {350, L"sketch.png"}};
 
 // A folder in which every picture name is a small picture of its own solid colour (PNG
 // whatever the name's extension: files are recognised by their signature), so the picture
@@ -180,7 +209,8 @@ TEST_F(MergeFilter, EveryIdLoadsItsOwnPicture) {
         image.height = 2;
         image.format = PNG_FORMAT_BGRA;
         const std::string path = root + "/Merge/" + std::string(name.begin(), name.end());
-        ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, px.data(), 0, nullptr), 0) << path;
+        ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, px.data(), 0, nullptr), 0)
+            << path;
     }
     setFolder(root);
     const int w = 8, h = 6;
@@ -324,11 +354,13 @@ TEST_F(MergeFilter, PicturesAreStretchedToTheFrameAndBadFilesGiveNone) {
     const std::string root = MORVANE_TEST_TMP_DIR;
     mkdir(root.c_str(), 0755);
     mkdir((root + "/Merge").c_str(), 0755);
-    std::ifstream in(std::string(MORVANE_TEST_PICTURES) + "/Merge/MergeImage.png", std::ios::binary);
+    std::ifstream in(std::string(MORVANE_TEST_PICTURES) + "/Merge/MergeImage.png",
+                     std::ios::binary);
     const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(png.size(), 100u);
     std::ofstream(root + "/Merge/Truncated.png", std::ios::binary) << png.substr(0, png.size() / 2);
-    std::ofstream(root + "/Merge/Garbage.jpg", std::ios::binary) << "\xFF\xD8\xFF this is no picture";
+    std::ofstream(root + "/Merge/Garbage.jpg", std::ios::binary)
+        << "\xFF\xD8\xFF this is no picture";
     setFolder(root);
     for (const wchar_t* name : {L"Truncated.png", L"Garbage.jpg", L""}) {
         fx.Init(2050, name);

@@ -155,19 +155,23 @@ TEST(BackgroundFills, LuminanceAndBlurByClass) {
                     const uint8_t* d = &dst[(size_t(y) * w + x) * 4];
                     // The source itself is not brightened: 100 x 255 >> 8 = 99.
                     const int colour = opaque(x, y) ? 99 : underWhite(v);
-                    ASSERT_EQ(d[0], colour) << c.id << " luminance " << lum << " at " << x << "," << y;
-                    ASSERT_EQ(d[2], colour) << c.id << " luminance " << lum << " at " << x << "," << y;
+                    ASSERT_EQ(d[0], colour)
+                        << c.id << " luminance " << lum << " at " << x << "," << y;
+                    ASSERT_EQ(d[2], colour)
+                        << c.id << " luminance " << lum << " at " << x << "," << y;
                     ASSERT_EQ(d[3], opaque(x, y) ? 255 : 254) << c.id << " at " << x << "," << y;
                 }
         }
         // A vertical edge in the crop: dark 20 left of column 40, light 200 from it on.
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) std::memset(&src[(size_t(y) * w + x) * 4], x < 40 ? 20 : 200, 3);
+            for (int x = 0; x < w; ++x)
+                std::memset(&src[(size_t(y) * w + x) * 4], x < 40 ? 20 : 200, 3);
         _tagEffectParams p = block(c.id, 0.7, 4294967295.0, 0, c.level);
         fx->DoEffect(src.data(), dst.data(), &p);
         for (int y : {0, 5, 35, 39}) {
             // Columns 30 and 50 enlarge crop columns 9..10 and 15..16, three from the edge.
-            const uint8_t dark = dst[(size_t(y) * w + 30) * 4 + 1], light = dst[(size_t(y) * w + 50) * 4 + 1];
+            const uint8_t dark = dst[(size_t(y) * w + 30) * 4 + 1],
+                          light = dst[(size_t(y) * w + 50) * 4 + 1];
             if (c.blurs) {
                 EXPECT_GT(dark, underWhite(20)) << c.id << " row " << y;
                 EXPECT_LT(light, underWhite(200)) << c.id << " row " << y;
@@ -186,8 +190,8 @@ struct TwoImageProbe : BGFCommon {
     int third = 0, fourth = 0;
     bool sharpGiven = false;
     void Proc(unsigned char*, unsigned char*, int*, int, float) override { ++third; }
-    void Proc(unsigned char* buf, unsigned char*, unsigned char* sharp, unsigned char*, int* size, int,
-              float) override {
+    void Proc(unsigned char* buf, unsigned char*, unsigned char* sharp, unsigned char*, int* size,
+              int, float) override {
         ++fourth;
         sharpGiven = sharp != nullptr && sharp != buf && size[0] == 40 && size[1] == 30;
     }
@@ -206,8 +210,11 @@ TEST(BackgroundFills, TwoImageHook) {
 TEST(BackgroundFills, HostileValuesAndTinyFrames) {
     morvane::resetProcessStateForTests();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double values[][4] = {{0, 0, 0, 0},         {-1, -1, -1e9, -1},   {nan, nan, nan, nan},
-                                {1e300, 1e300, 1e300, 1e9}, {0.25, 4294967295.0, 175, 1}};
+    const double values[][4] = {{0, 0, 0, 0},
+                                {-1, -1, -1e9, -1},
+                                {nan, nan, nan, nan},
+                                {1e300, 1e300, 1e300, 1e9},
+                                {0.25, 4294967295.0, 175, 1}};
     const int sizes[][2] = {{1, 1}, {2, 2}, {3, 1}, {1, 3}, {7, 5}, {16, 9}};
     for (int id = 1374; id <= 1390; ++id)
         for (const auto& s : sizes)
@@ -222,7 +229,8 @@ TEST(BackgroundFills, HostileValuesAndTinyFrames) {
                 // the crop has no rows (its one row is the picture's fresh, empty content).
                 const int backdrop = fx->cropBottom() > fx->cropTop() ? 200 : 0;
                 for (size_t i = 3; i < dst.size(); i += 4)
-                    ASSERT_EQ(dst[i], ((55 * backdrop) >> 8) + 200) << id << " " << s[0] << "x" << s[1] << " pixel " << i / 4;
+                    ASSERT_EQ(dst[i], ((55 * backdrop) >> 8) + 200)
+                        << id << " " << s[0] << "x" << s[1] << " pixel " << i / 4;
                 const std::vector<uint8_t> first = dst;
                 fx->DoEffect(nullptr, dst.data(), &p);
                 fx->DoEffect(src.data(), nullptr, &p);

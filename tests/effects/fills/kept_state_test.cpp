@@ -43,8 +43,8 @@ std::vector<uint8_t> picture(int w, int h, int frame) {
 // changes (and its picture with it), then the level (blur radius, cell and tile sizes,
 // ripple amplitude), the luminance and the colour, and back.
 const double kBlocks[][4] = {
-    {0.7, 4294967295.0, -10, 0.5}, {0.7, 4294967295.0, -10, 0.5}, {0.25, 4294967295.0, -10, 0.5},
-    {0.25, 4294967295.0, -10, 1.0}, {0.8, 16744576.0, 60, 0.2},   {0.8, 16744576.0, -175, 0.0},
+    {0.7, 4294967295.0, -10, 0.5},  {0.7, 4294967295.0, -10, 0.5}, {0.25, 4294967295.0, -10, 0.5},
+    {0.25, 4294967295.0, -10, 1.0}, {0.8, 16744576.0, 60, 0.2},    {0.8, 16744576.0, -175, 0.0},
     {0.7, 4294967295.0, -10, 0.5},
 };
 
@@ -60,7 +60,8 @@ TEST(BackgroundFillsKeptState, ChangedParametersRenderAsANewFill) {
                 _tagEffectParams p{};
                 p.effectId = id;
                 for (int i = 0; i < 4; ++i) p.values[i] = kBlocks[f][i];
-                std::vector<uint8_t> src = picture(w, h, int(f)), a(src.size(), 1), b(src.size(), 2);
+                std::vector<uint8_t> src = picture(w, h, int(f)), a(src.size(), 1),
+                                     b(src.size(), 2);
                 morvane::setBackgroundDrawsForTests(drawn);
                 kept->DoEffect(src.data(), a.data(), &p);
                 morvane::setBackgroundDrawsForTests(drawn);
@@ -73,18 +74,21 @@ TEST(BackgroundFillsKeptState, ChangedParametersRenderAsANewFill) {
 }
 
 // The formula, one pixel at a time.
-void compositeReference(const uint8_t* src, const uint8_t* back, uint8_t* dst, size_t n, const int tint[3]) {
+void compositeReference(const uint8_t* src, const uint8_t* back, uint8_t* dst, size_t n,
+                        const int tint[3]) {
     for (size_t i = 0; i < n; ++i) {
         const int a = src[4 * i + 3];
         for (int k = 0; k < 3; ++k)
-            dst[4 * i + k] = uint8_t(((255 - a) * ((tint[k] * back[4 * i + k]) >> 8) + src[4 * i + k] * a) >> 8);
+            dst[4 * i + k] =
+                uint8_t(((255 - a) * ((tint[k] * back[4 * i + k]) >> 8) + src[4 * i + k] * a) >> 8);
         dst[4 * i + 3] = uint8_t((((255 - a) * back[4 * i + 3]) >> 8) + a);
     }
 }
 
 TEST(BackgroundFillsKeptState, CompositeEqualsTheFormulaOnEachPath) {
     std::vector<morvane::VectorPath> paths = {morvane::VectorPath::Sse2};
-    if (morvane::vectorPathAvailable(morvane::VectorPath::Avx2)) paths.push_back(morvane::VectorPath::Avx2);
+    if (morvane::vectorPathAvailable(morvane::VectorPath::Avx2))
+        paths.push_back(morvane::VectorPath::Avx2);
     const int tints[][3] = {{255, 255, 255}, {0, 0, 0}, {255, 0, 128}, {1, 254, 77}};
     // Alpha at its ends and between; every byte value in the colours.
     const size_t n = 1031;
@@ -99,17 +103,19 @@ TEST(BackgroundFillsKeptState, CompositeEqualsTheFormulaOnEachPath) {
     for (morvane::VectorPath path : paths) {
         morvane::pinVectorPathForTests(path);
         for (const auto& tint : tints)
-            for (size_t count : {size_t(0), size_t(1), size_t(3), size_t(4), size_t(7), size_t(8), size_t(9), size_t(15),
-                                 size_t(17), size_t(33), n - 4}) {
+            for (size_t count : {size_t(0), size_t(1), size_t(3), size_t(4), size_t(7), size_t(8),
+                                 size_t(9), size_t(15), size_t(17), size_t(33), n - 4}) {
                 for (size_t offset : {size_t(0), size_t(3)}) {
                     // Canary bytes past the pixels.
                     std::vector<uint8_t> fast(4 * n, 0xC3), slow(4 * n, 0xC3);
-                    morvane::compositeOverBackdrop(src.data() + 4 * offset, back.data() + 4 * offset,
+                    morvane::compositeOverBackdrop(src.data() + 4 * offset,
+                                                   back.data() + 4 * offset,
                                                    fast.data() + 4 * offset, count, tint);
-                    compositeReference(src.data() + 4 * offset, back.data() + 4 * offset, slow.data() + 4 * offset,
-                                       count, tint);
-                    ASSERT_EQ(fast, slow) << count << " pixels from " << offset << ", path " << int(path) << ", tint "
-                                          << tint[0] << "," << tint[1] << "," << tint[2];
+                    compositeReference(src.data() + 4 * offset, back.data() + 4 * offset,
+                                       slow.data() + 4 * offset, count, tint);
+                    ASSERT_EQ(fast, slow)
+                        << count << " pixels from " << offset << ", path " << int(path) << ", tint "
+                        << tint[0] << "," << tint[1] << "," << tint[2];
                 }
             }
     }

@@ -80,8 +80,10 @@ void tiles(unsigned char* buf, int w, int h, int step, int r, CentreAt centreAt,
             uint8_t colour[3];
             copyColour(colour, px(buf, w, sx, sy));
             // Only the part of the window inside the buffer is visited.
-            const int64_t y0 = cy - r < 0 ? 0 : cy - r, y1 = cy + r - 1 > h - 1 ? h - 1 : cy + r - 1;
-            const int64_t x0 = cx - r < 0 ? 0 : cx - r, x1 = cx + r - 1 > w - 1 ? w - 1 : cx + r - 1;
+            const int64_t y0 = cy - r < 0 ? 0 : cy - r,
+                          y1 = cy + r - 1 > h - 1 ? h - 1 : cy + r - 1;
+            const int64_t x0 = cx - r < 0 ? 0 : cx - r,
+                          x1 = cx + r - 1 > w - 1 ? w - 1 : cx + r - 1;
             for (int64_t y = y0; y <= y1; ++y) {
                 for (int64_t x = x0; x <= x1; ++x) {
                     uint8_t* p = px(buf, w, static_cast<int>(x), static_cast<int>(y));
@@ -97,7 +99,8 @@ void tiles(unsigned char* buf, int w, int h, int step, int r, CentreAt centreAt,
 }
 
 inline int64_t tileSize(float level, float scale, int h, int divisor) {
-    return toInt(static_cast<double>((level * scale + 1.0f) * static_cast<float>(h) / static_cast<float>(divisor)));
+    return toInt(static_cast<double>((level * scale + 1.0f) * static_cast<float>(h) /
+                                     static_cast<float>(divisor)));
 }
 
 }  // namespace
@@ -138,12 +141,14 @@ static void ringPattern(unsigned char* buf, int w, int h, bool diamond, int cx, 
             if (diamond) {
                 d = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
             } else {
-                d = toInt(morvane::BackGroundEffect::qckSqrt(static_cast<float>(dx * dx + dy * dy)));
+                d = toInt(
+                    morvane::BackGroundEffect::qckSqrt(static_cast<float>(dx * dx + dy * dy)));
             }
             const int64_t m = d % period;
             const int64_t v = (m < half ? (m * 256) / period : ((m - half) * 256) / period) >> 1;
             uint8_t* p = px(buf, w, x, y);
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] + v > 255 ? 255 : p[c] + v);
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>(p[c] + v > 255 ? 255 : p[c] + v);
         }
     }
 }
@@ -202,7 +207,8 @@ void perspect(unsigned char* buf, int w, int h, float level) {
             const int64_t sx = (2 * (static_cast<int64_t>(x) + y)) % w;
             const int64_t diff = static_cast<int64_t>(y) - x;
             const int64_t sy = (2 * (diff < 0 ? -diff : diff)) % h;
-            copyColour(px(buf, w, x, y), px(copy.data(), w, static_cast<int>(sx), static_cast<int>(sy)));
+            copyColour(px(buf, w, x, y),
+                       px(copy.data(), w, static_cast<int>(sx), static_cast<int>(sy)));
         }
     }
     blur(buf, w, h, toInt((w < h ? w : h) * static_cast<double>(level) / 8.8));
@@ -220,8 +226,9 @@ void hola(unsigned char* buf, int w, int h, float) {
         sx = static_cast<int>(cx < w ? cx : w - 1);
         sy = clampInt(static_cast<int>(cy < h ? cy : h - 4), 0, h - 1);
     };
-    tiles(buf, w, h, step, r, centre, [&](int64_t dx, int64_t dy) { return dx * dx + dy * dy < limit; },
-          [](uint8_t*) {});
+    tiles(
+        buf, w, h, step, r, centre,
+        [&](int64_t dx, int64_t dy) { return dx * dx + dy * dy < limit; }, [](uint8_t*) {});
 }
 
 void brick(unsigned char* buf, int w, int h, float level) {
@@ -236,12 +243,14 @@ void brick(unsigned char* buf, int w, int h, float level) {
         sx = static_cast<int>(cx < w - 1 ? cx : w - 1);
         sy = static_cast<int>(cy < h - 1 ? cy : h - 1);
     };
-    tiles(buf, w, h, step, r, centre, [&](int64_t dx, int64_t dy) { return 2 * static_cast<__int128>(dx) * dy < limit; },
-          [](uint8_t* p) {
-              p[0] >>= 1;
-              p[1] >>= 1;
-              p[2] >>= 1;
-          });
+    tiles(
+        buf, w, h, step, r, centre,
+        [&](int64_t dx, int64_t dy) { return 2 * static_cast<__int128>(dx) * dy < limit; },
+        [](uint8_t* p) {
+            p[0] >>= 1;
+            p[1] >>= 1;
+            p[2] >>= 1;
+        });
 }
 
 void oyster(unsigned char* buf, int w, int h, float level) {
@@ -255,10 +264,12 @@ void oyster(unsigned char* buf, int w, int h, float level) {
         sx = clampInt(static_cast<int>(cx < w ? cx : w - 3), 0, w - 1);
         sy = clampInt(static_cast<int>(cy < h ? cy : h - 3), 0, h - 1);
     };
-    tiles(buf, w, h, step, r, centre, [&](int64_t dx, int64_t dy) {
-              return static_cast<__int128>(dx) * dx + static_cast<__int128>(dy) * dy < limit;
-          },
-          [](uint8_t*) {});
+    tiles(
+        buf, w, h, step, r, centre,
+        [&](int64_t dx, int64_t dy) {
+            return static_cast<__int128>(dx) * dx + static_cast<__int128>(dy) * dy < limit;
+        },
+        [](uint8_t*) {});
 }
 
 void diamondBlur(unsigned char* buf, int w, int h, float level) {
@@ -270,12 +281,13 @@ void diamondBlur(unsigned char* buf, int w, int h, float level) {
         sx = clampInt(static_cast<int>(cx < w ? cx : w - 2), 0, w - 1);
         sy = clampInt(static_cast<int>(cy < h ? cy : h - 2), 0, h - 1);
     };
-    tiles(buf, w, h, step, r, centre,
-          [&](int64_t dx, int64_t dy) {
-              const int64_t a = dx + dy, b = dx - dy;
-              return (a < 0 ? -a : a) < r && (b < 0 ? -b : b) < r;
-          },
-          [](uint8_t*) {});
+    tiles(
+        buf, w, h, step, r, centre,
+        [&](int64_t dx, int64_t dy) {
+            const int64_t a = dx + dy, b = dx - dy;
+            return (a < 0 ? -a : a) < r && (b < 0 ? -b : b) < r;
+        },
+        [](uint8_t*) {});
 }
 
 void frosted(unsigned char* buf, int w, int h, float level) {
@@ -342,7 +354,8 @@ void gaussianBar(unsigned char* buf, unsigned char* sharp, int w, int h, float) 
     const int threshold = static_cast<int>(cell * 0.8);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if ((static_cast<int64_t>(x) + y) % cell > threshold) copyColour(px(buf, w, x, y), px(sharp, w, x, y));
+            if ((static_cast<int64_t>(x) + y) % cell > threshold)
+                copyColour(px(buf, w, x, y), px(sharp, w, x, y));
 }
 
 void gaussianBar(unsigned char* buf, int w, int h, float level) {
@@ -375,7 +388,8 @@ static void ripple(unsigned char* buf, int w, int h, float level, bool horizonta
     } catch (...) {
         return;
     }
-    for (size_t i = 0; i < shift.size(); ++i) shift[i] = toInt(std::sin(static_cast<double>(i) * k) * amp);
+    for (size_t i = 0; i < shift.size(); ++i)
+        shift[i] = toInt(std::sin(static_cast<double>(i) * k) * amp);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             int sx = x, sy = y;

@@ -18,7 +18,8 @@ using morvane::BackGroundEffect;
 struct Buffer {
     int w, h;
     std::vector<uint8_t> px;
-    Buffer(int width, int height, uint32_t seed = 1) : w(width), h(height), px(size_t(width) * height * 4) {
+    Buffer(int width, int height, uint32_t seed = 1)
+        : w(width), h(height), px(size_t(width) * height * 4) {
         uint32_t s = seed * 2654435761u + 7;
         for (size_t i = 0; i < px.size(); ++i) {
             s = s * 1664525u + 1013904223u;
@@ -28,7 +29,8 @@ struct Buffer {
     uint8_t* data() { return px.data(); }
     const uint8_t* at(int x, int y) const { return px.data() + (size_t(y) * w + x) * 4; }
     void fill(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
-        for (size_t i = 0; i < px.size(); i += 4) px[i] = b, px[i + 1] = g, px[i + 2] = r, px[i + 3] = a;
+        for (size_t i = 0; i < px.size(); i += 4)
+            px[i] = b, px[i + 1] = g, px[i + 2] = r, px[i + 3] = a;
     }
 };
 
@@ -95,7 +97,9 @@ TEST_F(Patterns, AnySizeAnyLevelKeepsAlpha) {
     const std::vector<std::function<void(Buffer&, float)>> all = {
         [](Buffer& b, float l) { BackGroundEffect::threeD(b.data(), b.w, b.h, l); },
         [](Buffer& b, float l) { BackGroundEffect::wave(b.data(), b.w, b.h, b.w / 2, b.h / 2, l); },
-        [](Buffer& b, float l) { BackGroundEffect::diamondWave(b.data(), b.w, b.h, b.w / 2, b.h / 2, l); },
+        [](Buffer& b, float l) {
+            BackGroundEffect::diamondWave(b.data(), b.w, b.h, b.w / 2, b.h / 2, l);
+        },
         [](Buffer& b, float l) { BackGroundEffect::mosic(b.data(), b.w, b.h, l); },
         [](Buffer& b, float l) { BackGroundEffect::blackNet(b.data(), b.w, b.h, l); },
         [](Buffer& b, float l) { BackGroundEffect::perspect(b.data(), b.w, b.h, l); },
@@ -140,7 +144,8 @@ TEST_F(Patterns, CellsAndBarsOn640x360) {
     for (int x = 0; x < 640; x += 7) {
         const int y = 100;
         const bool fromSharp = (x + y) % 72 > 57;
-        EXPECT_EQ(std::memcmp(bar.at(x, y), fromSharp ? blurred.at(x, y) : before.at(x, y), 3), 0) << x;
+        EXPECT_EQ(std::memcmp(bar.at(x, y), fromSharp ? blurred.at(x, y) : before.at(x, y), 3), 0)
+            << x;
     }
 }
 
@@ -167,7 +172,8 @@ TEST_F(Patterns, BlocksNetsAndGrey) {
     BackGroundEffect::mosic(b.data(), 640, 360, 0.04f);  // block 10
     for (int y = 0; y < 360; y += 3)
         for (int x = 0; x < 640; x += 7)
-            ASSERT_EQ(std::memcmp(b.at(x, y), src.at(x - x % 10, y - y % 10), 3), 0) << x << "," << y;
+            ASSERT_EQ(std::memcmp(b.at(x, y), src.at(x - x % 10, y - y % 10), 3), 0)
+                << x << "," << y;
 
     Buffer n(640, 360, 7);
     const Buffer nsrc = n;

@@ -32,7 +32,8 @@ std::vector<uint8_t> buffer(int w, int h, uint32_t seed) {
         px[i] = i >= px.size() - kCanary ? uint8_t(0xA5 ^ i) : uint8_t(s >> 24);
     }
     // Runs of one colour, as an enlarged picture has, beside the noise.
-    for (size_t i = 0; i + 4 <= size_t(w) * h * 4 / 2; i += 4) std::memset(&px[i], px[i & ~size_t(63)], 3);
+    for (size_t i = 0; i + 4 <= size_t(w) * h * 4 / 2; i += 4)
+        std::memset(&px[i], px[i & ~size_t(63)], 3);
     return px;
 }
 
@@ -44,9 +45,15 @@ struct Pattern {
 
 const std::vector<Pattern>& patterns() {
     static const std::vector<Pattern> all = {
-        {"threeD", [](uint8_t* b, int w, int h, float l, PatternWork* k) { BackGroundEffect::threeD(b, w, h, l, k); },
+        {"threeD",
+         [](uint8_t* b, int w, int h, float l, PatternWork* k) {
+             BackGroundEffect::threeD(b, w, h, l, k);
+         },
          ref::threeD},
-        {"wave", [](uint8_t* b, int w, int h, float l, PatternWork* k) { BackGroundEffect::wave(b, w, h, w / 2, h / 2, l, k); },
+        {"wave",
+         [](uint8_t* b, int w, int h, float l, PatternWork* k) {
+             BackGroundEffect::wave(b, w, h, w / 2, h / 2, l, k);
+         },
          [](uint8_t* b, int w, int h, float l) { ref::wave(b, w, h, w / 2, h / 2, l); }},
         // Off the centre, with the same working memory: the rings are made again.
         {"wave off centre",
@@ -59,7 +66,9 @@ const std::vector<Pattern>& patterns() {
              ref::wave(b, w, h, -w, 2 * h, l);
          }},
         {"diamondWave",
-         [](uint8_t* b, int w, int h, float l, PatternWork* k) { BackGroundEffect::diamondWave(b, w, h, w / 2, h / 2, l, k); },
+         [](uint8_t* b, int w, int h, float l, PatternWork* k) {
+             BackGroundEffect::diamondWave(b, w, h, w / 2, h / 2, l, k);
+         },
          [](uint8_t* b, int w, int h, float l) { ref::diamondWave(b, w, h, w / 2, h / 2, l); }},
         // Rings then diamonds on one working memory: the shape is part of what the table is for.
         {"wave then diamondWave",
@@ -71,22 +80,55 @@ const std::vector<Pattern>& patterns() {
              ref::wave(b, w, h, w / 2, h / 2, l);
              ref::diamondWave(b, w, h, w / 2, h / 2, l);
          }},
-        {"mosic", [](uint8_t* b, int w, int h, float l, PatternWork*) { BackGroundEffect::mosic(b, w, h, l); }, ref::mosic},
-        {"blackNet", [](uint8_t* b, int w, int h, float l, PatternWork*) { BackGroundEffect::blackNet(b, w, h, l); },
+        {"mosic",
+         [](uint8_t* b, int w, int h, float l, PatternWork*) {
+             BackGroundEffect::mosic(b, w, h, l);
+         },
+         ref::mosic},
+        {"blackNet",
+         [](uint8_t* b, int w, int h, float l, PatternWork*) {
+             BackGroundEffect::blackNet(b, w, h, l);
+         },
          ref::blackNet},
-        {"perspect", [](uint8_t* b, int w, int h, float l, PatternWork* k) { BackGroundEffect::perspect(b, w, h, l, k); },
+        {"perspect",
+         [](uint8_t* b, int w, int h, float l, PatternWork* k) {
+             BackGroundEffect::perspect(b, w, h, l, k);
+         },
          ref::perspect},
-        {"hola", [](uint8_t* b, int w, int h, float l, PatternWork*) { BackGroundEffect::hola(b, w, h, l); }, ref::hola},
-        {"brick", [](uint8_t* b, int w, int h, float l, PatternWork*) { BackGroundEffect::brick(b, w, h, l); }, ref::brick},
-        {"oyster", [](uint8_t* b, int w, int h, float l, PatternWork*) { BackGroundEffect::oyster(b, w, h, l); }, ref::oyster},
-        {"diamondBlur", [](uint8_t* b, int w, int h, float l, PatternWork*) { BackGroundEffect::diamondBlur(b, w, h, l); },
+        {"hola",
+         [](uint8_t* b, int w, int h, float l, PatternWork*) {
+             BackGroundEffect::hola(b, w, h, l);
+         },
+         ref::hola},
+        {"brick",
+         [](uint8_t* b, int w, int h, float l, PatternWork*) {
+             BackGroundEffect::brick(b, w, h, l);
+         },
+         ref::brick},
+        {"oyster",
+         [](uint8_t* b, int w, int h, float l, PatternWork*) {
+             BackGroundEffect::oyster(b, w, h, l);
+         },
+         ref::oyster},
+        {"diamondBlur",
+         [](uint8_t* b, int w, int h, float l, PatternWork*) {
+             BackGroundEffect::diamondBlur(b, w, h, l);
+         },
          ref::diamondBlur},
-        {"frosted", [](uint8_t* b, int w, int h, float l, PatternWork* k) { BackGroundEffect::frosted(b, w, h, l, k); },
+        {"frosted",
+         [](uint8_t* b, int w, int h, float l, PatternWork* k) {
+             BackGroundEffect::frosted(b, w, h, l, k);
+         },
          ref::frosted},
-        {"noise", [](uint8_t* b, int w, int h, float l, PatternWork* k) { BackGroundEffect::noise(b, w, h, l, k); },
+        {"noise",
+         [](uint8_t* b, int w, int h, float l, PatternWork* k) {
+             BackGroundEffect::noise(b, w, h, l, k);
+         },
          ref::noise},
         {"gaussianBar",
-         [](uint8_t* b, int w, int h, float l, PatternWork* k) { BackGroundEffect::gaussianBar(b, w, h, l, k); },
+         [](uint8_t* b, int w, int h, float l, PatternWork* k) {
+             BackGroundEffect::gaussianBar(b, w, h, l, k);
+         },
          [](uint8_t* b, int w, int h, float l) { ref::gaussianBar(b, w, h, l); }},
         {"gaussianBar over a sharp copy",
          [](uint8_t* b, int w, int h, float l, PatternWork*) {
@@ -97,18 +139,29 @@ const std::vector<Pattern>& patterns() {
              std::vector<uint8_t> sharp = buffer(w, h, 99);
              ref::gaussianBar(b, sharp.data(), w, h, l);
          }},
-        {"rippleH", [](uint8_t* b, int w, int h, float l, PatternWork* k) { BackGroundEffect::rippleH(b, w, h, l, k); },
+        {"rippleH",
+         [](uint8_t* b, int w, int h, float l, PatternWork* k) {
+             BackGroundEffect::rippleH(b, w, h, l, k);
+         },
          ref::rippleH},
-        {"rippleV", [](uint8_t* b, int w, int h, float l, PatternWork* k) { BackGroundEffect::rippleV(b, w, h, l, k); },
+        {"rippleV",
+         [](uint8_t* b, int w, int h, float l, PatternWork* k) {
+             BackGroundEffect::rippleV(b, w, h, l, k);
+         },
          ref::rippleV},
-        {"gray", [](uint8_t* b, int w, int h, float l, PatternWork*) { BackGroundEffect::gray(b, w, h, l); }, ref::gray},
+        {"gray",
+         [](uint8_t* b, int w, int h, float l, PatternWork*) {
+             BackGroundEffect::gray(b, w, h, l);
+         },
+         ref::gray},
     };
     return all;
 }
 
 std::vector<morvane::VectorPath> paths() {
     std::vector<morvane::VectorPath> p = {morvane::VectorPath::Sse2};
-    if (morvane::vectorPathAvailable(morvane::VectorPath::Avx2)) p.push_back(morvane::VectorPath::Avx2);
+    if (morvane::vectorPathAvailable(morvane::VectorPath::Avx2))
+        p.push_back(morvane::VectorPath::Avx2);
     return p;
 }
 
@@ -117,9 +170,11 @@ std::vector<morvane::VectorPath> paths() {
 // centre must not leak into the next.
 TEST(PatternsAgainstReference, EverySizeAndLevel) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const int sizes[][2] = {{1, 1},  {2, 3},   {3, 2},    {7, 5},   {9, 9},     {16, 9},   {33, 17},
-                            {17, 33}, {67, 37}, {160, 90}, {8, 200}, {200, 8}, {333, 187}, {67, 37}};
-    const float levels[] = {0.0f, 0.04f, 0.33f, 0.5f, 0.6f, 1.0f, -0.5f, 2.5f, 40.0f, nan, 1e9f, -1e9f};
+    const int sizes[][2] = {{1, 1},   {2, 3},   {3, 2},     {7, 5},   {9, 9},
+                            {16, 9},  {33, 17}, {17, 33},   {67, 37}, {160, 90},
+                            {8, 200}, {200, 8}, {333, 187}, {67, 37}};
+    const float levels[] = {0.0f,  0.04f, 0.33f, 0.5f, 0.6f, 1.0f,
+                            -0.5f, 2.5f,  40.0f, nan,  1e9f, -1e9f};
     for (morvane::VectorPath path : paths()) {
         morvane::pinVectorPathForTests(path);
         for (const Pattern& p : patterns()) {
@@ -132,8 +187,8 @@ TEST(PatternsAgainstReference, EverySizeAndLevel) {
                     std::vector<uint8_t> fast = buffer(s[0], s[1], seed++), slow = fast;
                     p.fast(fast.data(), s[0], s[1], level, &work);
                     p.reference(slow.data(), s[0], s[1], level);
-                    ASSERT_EQ(fast, slow) << p.name << " at " << s[0] << "x" << s[1] << " level " << level << " path "
-                                          << int(path);
+                    ASSERT_EQ(fast, slow) << p.name << " at " << s[0] << "x" << s[1] << " level "
+                                          << level << " path " << int(path);
                 }
             }
         }

@@ -21,7 +21,8 @@ TEST(LayoutsFactory, EveryIdRunsOnTinyFramesWithAnyValues) {
     const double inf = std::numeric_limits<double>::infinity();
     const int ids[] = {3, 4, 15, 18, 32, 53, 56, 73};
     const int sizes[][2] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}, {5, 3}, {3, 101}};
-    const double values[] = {0, 1, -1, 2, -2, 3, 50, 100, 0.999999, -50, 1e9, nan, inf, -inf, 1e300};
+    const double values[] = {0,        1,   -1,  2,   -2,  3,    50,   100,
+                             0.999999, -50, 1e9, nan, inf, -inf, 1e300};
     for (int id : ids) {
         ASSERT_NE(morvane::findFactoryRow(id), nullptr) << id;
         for (const auto& size : sizes) {

@@ -25,8 +25,8 @@ Frame curveReference(const Frame& src, int w, int h, double rx, double ry) {
     Frame out = src;
     auto set = [&](double fx, double fy) {
         if (!(fx > -1 && fx < w && fy > -1 && fy < h)) return;
-        const std::size_t i = 4 * (static_cast<std::size_t>(static_cast<int>(fy)) * w +
-                                   static_cast<int>(fx));
+        const std::size_t i =
+            4 * (static_cast<std::size_t>(static_cast<int>(fy)) * w + static_cast<int>(fx));
         for (int c = 0; c < 4; ++c) out[i + c] = 255;
     };
     const long n = (static_cast<long>(w) + h) * 15;
@@ -69,8 +69,8 @@ TEST(Lissajous, RatiosWithoutAFiniteCurveDrawOnlyTheFirstPoint) {
     const int w = 11, h = 7;
     Frame src = noiseFrame(w, h, 22);
     for (auto& b : src) b &= 0x7F;
-    const double cases[][2] = {{0.999999, 0.999999}, {kNan, 0.999999}, {0.999999, kNan},
-                               {kNan, kNan}, {kInf, 0.999999}};
+    const double cases[][2] = {
+        {0.999999, 0.999999}, {kNan, 0.999999}, {0.999999, kNan}, {kNan, kNan}, {kInf, 0.999999}};
     for (const auto& c : cases) {
         CLissajousFilter curve(w, h);
         const Frame got = render(curve, src, block(53, {c[0], c[1]}));
@@ -108,9 +108,11 @@ TEST(XFade, EveryByteLosesAFraction255Over256WhateverTheFader) {
     // All 256 byte values in every channel, alpha included.
     const int w = 64, h = 4;
     Frame src(static_cast<std::size_t>(w) * h * 4);
-    for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<unsigned char>(i * 7 + i / 256);
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src[i] = static_cast<unsigned char>(i * 7 + i / 256);
     Frame want(src.size());
-    for (std::size_t i = 0; i < src.size(); ++i) want[i] = static_cast<unsigned char>((src[i] * 255) >> 8);
+    for (std::size_t i = 0; i < src.size(); ++i)
+        want[i] = static_cast<unsigned char>((src[i] * 255) >> 8);
     for (double fader : {0.8, 0.0, 0.5, 1.0, -3.0, 2.0, kNan, kInf}) {
         CXFadeFilter fade(w, h);
         EXPECT_EQ(render(fade, src, block(56, {fader})), want) << fader;

@@ -24,10 +24,10 @@ TEST(Nosync, RollsColumnsOrRowsOfAnEightPixelLine) {
         std::vector<int> from;  // source index of destination index 0..7
     };
     const Case cases[] = {
-        {25, {2, 3, 0, 1, 2, 3, 4, 5}},  {75, {6, 7, 0, 1, 2, 3, 0, 1}},
-        {50, {4, 5, 6, 7, 0, 1, 2, 3}},  {12.5, {1, 0, 1, 2, 3, 4, 5, 6}},
-        {0, {0, 1, 2, 3, 4, 5, 6, 7}},   {100, {0, 1, 2, 3, 4, 5, 6, 7}},
-        {150, {0, 1, 2, 3, 4, 5, 6, 7}}, {-50, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {25, {2, 3, 0, 1, 2, 3, 4, 5}},   {75, {6, 7, 0, 1, 2, 3, 0, 1}},
+        {50, {4, 5, 6, 7, 0, 1, 2, 3}},   {12.5, {1, 0, 1, 2, 3, 4, 5, 6}},
+        {0, {0, 1, 2, 3, 4, 5, 6, 7}},    {100, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {150, {0, 1, 2, 3, 4, 5, 6, 7}},  {-50, {0, 1, 2, 3, 4, 5, 6, 7}},
         {kNan, {0, 1, 2, 3, 4, 5, 6, 7}}, {kInf, {0, 1, 2, 3, 4, 5, 6, 7}},
     };
     const Frame row = noiseFrame(8, 1, 4), column = noiseFrame(1, 8, 4);
@@ -46,10 +46,13 @@ TEST(Nosync, RollsColumnsOrRowsOfAnEightPixelLine) {
 TEST(Nosync, RollsWholeRowsAndColumnsOfOddFrames) {
     const int w = 7, h = 5;
     const Frame src = noiseFrame(w, h, 6);
-    auto rolled = [](int i, int k, int n) { return i < k ? (i + k >= n ? i + k - n : i + k) : i - k; };
+    auto rolled = [](int i, int k, int n) {
+        return i < k ? (i + k >= n ? i + k - n : i + k) : i - k;
+    };
     for (double hsync : {10.0, 30.0, 60.0, 99.0}) {
         CNosyncFilter nosync(w, h);
-        const int kx = static_cast<int>(w * (hsync / 100)), ky = static_cast<int>(h * (hsync / 100));
+        const int kx = static_cast<int>(w * (hsync / 100)),
+                  ky = static_cast<int>(h * (hsync / 100));
         EXPECT_EQ(render(nosync, src, block(32, {hsync, 0})),
                   expected(w, h, [&](int x, int y) { return pixel(src, w, rolled(x, kx, w), y); }))
             << hsync;
@@ -91,16 +94,19 @@ TEST(LetterBox, BlackensBarsOfHalfTheHeight) {
         int bar;  // rows blackened at each end
     };
     const Case cases[] = {
-        {6, 100, 3}, {7, 100, 3}, {11, 40, 2}, {11, 0, 0},  {9, 50, 2},   {1, 100, 0},
+        {6, 100, 3}, {7, 100, 3}, {11, 40, 2}, {11, 0, 0},   {9, 50, 2},   {1, 100, 0},
         {2, 100, 1}, {6, 300, 3}, {6, -50, 0}, {6, kNan, 0}, {6, kInf, 3}, {6, -kInf, 0},
     };
     const int w = 5;
     for (const Case& c : cases) {
         const Frame src = noiseFrame(w, c.h, 7);
         CLetterBox box(w, c.h);
-        EXPECT_EQ(render(box, src, block(0, {c.border})), expected(w, c.h, [&](int x, int y) {
-                      return (y < c.bar || y >= c.h - c.bar) ? kBlack : pixel(src, w, x, y);
-                  }))
+        EXPECT_EQ(render(box, src, block(0, {c.border})),
+                  expected(w, c.h,
+                           [&](int x, int y) {
+                               return (y < c.bar || y >= c.h - c.bar) ? kBlack
+                                                                      : pixel(src, w, x, y);
+                           }))
             << "height " << c.h << " border " << c.border;
     }
 }

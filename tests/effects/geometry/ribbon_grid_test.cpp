@@ -50,8 +50,8 @@ TEST(Ribbon, ShiftsEachColumnAlongASine) {
 // place, where each pixel reads the frame as the pixels before it left it.
 TEST(Ribbon, KeptShiftsFollowTheSettingsOnEveryPath) {
     const int settings[][2] = {{30, 41}, {30, 41}, {12, 41}, {12, 77}, {-40, 77}, {30, 41}};
-    for (const auto path : {morvane::VectorPath::Plain, morvane::VectorPath::Sse2,
-                            morvane::VectorPath::Avx2}) {
+    for (const auto path :
+         {morvane::VectorPath::Plain, morvane::VectorPath::Sse2, morvane::VectorPath::Avx2}) {
         if (!morvane::vectorPathAvailable(path)) continue;
         morvane::pinVectorPathForTests(path);
         for (const auto& size : {std::make_pair(67, 9), std::make_pair(1283, 5)}) {
@@ -72,7 +72,8 @@ TEST(Ribbon, KeptShiftsFollowTheSettingsOnEveryPath) {
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
                         const double v = std::sin(x * k) * s[0] + y;
-                        const uint32_t c = v > -1 && v < h ? pixel(reference, w, x, int(v)) : kBlack;
+                        const uint32_t c =
+                            v > -1 && v < h ? pixel(reference, w, x, int(v)) : kBlack;
                         std::memcpy(&reference[4 * (std::size_t(y) * w + x)], &c, 4);
                     }
                 EXPECT_EQ(firstDifference(io, reference, w), "") << "in place " << w << "x" << h;

@@ -36,9 +36,10 @@ Frame splitReference(const Frame& src, int w, int h, int m, int64_t seam) {
     const int64_t gap = h / 100;
     const int64_t last = static_cast<int64_t>(w) * h - 1;
     return expected(w, h, [&](int x, int y) -> uint32_t {
-        const int64_t flat = static_cast<int64_t>(y) * w + x + pixelShift +
-                             static_cast<int64_t>(rowShift) * w;
-        const uint32_t shifted = pixelAt(src, static_cast<std::size_t>(std::clamp<int64_t>(flat, 0, last)));
+        const int64_t flat =
+            static_cast<int64_t>(y) * w + x + pixelShift + static_cast<int64_t>(rowShift) * w;
+        const uint32_t shifted =
+            pixelAt(src, static_cast<std::size_t>(std::clamp<int64_t>(flat, 0, last)));
         const uint32_t own = pixel(src, w, x, y);
         if (m == 1 || m == -1) {
             const int64_t t = y + static_cast<int64_t>(m) * x;
@@ -62,9 +63,9 @@ TEST_F(Split, SeamFollowsTheSixPhasesAndRestarts) {
     // Phase 0 moves up on frames 1..19 and ends on frame 20 without a move; phase 1 (down)
     // runs to frame 25, phase 2 (up, held at 100) to 35, phase 3 (down) to 43, phase 4 (up)
     // to 58, phase 5 (down) to 65, where the cycle restarts.
-    const Mark marks[] = {{1, 5},   {19, 95},  {20, 95},  {24, 75},  {25, 75}, {30, 100},
-                          {34, 100}, {35, 100}, {42, 65},  {43, 65},  {57, 100}, {58, 100},
-                          {64, 70},  {65, 70},  {66, 75},  {84, 100}};
+    const Mark marks[] = {{1, 5},    {19, 95},  {20, 95}, {24, 75}, {25, 75},  {30, 100},
+                          {34, 100}, {35, 100}, {42, 65}, {43, 65}, {57, 100}, {58, 100},
+                          {64, 70},  {65, 70},  {66, 75}, {84, 100}};
     int frame = 0;
     for (const Mark& mark : marks) {
         while (frame < mark.frame) {
@@ -115,8 +116,7 @@ TEST_F(Split, DrawsEveryModeOverAWholeCycle) {
                 const Frame got = render(split, src, modeBlock(m));
                 const Frame want = splitReference(src, w, h, m, split.seam());
                 ASSERT_EQ(firstDifference(got, want, w), "")
-                    << w << "x" << h << " mode " << m << " frame " << f << " seam "
-                    << split.seam();
+                    << w << "x" << h << " mode " << m << " frame " << f << " seam " << split.seam();
             }
         }
     }
@@ -194,7 +194,7 @@ TEST_F(Split, AModeWhoseCounterPassedThePhaseEndCatchesUp) {
 TEST_F(Split, DescribesSixSlidersScaledToTheFrame) {
     CSplitFilter split(17, 9);
     const Described rows[] = {
-        {L"Param1", 0, 0, 0, 9},  {L"Param2", 0, 1, 1, 17},   {L"Param3", 0, -9, 0, 9},
+        {L"Param1", 0, 0, 0, 9},    {L"Param2", 0, 1, 1, 17}, {L"Param3", 0, -9, 0, 9},
         {L"Param4", 0, -10, 1, 10}, {L"Param5", 0, -9, 1, 9}, {L"Param6", 0, -2, -1, 2},
     };
     expectDescriptions(split, rows);

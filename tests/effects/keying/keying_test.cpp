@@ -78,12 +78,12 @@ TEST(BlueScreen, KeysTheReferenceColourAndRampsAwayFromIt) {
         unsigned char b0, b1, b2, alphaIn, alphaOut;
     };
     const Case cases[] = {
-        {0, 240, 0, 200, 0},     // the reference itself
-        {0, 150, 0, 0, 1},       // s = 8100: trunc(36 * 256 / 8064)
-        {0, 0, 0, 9, 255},       // black, s = 57600
-        {255, 255, 255, 0, 255}, // white
-        {60, 220, 40, 255, 0},   // s = 5600, within half the distance
-        {100, 240, 0, 17, 61},   // s = 10000: trunc(1936 * 256 / 8064)
+        {0, 240, 0, 200, 0},      // the reference itself
+        {0, 150, 0, 0, 1},        // s = 8100: trunc(36 * 256 / 8064)
+        {0, 0, 0, 9, 255},        // black, s = 57600
+        {255, 255, 255, 0, 255},  // white
+        {60, 220, 40, 255, 0},    // s = 5600, within half the distance
+        {100, 240, 0, 17, 61},    // s = 10000: trunc(1936 * 256 / 8064)
     };
     auto fx = create(40, 6, 1);
     Frame src;
@@ -103,15 +103,16 @@ TEST(BlueScreen, MatchesTheDistanceRuleOverTheColourCube) {
     for (int b0 = 0; b0 < 256; b0 += 8)
         for (int b1 = 120; b1 < 256; ++b1)
             for (int b2 = 0; b2 < 256; b2 += 8)
-                src.insert(src.end(), {static_cast<unsigned char>(b0), static_cast<unsigned char>(b1),
-                                       static_cast<unsigned char>(b2), 33});
+                src.insert(src.end(),
+                           {static_cast<unsigned char>(b0), static_cast<unsigned char>(b1),
+                            static_cast<unsigned char>(b2), 33});
     const int w = static_cast<int>(src.size() / 4);
     CBlueScreen fx(w, 1);
     const Frame dst = run(fx, src);
     for (int i = 0; i < w; ++i) {
         const unsigned char* p = &src[4 * i];
-        ASSERT_EQ(dst[4 * i + 3], keyReference(p[0], p[1], p[2])) << int(p[0]) << "," << int(p[1])
-                                                                   << "," << int(p[2]);
+        ASSERT_EQ(dst[4 * i + 3], keyReference(p[0], p[1], p[2]))
+            << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
         ASSERT_EQ(std::memcmp(&dst[4 * i], p, 3), 0);
     }
 }
@@ -120,9 +121,9 @@ TEST(BlueScreen, MatchesTheDistanceRuleOverTheColourCube) {
 
 TEST(Select, InsideTheRangeKeepsSourceAlphaOutsideIsOpaque) {
     auto fx = create(67, 3, 1);
-    const Frame src = {204, 204, 204, 77,   // the centre: inverted selection 0, max with 77
-                       0, 0, 0, 5,          // far outside: 255
-                       204, 204, 204, 0};   // the centre over transparent stays transparent
+    const Frame src = {204, 204, 204, 77,  // the centre: inverted selection 0, max with 77
+                       0,   0,   0,   5,   // far outside: 255
+                       204, 204, 204, 0};  // the centre over transparent stays transparent
     const Frame dst = run(*fx, src);
     const Frame want = {204, 204, 204, 77, 0, 0, 0, 255, 204, 204, 204, 0};
     EXPECT_EQ(dst, want);
@@ -134,10 +135,12 @@ Frame selectReference(const Frame& src, int w, int h) {
     CSelect sel(w, h);
     std::vector<morvane::_tagFloatRGBA> f(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < f.size(); ++i) {
-        for (int k = 0; k < 3; ++k) f[i].c[k] = static_cast<float>(src[4 * i + k] * 0.00392156862745098);
+        for (int k = 0; k < 3; ++k)
+            f[i].c[k] = static_cast<float>(src[4 * i + k] * 0.00392156862745098);
         f[i].c[3] = 0.0f;
     }
-    sel.SelRgb(f.data(), {{0.8f, 0.8f, 0.8f, 1.0f}}, {{0.2f, 0.2f, 0.2f}}, {{0.0f, 0.0f, 0.0f}}, 1, 1);
+    sel.SelRgb(f.data(), {{0.8f, 0.8f, 0.8f, 1.0f}}, {{0.2f, 0.2f, 0.2f}}, {{0.0f, 0.0f, 0.0f}}, 1,
+               1);
     Frame out(src);
     for (size_t i = 0; i < f.size(); ++i) {
         const float alpha = 1.0f - f[i].c[3];
@@ -170,18 +173,20 @@ TEST(Select, SelRgbShapesAndFalloffs) {
         float alpha;
     };
     const Case cases[] = {
-        {1, 0, 0.9f, 0.8f, 1.0f},       {1, 1, 0.9f, 0.8f, 1.0f - 0.0625f * 0.0625f},
-        {1, 2, 0.9f, 0.8f, 0.9375f},    {1, 3, 0.9f, 0.8f, 0.75f},
-        {0, 3, 0.9f, 0.9f, 0.75f},      {1, 3, 0.9f, 0.9f, 0.5f},  // box: the larger; sphere: the sum
-        {2, 3, 0.9f, 0.9f, 0.5f},       {1, 0, 1.0f, 0.9f, 0.0f},  // q = 1.25: outside
-        {3, 0, 0.8f, 0.8f, -1.0f},      {0, 4, 0.8f, 0.8f, -1.0f},  // no rule: left as it is
+        {1, 0, 0.9f, 0.8f, 1.0f},    {1, 1, 0.9f, 0.8f, 1.0f - 0.0625f * 0.0625f},
+        {1, 2, 0.9f, 0.8f, 0.9375f}, {1, 3, 0.9f, 0.8f, 0.75f},
+        {0, 3, 0.9f, 0.9f, 0.75f},   {1, 3, 0.9f, 0.9f, 0.5f},   // box: the larger; sphere: the sum
+        {2, 3, 0.9f, 0.9f, 0.5f},    {1, 0, 1.0f, 0.9f, 0.0f},   // q = 1.25: outside
+        {3, 0, 0.8f, 0.8f, -1.0f},   {0, 4, 0.8f, 0.8f, -1.0f},  // no rule: left as it is
         {-1, 1, 0.8f, 0.8f, -1.0f},
     };
     CSelect sel(1, 1);
     for (const Case& c : cases) {
         morvane::_tagFloatRGBA e = {{c.c0, c.c1, 0.8f, -1.0f}};
-        sel.SelRgb(&e, {{0.8f, 0.8f, 0.8f, 1.0f}}, {{0.2f, 0.2f, 0.2f}}, {{0, 0, 0}}, c.shape, c.falloff);
-        EXPECT_NEAR(e.c[3], c.alpha, 2e-5) << c.shape << " " << c.falloff << " " << c.c0 << " " << c.c1;
+        sel.SelRgb(&e, {{0.8f, 0.8f, 0.8f, 1.0f}}, {{0.2f, 0.2f, 0.2f}}, {{0, 0, 0}}, c.shape,
+                   c.falloff);
+        EXPECT_NEAR(e.c[3], c.alpha, 2e-5)
+            << c.shape << " " << c.falloff << " " << c.c0 << " " << c.c1;
     }
     // A zero half-width selects only the exact centre; the offset moves it.
     morvane::_tagFloatRGBA e[2] = {{{0.5f, 0.8f, 0.8f, 0}}, {{0.5001f, 0.8f, 0.8f, 0}}};
@@ -225,7 +230,8 @@ TEST(Light, ModesLightTheirByteOverEveryValue) {
 
 // Mode 3 by its two tables, computed plainly.
 unsigned adaptiveReference(unsigned v, int mn, int mx, int c) {
-    const unsigned ramp = static_cast<unsigned>(static_cast<int>(v * double(mx - mn) / 255.0 + mn)) & 0xFF;
+    const unsigned ramp =
+        static_cast<unsigned>(static_cast<int>(v * double(mx - mn) / 255.0 + mn)) & 0xFF;
     const int i = static_cast<int>(ramp);
     const int shifted = i < 128 ? i - static_cast<int>(std::floor(c * (128 - i) / 256.0))
                                 : i + static_cast<int>(std::floor(c * (i - 128) / 256.0));
@@ -246,7 +252,8 @@ Frame allValues() {
 void expectAdaptive(const Frame& src, const Frame& dst, int mn, int mx, int c) {
     for (size_t i = 0; i < src.size(); ++i) {
         const unsigned want = i % 4 == 3 ? 255 : adaptiveReference(src[i], mn, mx, c);
-        ASSERT_EQ(dst[i], want) << "byte " << i << " levels " << mn << ".." << mx << " contrast " << c;
+        ASSERT_EQ(dst[i], want) << "byte " << i << " levels " << mn << ".." << mx << " contrast "
+                                << c;
     }
 }
 
@@ -303,8 +310,11 @@ TEST(Light, ExtremeValuesStayDefined) {
     ASSERT_NE(fx, nullptr);
     const Frame src = pattern(16, 3);
     const double big = 1e300;
-    const double cases[][3] = {{-big, big, big},      {big, -big, -big},        {NAN, NAN, NAN},
-                               {INFINITY, -INFINITY, INFINITY}, {2147483647.0, -2147483648.0, 2147483647.0}};
+    const double cases[][3] = {{-big, big, big},
+                               {big, -big, -big},
+                               {NAN, NAN, NAN},
+                               {INFINITY, -INFINITY, INFINITY},
+                               {2147483647.0, -2147483648.0, 2147483647.0}};
     for (const auto& c : cases) {
         _tagEffectParams p = block(360, c[0], c[1], c[2]);
         const Frame dst = run(*fx, src, &p);
@@ -413,8 +423,10 @@ TEST(Keying, TinyFramesStayInsideTheirBuffers) {
                 Frame dst(src.size(), 0xCD);
                 fx->DoEffect(const_cast<unsigned char*>(src.data()), dst.data(), &p);
                 for (size_t i = 0; i < dst.size(); i += 4) {
-                    if (id >= 357) ASSERT_EQ(dst[i + 3], 255) << id;
-                    else ASSERT_EQ(std::memcmp(&dst[i], &src[i], 3), 0) << id;
+                    if (id >= 357)
+                        ASSERT_EQ(dst[i + 3], 255) << id;
+                    else
+                        ASSERT_EQ(std::memcmp(&dst[i], &src[i], 3), 0) << id;
                 }
             }
             fx->DoEffect(nullptr, nullptr, &p);  // refused, no crash

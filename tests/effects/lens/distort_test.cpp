@@ -42,9 +42,7 @@ void expectSeparable(const int (&map)[16], double amplitude) {
         }
 }
 
-TEST(Distort, CellsStepBetweenTheDisplacedGridPoints) {
-    expectSeparable(kMapAmplitude100, 100);
-}
+TEST(Distort, CellsStepBetweenTheDisplacedGridPoints) { expectSeparable(kMapAmplitude100, 100); }
 
 TEST(Distort, SamplesPastARowEndWrapAndPastTheFrameKeepTheSource) {
     expectSeparable(kMapAmplitude300, 300);
@@ -59,8 +57,7 @@ TEST(Distort, AmplitudeZeroCopiesTheWholeFrame) {
     // 21 % 8 rows pass through as well rather than keeping the destination's old bytes.
     for (double frequency : {0.0, 100.0, 200.0}) {
         const auto src = codedFrame(37, 21);
-        EXPECT_EQ(renderOnce<CDistort>(37, 21, src, block(20, {0, frequency})), src)
-            << frequency;
+        EXPECT_EQ(renderOnce<CDistort>(37, 21, src, block(20, {0, frequency})), src) << frequency;
     }
 }
 

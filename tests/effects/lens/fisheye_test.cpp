@@ -32,13 +32,12 @@ TEST(FishEye, PullsPixelsInsideTheDiscTowardTheCentre) {
     const auto src = codedFrame(w, h);
     const auto dst = renderOnce<CFishEye>(w, h, src, block(68, {50, 50, 10}));
     const Mapping cases[] = {
-        {50, 50, 50, 50},  // the centre shows itself
-        {54, 50, 51, 50},  // distance 4, ratio 0.4: 50 + 1.6
-        {46, 50, 48, 50},  // 50 - 1.6 truncates toward the centre
-        {50, 54, 50, 51},
-        {57, 54, 55, 53},  // distance sqrt(65) truncated to 8: ratio 0.8
-        {60, 50, 60, 50},  // on the rim: ratio exactly 1
-        {0, 0, 0, 0},      // outside the disc: passes through
+        {50, 50, 50, 50},                    // the centre shows itself
+        {54, 50, 51, 50},                    // distance 4, ratio 0.4: 50 + 1.6
+        {46, 50, 48, 50},                    // 50 - 1.6 truncates toward the centre
+        {50, 54, 50, 51}, {57, 54, 55, 53},  // distance sqrt(65) truncated to 8: ratio 0.8
+        {60, 50, 60, 50},                    // on the rim: ratio exactly 1
+        {0, 0, 0, 0},                        // outside the disc: passes through
         {60, 60, 60, 60},
     };
     for (const Mapping& m : cases)
@@ -49,11 +48,11 @@ TEST(FishEye, MatchesAPlainPerPixelEvaluation) {
     // The formula pixel by pixel, with no skipping of rows or row ends outside the disc.
     const int w = 120, h = 101;
     const auto src = codedFrame(w, h);
-    const int settings[][3] = {{50, 50, 10}, {0, 0, 100}, {100, 100, 37},
+    const int settings[][3] = {{50, 50, 10}, {0, 0, 100},   {100, 100, 37},
                                {33, 71, 1},  {100, 0, 100}, {50, 50, 100}};
     for (const auto& s : settings) {
-        const auto dst = renderOnce<CFishEye>(w, h, src, block(68, {double(s[0]), double(s[1]),
-                                                                    double(s[2])}));
+        const auto dst =
+            renderOnce<CFishEye>(w, h, src, block(68, {double(s[0]), double(s[1]), double(s[2])}));
         const int cx = static_cast<int>(w * s[0] / 100.0), cy = static_cast<int>(h * s[1] / 100.0);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -112,8 +111,8 @@ TEST(FishEye, WildSettingsOnlyReadPixelsOfTheFrame) {
     const double inf = std::numeric_limits<double>::infinity();
     // A centre beyond the frame (X above 100 on a wide frame), negative radii and non-finite
     // values send the literal positions anywhere; each must still be a pixel of the frame.
-    const double settings[][3] = {{150, 50, 100}, {200, 200, 60}, {50, 50, -5},
-                                  {150, 0, -1},   {nan, nan, nan}, {inf, -inf, inf},
+    const double settings[][3] = {{150, 50, 100}, {200, 200, 60},   {50, 50, -5},
+                                  {150, 0, -1},   {nan, nan, nan},  {inf, -inf, inf},
                                   {0, 100, 1e12}, {100, 100, -1e12}};
     const int sizes[][2] = {{200, 3}, {3, 200}, {150, 120}, {1, 1}, {1, 3}, {3, 1}};
     for (const auto& s : settings) {
@@ -137,11 +136,10 @@ TEST(FishEye, NegativeRadiusKeepsTheCentreAndClampsToTheFrame) {
     const auto src = codedFrame(w, h);
     const auto dst = renderOnce<CFishEye>(w, h, src, block(68, {50, 50, -5}));
     const Mapping cases[] = {
-        {50, 50, 50, 50},
-        {52, 50, 49, 50},   // distance 2, ratio -0.4: 50 - 0.8
-        {60, 50, 30, 50},   // distance 10, ratio -2: 50 - 20
-        {100, 50, 0, 50},   // 50 - 500, held at column 0
-        {0, 50, 100, 50},   // 50 + 500, held at column 100
+        {50, 50, 50, 50}, {52, 50, 49, 50},  // distance 2, ratio -0.4: 50 - 0.8
+        {60, 50, 30, 50},                    // distance 10, ratio -2: 50 - 20
+        {100, 50, 0, 50},                    // 50 - 500, held at column 0
+        {0, 50, 100, 50},                    // 50 + 500, held at column 100
         {50, 100, 50, 0},
     };
     for (const Mapping& m : cases)
@@ -228,8 +226,8 @@ TEST(DoubleFisheye, LowFramesReadNothingOutsideTheirRows) {
 TEST(DoubleFisheye, StoresTheSizeLimitedToAHundred) {
     CDoubleFisheye fx(16, 8);
     auto src = codedFrame(16, 8), dst = src;
-    const double values[][2] = {{37.9, 37}, {250, 100}, {-3, 0},
-                                {std::numeric_limits<double>::quiet_NaN(), 0}};
+    const double values[][2] = {
+        {37.9, 37}, {250, 100}, {-3, 0}, {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const auto& v : values) {
         _tagEffectParams p = block(70, {v[0]});
         fx.DoEffect(src.data(), dst.data(), &p);

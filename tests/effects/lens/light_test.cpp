@@ -38,15 +38,16 @@ TEST(Flash, BrightensTheCentreAndDarkensTowardTheRim) {
     const auto src = flatFrame(w, h, colour);
     const auto dst = renderOnce<CFlash>(w, h, src, block(9, {50, 50, 20}));
     auto shifted = [](int a) {
-        auto c = [a](int v) { return static_cast<uint32_t>(v + a < 0 ? 0 : (v + a > 255 ? 255 : v + a)); };
+        auto c = [a](int v) {
+            return static_cast<uint32_t>(v + a < 0 ? 0 : (v + a > 255 ? 255 : v + a));
+        };
         return c(250) | c(120) << 8 | c(10) << 16 | 77u << 24;
     };
     // Centre: t = 1, +255 (white, alpha kept).
     EXPECT_EQ(pixel(dst, w, 15, 20), 0x4DFFFFFFu);
     // Distance 5 (in all four directions and at (18, 24)): t = 0.5, -127.5 truncated.
-    for (const auto& xy : {std::make_pair(20, 20), std::make_pair(10, 20),
-                           std::make_pair(15, 15), std::make_pair(15, 25),
-                           std::make_pair(18, 24)})
+    for (const auto& xy : {std::make_pair(20, 20), std::make_pair(10, 20), std::make_pair(15, 15),
+                           std::make_pair(15, 25), std::make_pair(18, 24)})
         EXPECT_EQ(pixel(dst, w, xy.first, xy.second), shifted(-127))
             << xy.first << "," << xy.second;
     // Distance 9, just inside: t = 0.1, 5.1 - 255 truncated to -249.
@@ -116,7 +117,7 @@ std::vector<unsigned char> renderOn(morvane::VectorPath path, int w, int h,
 // frame, a negative radius (shifts beyond 255) and one larger than the frame.
 TEST(Flash, VectorPathsMatchThePlainPath) {
     const int sizes[][2] = {{1, 1}, {3, 2}, {7, 5}, {17, 9}, {33, 4}, {67, 37}, {1, 17}, {9001, 2}};
-    const double settings[][3] = {{50, 50, 80}, {0, 0, 100}, {13, 71, 30}, {-40, 120, 60},
+    const double settings[][3] = {{50, 50, 80},  {0, 0, 100},   {13, 71, 30}, {-40, 120, 60},
                                   {50, 50, -20}, {100, 0, 1e6}, {1e9, 50, 80}};
     for (const auto& size : sizes) {
         const int w = size[0], h = size[1];
@@ -148,8 +149,8 @@ TEST(Flash, ReportsThePresetsWhateverTheFrames) {
 }
 
 TEST(LensCorrection, ZeroTermsCopyTheFrame) {
-    for (const auto& size : {std::make_pair(20, 10), std::make_pair(17, 9),
-                             std::make_pair(1, 1), std::make_pair(1, 3), std::make_pair(3, 1)}) {
+    for (const auto& size : {std::make_pair(20, 10), std::make_pair(17, 9), std::make_pair(1, 1),
+                             std::make_pair(1, 3), std::make_pair(3, 1)}) {
         const int w = size.first, h = size.second;
         const auto src = codedFrame(w, h);
         EXPECT_EQ(renderOnce<CLensCorrection>(w, h, src, block(19, {50, 50, 0, 0})), src)
@@ -211,9 +212,9 @@ TEST(LensCorrection, ExtremeValuesGiveFramePixelsOrBlack) {
 // the frame as the pixels before it left it.
 TEST(LensCorrection, KeptMapFollowsEveryChangeOfSettings) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double settings[][4] = {{50, 50, 50, 50},  {50, 50, 50, 50}, {40, 50, 50, 50},
-                                  {40, 65, 50, 50},  {40, 65, -30, 50}, {40, 65, -30, 80},
-                                  {40, 65, -30, -0.0}, {40, 65, -30, 0}, {nan, 65, -30, 0},
+    const double settings[][4] = {{50, 50, 50, 50},    {50, 50, 50, 50},  {40, 50, 50, 50},
+                                  {40, 65, 50, 50},    {40, 65, -30, 50}, {40, 65, -30, 80},
+                                  {40, 65, -30, -0.0}, {40, 65, -30, 0},  {nan, 65, -30, 0},
                                   {50, 50, 50, 50}};
     for (const auto& size : {std::make_pair(33, 17), std::make_pair(640, 3)}) {
         const int w = size.first, h = size.second;

@@ -39,16 +39,19 @@ std::unique_ptr<CBaseFilterProc> make() {
 
 TEST(LensParams, FreshObjectsDescribeTheirParameters) {
     const Described effects[] = {
-        {"Fisheye", make<morvane::CFishEye>,
+        {"Fisheye",
+         make<morvane::CFishEye>,
          {{L"X", 0, 50, 100}, {L"Y", 0, 50, 100}, {L"Radius", 1, 100, 100}}},
         {"DoubleFisheye", make<morvane::CDoubleFisheye>, {{L"Size", 1, 50, 100}}},
-        {"Distort", make<morvane::CDistort>,
+        {"Distort",
+         make<morvane::CDistort>,
          {{L"Amplitude", 0, 100, 300}, {L"Frequency", 0, 100, 200}}},
-        {"Flash", make<morvane::CFlash>,
+        {"Flash",
+         make<morvane::CFlash>,
          {{L"X", 0, 50, 100}, {L"Y", 0, 50, 100}, {L"Radius", 0, 80, 100}}},
-        {"LenCorrection", make<morvane::CLensCorrection>,
-         {{L"X", 0, 50, 100}, {L"Y", 0, 50, 100}, {L"Center", 0, 50, 100},
-          {L"Edges", 0, 50, 100}}},
+        {"LenCorrection",
+         make<morvane::CLensCorrection>,
+         {{L"X", 0, 50, 100}, {L"Y", 0, 50, 100}, {L"Center", 0, 50, 100}, {L"Edges", 0, 50, 100}}},
     };
     for (const Described& e : effects) {
         const auto fx = e.make();
@@ -77,10 +80,12 @@ TEST(LensParams, FreshObjectsDescribeTheirParameters) {
 
 TEST(LensParams, TinyFramesGiveFramePixelsOrKnownColours) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const _tagEffectParams blocks[] = {
-        block(0, {50, 50, 80, 50}),   block(0, {0, 0, 1, 0}),     block(0, {100, 100, 100, 100}),
-        block(0, {nan, nan, nan, nan}), block(0, {1e300, -1e300, 1e300, -1e300}),
-        block(0, {-50, 300, -7, 300})};
+    const _tagEffectParams blocks[] = {block(0, {50, 50, 80, 50}),
+                                       block(0, {0, 0, 1, 0}),
+                                       block(0, {100, 100, 100, 100}),
+                                       block(0, {nan, nan, nan, nan}),
+                                       block(0, {1e300, -1e300, 1e300, -1e300}),
+                                       block(0, {-50, 300, -7, 300})};
     const int sizes[][2] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}};
     using Maker = std::unique_ptr<CBaseFilterProc> (*)(int, int);
     const Maker makers[] = {

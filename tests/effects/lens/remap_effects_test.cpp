@@ -17,10 +17,10 @@
 
 namespace {
 
-using morvane::CDefishFilter;
-using morvane::COrnerFilter;
 using effecttest::pixel;
 using effecttest::randomFrame;
+using morvane::CDefishFilter;
+using morvane::COrnerFilter;
 
 template <class Effect>
 std::vector<unsigned char> render(int w, int h, const std::vector<unsigned char>& src,
@@ -66,7 +66,7 @@ TEST(CornerPin, PresetShowsAMirroredTriangleOnOpaqueBlack) {
                     continue;  // a rounding tie: too close to call
                 }
                 const uint32_t want = pixel(src, w, static_cast<int>(std::lround(sx)),
-                                              static_cast<int>(std::lround(sy)));
+                                            static_cast<int>(std::lround(sy)));
                 EXPECT_EQ(got, want) << i << ", " << j << " u " << u << " v " << v;
                 ++checked;
             }
@@ -362,7 +362,8 @@ TEST(Defish, SharedRadiiGiveTheMapOfThePixelLoop) {
                     p.map = alone.data();
                     make_map(p);
                     morvane::zeroedAllocationFailuresForTests() = 0;
-                    ASSERT_EQ(std::memcmp(shared.data(), alone.data(), shared.size() * sizeof(float)), 0)
+                    ASSERT_EQ(
+                        std::memcmp(shared.data(), alone.data(), shared.size() * sizeof(float)), 0)
                         << w << "x" << h << " direction " << direction << " type " << type
                         << " scaling " << scaling;
                 }

@@ -64,15 +64,27 @@ TEST(ColorMatrix, BuildersPlaceTheirTermsAndApplyInCallOrder) {
         {"y rotation", [](Mat m) { yrotatemat(m, 0.6f, 0.8f); }, {1, 0, 0}, {c, 0, -s}},
         {"z rotation", [](Mat m) { zrotatemat(m, 0.6f, 0.8f); }, {1, 0, 0}, {c, s, 0}},
         {"z shear", [](Mat m) { zshearmat(m, 2, 3); }, {1, 1, 1}, {1, 1, 6}},
-        {"offset then scale", [](Mat m) { offsetmat(m, 1, 2, 3); cscalemat(m, 2, 2, 2); },
-         {1, 1, 1}, {4, 6, 8}},
-        {"scale then offset", [](Mat m) { cscalemat(m, 2, 2, 2); offsetmat(m, 1, 2, 3); },
-         {1, 1, 1}, {3, 4, 5}},
+        {"offset then scale",
+         [](Mat m) {
+             offsetmat(m, 1, 2, 3);
+             cscalemat(m, 2, 2, 2);
+         },
+         {1, 1, 1},
+         {4, 6, 8}},
+        {"scale then offset",
+         [](Mat m) {
+             cscalemat(m, 2, 2, 2);
+             offsetmat(m, 1, 2, 3);
+         },
+         {1, 1, 1},
+         {3, 4, 5}},
         {"luminance", [](Mat m) { lummat(m); }, {1, 1, 1}, {1, 1, 1}},
         {"luminance of x", [](Mat m) { lummat(m); }, {1, 0, 0}, {0.3086f, 0.3086f, 0.3086f}},
         {"saturation 1", [](Mat m) { saturatemat(m, 1); }, {10, 20, 30}, {10, 20, 30}},
         {"saturation 0", [](Mat m) { saturatemat(m, 0); }, {0, 1, 0}, {0.6094f, 0.6094f, 0.6094f}},
-        {"saturation 2", [](Mat m) { saturatemat(m, 2); }, {1, 0, 0},
+        {"saturation 2",
+         [](Mat m) { saturatemat(m, 2); },
+         {1, 0, 0},
          {2 - 0.3086f, -0.3086f, -0.3086f}},
     };
     for (const Case& k : cases) {
@@ -126,10 +138,8 @@ TEST(ColorMatrix, PixelTransformTruncatesLimitsAndKeepsAlpha) {
         {"halves truncate", [](Mat m) { cscalemat(m, 0.5f, 0.5f, 0.5f); }, 0x11FF0301u,
          0x117F0100u},
         {"above 255 limits", [](Mat m) { cscalemat(m, 3, 1, 1); }, 0x00000090u, 0x000000FFu},
-        {"below 0 limits", [](Mat m) { offsetmat(m, -300, -0.5f, 400); }, 0xFF102030u,
-         0xFFFF1F00u},
-        {"not a number gives 0", [](Mat m) { cscalemat(m, NAN, 1, 1); }, 0x01020304u,
-         0x01020300u},
+        {"below 0 limits", [](Mat m) { offsetmat(m, -300, -0.5f, 400); }, 0xFF102030u, 0xFFFF1F00u},
+        {"not a number gives 0", [](Mat m) { cscalemat(m, NAN, 1, 1); }, 0x01020304u, 0x01020300u},
         {"byte order", [](Mat m) { offsetmat(m, 1, 2, 3); }, 0x00000000u, 0x00030201u},
     };
     for (const Case& k : cases) {
@@ -164,7 +174,10 @@ TEST(ColorMatrix, VectorPixelLoopEqualsTheScalarOne) {
         {"hue 198", [](Mat m) { huerotatemat(m, 198); }},
         {"hue 356", [](Mat m) { huerotatemat(m, 356); }},
         {"saturation 3 and offset",
-         [](Mat m) { saturatemat(m, 3); offsetmat(m, -20.5f, 7.25f, 300); }},
+         [](Mat m) {
+             saturatemat(m, 3);
+             offsetmat(m, -20.5f, 7.25f, 300);
+         }},
         {"huge and tiny", [](Mat m) { cscalemat(m, 1e30f, -1e30f, 1e-30f); }},
         {"not a number", [](Mat m) { offsetmat(m, NAN, 1, INFINITY); }},
     };

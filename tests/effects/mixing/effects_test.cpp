@@ -39,14 +39,14 @@ Pixel one(const Pixel& p, _tagEffectParams params) {
 }
 
 std::string show(const Pixel& p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " +
-           std::to_string(p[2]) + ", " + std::to_string(p[3]) + ")";
+    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) +
+           ", " + std::to_string(p[3]) + ")";
 }
 
 // ---- HueShift ----
 
 TEST(HueShift, AngleOfEachValue) {
-    const int cases[][2] = {{0, 180},  {25, 90},  {50, 0},    {51, 356}, {75, 270},
+    const int cases[][2] = {{0, 180},  {25, 90},   {50, 0},  {51, 356}, {75, 270},
                             {95, 198}, {100, 180}, {101, 0}, {-1, 0},   {2147483647, 0}};
     for (const auto& c : cases) EXPECT_EQ(CHueShift::angleForValue(c[0]), c[1]) << c[0];
 }
@@ -193,11 +193,10 @@ TEST(Tint, LuminanceRampWeightsByteZeroAsRed) {
     struct Case {
         Pixel in, out;
     } cases[] = {
-        {{255, 0, 0, 1}, {76, 76, 76, 1}},   // 0.299 * 255
+        {{255, 0, 0, 1}, {76, 76, 76, 1}},     // 0.299 * 255
         {{0, 255, 0, 2}, {149, 149, 149, 2}},  // 0.587 * 255
-        {{0, 0, 255, 3}, {29, 29, 29, 3}},   // 0.114 * 255
-        {{255, 255, 255, 4}, {255, 255, 255, 4}},
-        {{0, 0, 0, 5}, {0, 0, 0, 5}},
+        {{0, 0, 255, 3}, {29, 29, 29, 3}},     // 0.114 * 255
+        {{255, 255, 255, 4}, {255, 255, 255, 4}}, {{0, 0, 0, 5}, {0, 0, 0, 5}},
     };
     for (const Case& c : cases) EXPECT_EQ(one<CTint>(c.in, ramp), c.out) << show(c.in);
     // Half way between the source and a black-to-red ramp on a white pixel: red (byte 2)
@@ -246,24 +245,42 @@ TEST(GreyAndFixedLooks, WorkedPixels) {
         Pixel (*run)(const Pixel&);
         Pixel in, out;
     } cases[] = {
-        {"luminance red in byte 0", [](const Pixel& p) { return one<CLuminance>(p, block(54)); },
-         {255, 0, 0, 3}, {76, 76, 76, 3}},
-        {"luminance byte 2", [](const Pixel& p) { return one<CLuminance>(p, block(54)); },
-         {0, 0, 255, 3}, {28, 28, 28, 3}},
-        {"luminance white", [](const Pixel& p) { return one<CLuminance>(p, block(54)); },
-         {255, 255, 255, 0}, {255, 255, 255, 0}},
-        {"mean", [](const Pixel& p) { return one<CBWFilter>(p, block(46)); },
-         {255, 255, 254, 9}, {254, 254, 254, 9}},
-        {"mean white", [](const Pixel& p) { return one<CBWFilter>(p, block(46)); },
-         {255, 255, 255, 9}, {255, 255, 255, 9}},
-        {"invert", [](const Pixel& p) { return one<CInvert>(p, block(71)); },
-         {0, 100, 255, 77}, {255, 155, 0, 77}},
-        {"cool 127", [](const Pixel& p) { return one<CCoolBlue>(p, block(363)); },
-         {127, 171, 9, 0}, {254, 255, 9, 255}},
-        {"cool 128", [](const Pixel& p) { return one<CCoolBlue>(p, block(363)); },
-         {128, 100, 200, 10}, {255, 150, 200, 255}},
-        {"cool 101", [](const Pixel& p) { return one<CCoolBlue>(p, block(363)); },
-         {0, 101, 0, 255}, {0, 151, 0, 255}},
+        {"luminance red in byte 0",
+         [](const Pixel& p) { return one<CLuminance>(p, block(54)); },
+         {255, 0, 0, 3},
+         {76, 76, 76, 3}},
+        {"luminance byte 2",
+         [](const Pixel& p) { return one<CLuminance>(p, block(54)); },
+         {0, 0, 255, 3},
+         {28, 28, 28, 3}},
+        {"luminance white",
+         [](const Pixel& p) { return one<CLuminance>(p, block(54)); },
+         {255, 255, 255, 0},
+         {255, 255, 255, 0}},
+        {"mean",
+         [](const Pixel& p) { return one<CBWFilter>(p, block(46)); },
+         {255, 255, 254, 9},
+         {254, 254, 254, 9}},
+        {"mean white",
+         [](const Pixel& p) { return one<CBWFilter>(p, block(46)); },
+         {255, 255, 255, 9},
+         {255, 255, 255, 9}},
+        {"invert",
+         [](const Pixel& p) { return one<CInvert>(p, block(71)); },
+         {0, 100, 255, 77},
+         {255, 155, 0, 77}},
+        {"cool 127",
+         [](const Pixel& p) { return one<CCoolBlue>(p, block(363)); },
+         {127, 171, 9, 0},
+         {254, 255, 9, 255}},
+        {"cool 128",
+         [](const Pixel& p) { return one<CCoolBlue>(p, block(363)); },
+         {128, 100, 200, 10},
+         {255, 150, 200, 255}},
+        {"cool 101",
+         [](const Pixel& p) { return one<CCoolBlue>(p, block(363)); },
+         {0, 101, 0, 255},
+         {0, 151, 0, 255}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.run(c.in), c.out) << c.what;
 }
@@ -283,8 +300,8 @@ TEST(GreyAndFixedLooks, FramesAgainstTheirFormulas) {
         const uint8_t gm = uint8_t((s[0] + s[1] + s[2]) / 3);
         EXPECT_EQ(pixelAt(l, i), (Pixel{gl, gl, gl, s[3]}));
         EXPECT_EQ(pixelAt(m, i), (Pixel{gm, gm, gm, s[3]}));
-        EXPECT_EQ(pixelAt(n, i), (Pixel{uint8_t(255 - s[0]), uint8_t(255 - s[1]),
-                                        uint8_t(255 - s[2]), s[3]}));
+        EXPECT_EQ(pixelAt(n, i),
+                  (Pixel{uint8_t(255 - s[0]), uint8_t(255 - s[1]), uint8_t(255 - s[2]), s[3]}));
         EXPECT_EQ(pixelAt(c, i), (Pixel{uint8_t(std::min(2 * s[0], 255)),
                                         uint8_t(std::min(int(s[1] * 1.5), 255)), s[2], 255}));
     }
@@ -313,8 +330,8 @@ TEST(Primaries, ThresholdEqualsTheIntegerQuotientForEveryFactorAndSum) {
         const CPrimaries::Threshold t(f);
         const unsigned n = static_cast<unsigned>(f) + 2;
         for (unsigned sum = 0; sum <= 765; ++sum) {
-            const unsigned expect = n < 33 ? ((sum + (n - 2) * (n - 2) * 127) / (n * n)) & 0xFF
-                                           : 127u;
+            const unsigned expect =
+                n < 33 ? ((sum + (n - 2) * (n - 2) * 127) / (n * n)) & 0xFF : 127u;
             ASSERT_EQ(t(sum), expect) << "factor " << f << " sum " << sum;
         }
     }
@@ -357,9 +374,9 @@ TEST(ExtractsRGB, FlagTable) {
         {1, 1, 1, {30, 20, 10, 0}},   // bytes 0 and 2 swap, alpha cleared
         {1, 0, 0, {0, 0, 10, 0}},     // R carries byte 0 into byte 2
         {0, 1, 0, {0, 20, 0, 0}},
-        {0, 0, 1, {30, 0, 0, 0}},     // B carries byte 2 into byte 0
+        {0, 0, 1, {30, 0, 0, 0}},            // B carries byte 2 into byte 0
         {0.5, 0.9, -0.9, {10, 20, 30, 40}},  // truncated to 0
-        {-1, 0, 2, {30, 0, 10, 0}},   // any non-zero value is on
+        {-1, 0, 2, {30, 0, 10, 0}},          // any non-zero value is on
         {kNaN, kNaN, kNaN, {10, 20, 30, 40}},
     };
     for (const Case& c : cases)
@@ -374,8 +391,7 @@ TEST(ExtractsRGB, FlagTable) {
 uint8_t distanceGrey(double r, double g, double b, const Pixel& p) {
     const float d0 = static_cast<float>(r) - p[0], d1 = static_cast<float>(g) - p[1],
                 d2 = static_cast<float>(b) - p[2];
-    const double v = std::rint(std::sqrt(double(d2 * d2 + d1 * d1 + d0 * d0)) *
-                               0.705724361914764);
+    const double v = std::rint(std::sqrt(double(d2 * d2 + d1 * d1 + d0 * d0)) * 0.705724361914764);
     return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
 
@@ -386,13 +402,11 @@ TEST(ColorDistance, WorkedPixels) {
         uint8_t grey;
     } cases[] = {
         {0, 0, 0, {255, 255, 255, 9}, 255},  // 311.7 stays white rather than wrap to 56
-        {44, 21, 89, {44, 21, 89, 9}, 0},
-        {44, 21, 89, {47, 25, 89, 9}, 4},    // distance 5
-        {10, 0, 0, {10, 0, 0, 9}, 0},        // RedScale against byte 0
-        {10, 0, 0, {0, 0, 10, 9}, 10},       // sqrt 200 * 0.7057 = 9.98
-        {300, 0, 0, {0, 0, 0, 9}, 212},      // beyond the byte range: 211.7
-        {300, 0, 0, {255, 0, 0, 9}, 32},
-        {-1e300, 0, 0, {0, 0, 0, 9}, 255},
+        {44, 21, 89, {44, 21, 89, 9}, 0},    {44, 21, 89, {47, 25, 89, 9}, 4},  // distance 5
+        {10, 0, 0, {10, 0, 0, 9}, 0},    // RedScale against byte 0
+        {10, 0, 0, {0, 0, 10, 9}, 10},   // sqrt 200 * 0.7057 = 9.98
+        {300, 0, 0, {0, 0, 0, 9}, 212},  // beyond the byte range: 211.7
+        {300, 0, 0, {255, 0, 0, 9}, 32},     {-1e300, 0, 0, {0, 0, 0, 9}, 255},
         {kNaN, kNaN, kNaN, {3, 4, 0, 9}, 4},  // NaN counts as 0
     };
     for (const Case& c : cases) {
@@ -403,8 +417,12 @@ TEST(ColorDistance, WorkedPixels) {
 
 TEST(ColorDistance, FramesAgainstTheFormula) {
     const Frame src = noiseFrame(17, 9, 13);
-    for (const auto& colour : {std::array<double, 3>{0, 0, 0}, {255, 255, 255},
-                               {44, 21, 89}, {128, 7, 250}, {256, 0, 0}, {-3, 100, 400}}) {
+    for (const auto& colour : {std::array<double, 3>{0, 0, 0},
+                               {255, 255, 255},
+                               {44, 21, 89},
+                               {128, 7, 250},
+                               {256, 0, 0},
+                               {-3, 100, 400}}) {
         CColorDistanceFilter fx(17, 9);
         const Frame dst = render(fx, src, block(47, {colour[0], colour[1], colour[2]}));
         for (size_t i = 0; i < src.size() / 4; ++i) {

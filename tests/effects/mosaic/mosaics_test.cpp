@@ -11,8 +11,7 @@ namespace mosaic {
 namespace {
 
 // The mean of the block [x0, x0 + bw) x [y0, y0 + bh) of f, byte by byte.
-void expectBlockMean(const Frame& src, const Frame& out, int w, int x0, int y0, int bw,
-                     int bh) {
+void expectBlockMean(const Frame& src, const Frame& out, int w, int x0, int y0, int bw, int bh) {
     for (int k = 0; k < 4; ++k) {
         unsigned sum = 0;
         for (int y = y0; y < y0 + bh; ++y)
@@ -20,8 +19,8 @@ void expectBlockMean(const Frame& src, const Frame& out, int w, int x0, int y0, 
         const unsigned mean = sum / static_cast<unsigned>(bw * bh);
         for (int y = y0; y < y0 + bh; ++y)
             for (int x = x0; x < x0 + bw; ++x)
-                ASSERT_EQ(px(out, w, x, y)[k], mean)
-                    << "block at " << x0 << "," << y0 << " pixel " << x << "," << y << " byte " << k;
+                ASSERT_EQ(px(out, w, x, y)[k], mean) << "block at " << x0 << "," << y0 << " pixel "
+                                                     << x << "," << y << " byte " << k;
     }
 }
 

@@ -64,11 +64,11 @@ TEST(VideoWall, SixteenByTwelveLayout) {
     EXPECT_EQ(out, expectedWall(src, w, h));
     // Spot checks of the rules: tiles of 4 x 3 with a thumbnail sampled every 4th column and
     // 4th row, a centre of 8 x 6 sampled at half resolution.
-    EXPECT_EQ(0, std::memcmp(px(out, w, 13, 10), px(src, w, 4, 4), 4));   // tile (1, 1)
-    EXPECT_EQ(0, std::memcmp(px(out, w, 7, 5), px(src, w, 6, 4), 4));     // centre (3, 2)
+    EXPECT_EQ(0, std::memcmp(px(out, w, 13, 10), px(src, w, 4, 4), 4));  // tile (1, 1)
+    EXPECT_EQ(0, std::memcmp(px(out, w, 7, 5), px(src, w, 6, 4), 4));    // centre (3, 2)
     const unsigned char black[4] = {0, 0, 0, 255};
-    EXPECT_EQ(0, std::memcmp(px(out, w, 4, 3), black, 4));    // centre corner
-    EXPECT_EQ(0, std::memcmp(px(out, w, 12, 6), black, 4));   // right tile's first column
+    EXPECT_EQ(0, std::memcmp(px(out, w, 4, 3), black, 4));   // centre corner
+    EXPECT_EQ(0, std::memcmp(px(out, w, 12, 6), black, 4));  // right tile's first column
     // The second frame reuses the thumbnail buffer and follows the new source.
     const Frame src2 = noiseFrame(w, h, 9);
     EXPECT_EQ(render(fx, src2, block(14, {})), expectedWall(src2, w, h));

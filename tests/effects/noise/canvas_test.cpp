@@ -21,7 +21,8 @@ Frame modelCanvas(const Frame& src, int w, int h, long long range, uint32_t seed
         for (int x = 0; x < w; ++x) {
             long long from = x + nextRandom() % range - range / 2;
             from = std::max(0LL, std::min<long long>(w - 1, from));
-            for (int k = 0; k < 4; ++k) out[at(w, x, y) + k] = src[at(w, static_cast<int>(from), y) + k];
+            for (int k = 0; k < 4; ++k)
+                out[at(w, x, y) + k] = src[at(w, static_cast<int>(from), y) + k];
         }
     }
     return out;
@@ -35,9 +36,9 @@ TEST_F(Canvas, PinnedSeedFramesFollowTheModel) {
         double value;
         long long range;
     };
-    const Case cases[] = {{{7, 5}, 10, 10},   {{17, 9}, 7.9, 7}, {{40, 3}, 100, 100},
-                          {{1, 3}, 10, 10},   {{3, 1}, 10, 10},  {{9, 2}, 2, 2},
-                          {{9, 2}, 1e12, 2147483647LL}};
+    const Case cases[] = {
+        {{7, 5}, 10, 10}, {{17, 9}, 7.9, 7}, {{40, 3}, 100, 100},         {{1, 3}, 10, 10},
+        {{3, 1}, 10, 10}, {{9, 2}, 2, 2},    {{9, 2}, 1e12, 2147483647LL}};
     for (const Case& c : cases) {
         const int w = c.size.w, h = c.size.h;
         CCanvas fx(w, h);

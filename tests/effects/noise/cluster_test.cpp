@@ -43,8 +43,8 @@ Frame modelCluster(const Frame& src, int w, int h, double num, double percent) {
                 const double d0 = p[0] - c.c[0], d1 = p[1] - c.c[1], d2 = p[2] - c.c[2];
                 const float colour =
                     std::sqrt(static_cast<float>(d0 * d0 + d1 * d1 + d2 * d2)) / 441.67294f;
-                const float d = std::sqrt(dist * (spatial * spatial) +
-                                          (1.0f - dist) * (colour * colour));
+                const float d =
+                    std::sqrt(dist * (spatial * spatial) + (1.0f - dist) * (colour * colour));
                 if (k == 0 || d < best) {
                     best = d;
                     winner = k;
@@ -86,16 +86,35 @@ TEST_P(Cluster, SeededFramesFollowTheModel) {
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {{7, 5}, 20, 10},   {{17, 9}, 40, 100}, {{33, 3}, 1, 0},   {{13, 11}, 20.5, 50},
-        {{9, 9}, 41, 10},   {{6, 14}, 100, 30}, {{5, 5}, inf, 10}, {{1, 1}, 20, 10},
-        {{1, 3}, 3, 90},    {{3, 1}, 3, 90},    {{10, 4}, 7, 250}, {{10, 4}, 7, -50},
-        {{45, 6}, 20, 10},  {{64, 5}, 40, 35}, {{80, 12}, 40, 10}, {{80, 12}, 40, 90},
-        {{80, 12}, 40, 100}, {{80, 12}, 40, 0},
+        {{7, 5}, 20, 10},
+        {{17, 9}, 40, 100},
+        {{33, 3}, 1, 0},
+        {{13, 11}, 20.5, 50},
+        {{9, 9}, 41, 10},
+        {{6, 14}, 100, 30},
+        {{5, 5}, inf, 10},
+        {{1, 1}, 20, 10},
+        {{1, 3}, 3, 90},
+        {{3, 1}, 3, 90},
+        {{10, 4}, 7, 250},
+        {{10, 4}, 7, -50},
+        {{45, 6}, 20, 10},
+        {{64, 5}, 40, 35},
+        {{80, 12}, 40, 10},
+        {{80, 12}, 40, 90},
+        {{80, 12}, 40, 100},
+        {{80, 12}, 40, 0},
         // Frames where many pixels lie about as near to two centres (the one-colour frame
         // most of all), at the edges of the range the integer ranking covers.
-        {{160, 90}, 40, 10}, {{131, 47}, 20, 0}, {{97, 61}, 40, 98}, {{97, 61}, 40, 98.5},
-        {{250, 4}, 7, 55},   {{33, 70}, 40, 0.5},
-        {{62, 61}, 40, 10},  {{51, 66}, 40, 90}, {{56, 60}, 40, 0.5},
+        {{160, 90}, 40, 10},
+        {{131, 47}, 20, 0},
+        {{97, 61}, 40, 98},
+        {{97, 61}, 40, 98.5},
+        {{250, 4}, 7, 55},
+        {{33, 70}, 40, 0.5},
+        {{62, 61}, 40, 10},
+        {{51, 66}, 40, 90},
+        {{56, 60}, 40, 0.5},
     };
     for (const Case& c : cases) {
         const int w = c.size.w, h = c.size.h;
@@ -105,8 +124,9 @@ TEST_P(Cluster, SeededFramesFollowTheModel) {
         for (int f = 0; f < 4; ++f) {
             // Noise, smooth frames where neighbouring pixels lose to the same centres, and
             // one colour, where only the positions tell the centres apart.
-            srcs.push_back(f == 0 ? noiseFrame(w, h, 20)
-                                  : (f < 3 ? smoothFrame(w, h, f) : flatFrame(w, h, {90, 200, 17, 5})));
+            srcs.push_back(
+                f == 0 ? noiseFrame(w, h, 20)
+                       : (f < 3 ? smoothFrame(w, h, f) : flatFrame(w, h, {90, 200, 17, 5})));
             got.push_back(render(fx, srcs.back(), block(22, {c.num, c.dist})));
         }
         seedRandom(9);
@@ -141,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(FrameLoops, Cluster,
                          [](const ::testing::TestParamInfo<VectorPath>& i) {
                              return i.param == VectorPath::Plain  ? "Plain"
                                     : i.param == VectorPath::Sse2 ? "Sse2"
-                                                                   : "Avx2";
+                                                                  : "Avx2";
                          });
 
 using ClusterCentres = FreshState;
@@ -170,8 +190,11 @@ TEST_F(ClusterCentres, CountIsTheCeilingWithinOneToForty) {
     const struct {
         double num;
         int count;
-    } cases[] = {{20, 20}, {20.5, 21}, {0.1, 1}, {0, 1}, {-1, 1}, {39.01, 40}, {40, 40},
-                 {40.5, 40}, {1e300, 40}, {std::numeric_limits<double>::infinity(), 40}};
+    } cases[] = {{20, 20},    {20.5, 21},
+                 {0.1, 1},    {0, 1},
+                 {-1, 1},     {39.01, 40},
+                 {40, 40},    {40.5, 40},
+                 {1e300, 40}, {std::numeric_limits<double>::infinity(), 40}};
     for (const auto& c : cases) EXPECT_EQ(CCluster::centreCount(c.num), c.count) << c.num;
 
     // On a large frame 20.5 uses at most 21 colours, none above 254.

@@ -34,8 +34,8 @@ struct LatticeModel {
         if (reset || cells.empty()) build(g);
         for (int y = 1; y < h - 1; ++y) {
             for (int x = 1; x < w - 1; ++x) {
-                const int s = cell(x, y) * (cell(x - 1, y) + cell(x + 1, y) + cell(x, y - 1) +
-                                            cell(x, y + 1));
+                const int s = cell(x, y) *
+                              (cell(x - 1, y) + cell(x + 1, y) + cell(x, y - 1) + cell(x, y + 1));
                 // With no temperature only a balanced neighbourhood may flip at random.
                 if (s < 0) {
                     cell(x, y) = -cell(x, y);
@@ -49,8 +49,10 @@ struct LatticeModel {
         for (size_t i = 0; i < cells.size(); ++i) {
             if (cells[i] > 0) continue;
             for (int k = 0; k < 4; ++k) {
-                if (fillBlack) out[4 * i + k] = 0;
-                else if (k < 3) out[4 * i + k] = 255 - out[4 * i + k];
+                if (fillBlack)
+                    out[4 * i + k] = 0;
+                else if (k < 3)
+                    out[4 * i + k] = 255 - out[4 * i + k];
             }
         }
         return out;
@@ -67,9 +69,11 @@ TEST_F(IsingFilter, FramesFollowTheModelAcrossObjects) {
     for (int f = 0; f < 6; ++f) {
         const bool fillBlack = f % 3 == 2;
         const Frame sa = noiseFrame(9, 7, f), sb = noiseFrame(12, 5, 100 + f);
-        EXPECT_EQ(render(a, sa, block(52, {fillBlack ? 1.0 : 0.0})), ma.frame(g, sa, fillBlack, false))
+        EXPECT_EQ(render(a, sa, block(52, {fillBlack ? 1.0 : 0.0})),
+                  ma.frame(g, sa, fillBlack, false))
             << "frame " << f;
-        EXPECT_EQ(render(b, sb, block(0, {fillBlack ? 1.0 : 0.0})), mb.frame(g, sb, fillBlack, false))
+        EXPECT_EQ(render(b, sb, block(0, {fillBlack ? 1.0 : 0.0})),
+                  mb.frame(g, sb, fillBlack, false))
             << "frame " << f;
         EXPECT_EQ(std::vector<int>(a.lattice(), a.lattice() + 63), ma.cells);
     }
@@ -86,7 +90,8 @@ TEST_F(IsingFilter, OnlyExactlyOneRebuildsTheLattice) {
         for (int f = 0; f < 4; ++f) {
             const Frame src = noiseFrame(w, h, f);
             const bool reset = f > 0 && v == 1.0;
-            EXPECT_EQ(render(fx, src, block(52, {0, f > 0 ? v : 0.0})), m.frame(g, src, false, reset))
+            EXPECT_EQ(render(fx, src, block(52, {0, f > 0 ? v : 0.0})),
+                      m.frame(g, src, false, reset))
                 << "value " << v << " frame " << f;
         }
     }
@@ -113,7 +118,8 @@ TEST_F(IsingFilter, NoInteriorMeansTheSource) {
         CIsingFilter fx(s.w, s.h);
         for (int f = 0; f < 3; ++f) {
             const Frame src = noiseFrame(s.w, s.h, f);
-            EXPECT_EQ(render(fx, src, block(52, {f % 2 == 1 ? 1.0 : 0.0, 0})), src) << s.w << "x" << s.h;
+            EXPECT_EQ(render(fx, src, block(52, {f % 2 == 1 ? 1.0 : 0.0, 0})), src)
+                << s.w << "x" << s.h;
         }
         for (int i = 0; i < s.w * s.h; ++i) EXPECT_EQ(fx.lattice()[i], 1);
     }

@@ -39,7 +39,7 @@ TEST_F(NoiseFilter, SeededFramesFollowTheDraws) {
         Size size;
         double percent, fill;
     };
-    const Case cases[] = {{{7, 5}, 3, 1},  {{7, 5}, 40, 0}, {{17, 9}, 25, 1},
+    const Case cases[] = {{{7, 5}, 3, 1},    {{7, 5}, 40, 0},  {{17, 9}, 25, 1},
                           {{17, 9}, 100, 0}, {{1, 3}, 100, 1}, {{3, 1}, 60, 7}};
     for (const Case& c : cases) {
         const int w = c.size.w, h = c.size.h;
@@ -53,7 +53,8 @@ TEST_F(NoiseFilter, SeededFramesFollowTheDraws) {
         seedRandom(42);
         for (int f = 0; f < 3; ++f) {
             EXPECT_EQ(got[f], modelNoise(srcs[f], w, h, c.percent, static_cast<int>(c.fill)))
-                << w << "x" << h << " density " << c.percent << " fill " << c.fill << " frame " << f;
+                << w << "x" << h << " density " << c.percent << " fill " << c.fill << " frame "
+                << f;
         }
     }
 }

@@ -59,9 +59,11 @@ using NoiseParams = FreshState;
 
 TEST_F(NoiseParams, FreshObjectsDescribeTheirParameters) {
     CNoiseFilter noise(4, 4);
-    expectDescribed(noise, {{L"NoiseDency", 0, 0, 3, 100}, {L"FillWithColor", 1, 0, 1, 1}}, "noise");
+    expectDescribed(noise, {{L"NoiseDency", 0, 0, 3, 100}, {L"FillWithColor", 1, 0, 1, 1}},
+                    "noise");
     CIsingFilter ising(4, 4);
-    expectDescribed(ising, {{L"FillBlack", 1, 0, 0, 1}}, "ising");  // the reset slot is not described
+    expectDescribed(ising, {{L"FillBlack", 1, 0, 0, 1}},
+                    "ising");  // the reset slot is not described
     CCluster cluster(4, 4);
     expectDescribed(cluster, {{L"Num", 0, 0, 20, 40}, {L"Dist", 0, 0, 10, 100}}, "cluster");
     CCanvas canvas(4, 4);
@@ -72,11 +74,14 @@ TEST_F(NoiseParams, DefaultsFollowTheLastBlockWhereTheyShould) {
     const Frame src = noiseFrame(4, 4, 1);
     CNoiseFilter noise(4, 4);
     render(noise, src, block(51, {50, 0}));
-    expectDescribed(noise, {{L"NoiseDency", 0, 0, 50, 100}, {L"FillWithColor", 1, 0, 0, 1}}, "noise");
+    expectDescribed(noise, {{L"NoiseDency", 0, 0, 50, 100}, {L"FillWithColor", 1, 0, 0, 1}},
+                    "noise");
     render(noise, src, block(51, {500, 1}));  // held to 100 percent
-    expectDescribed(noise, {{L"NoiseDency", 0, 0, 100, 100}, {L"FillWithColor", 1, 0, 1, 1}}, "noise");
+    expectDescribed(noise, {{L"NoiseDency", 0, 0, 100, 100}, {L"FillWithColor", 1, 0, 1, 1}},
+                    "noise");
     render(noise, src, block(22, {7, 0}));  // another id's block is not read
-    expectDescribed(noise, {{L"NoiseDency", 0, 0, 100, 100}, {L"FillWithColor", 1, 0, 1, 1}}, "noise");
+    expectDescribed(noise, {{L"NoiseDency", 0, 0, 100, 100}, {L"FillWithColor", 1, 0, 1, 1}},
+                    "noise");
 
     CIsingFilter ising(4, 4);
     render(ising, src, block(52, {1}));
@@ -99,7 +104,8 @@ TEST_F(NoiseParams, FactoryRowsAndCatalogueRecords) {
     } rows[] = {{11, L"Canvas", 1}, {22, L"Cluster", 2}, {51, L"Noise", 2}, {52, nullptr, 0}};
     for (const auto& r : rows) {
         void* out = nullptr;
-        ASSERT_EQ(createEffect(factoryGroups().data(), factoryGroups().size(), r.id, 5, 3, &out), 0u)
+        ASSERT_EQ(createEffect(factoryGroups().data(), factoryGroups().size(), r.id, 5, 3, &out),
+                  0u)
             << r.id;
         std::unique_ptr<CBaseFilterProc> fx(static_cast<CBaseFilterProc*>(out));
         EXPECT_EQ(fx->width(), 5);
@@ -126,7 +132,8 @@ TEST_F(NoiseParams, TinyFramesStayInBounds) {
         for (int e = 0; e < 4; ++e) {
             for (int f = 0; f < 3; ++f) {
                 const Frame src = noiseFrame(s.w, s.h, f);
-                const Frame out = render(*effects[e], src, block(ids[e], {100, f == 2 ? 1.0 : 0.0}));
+                const Frame out =
+                    render(*effects[e], src, block(ids[e], {100, f == 2 ? 1.0 : 0.0}));
                 // Alpha is the source's (moved with the pixel along a 3x1 canvas row), or
                 // the noise's opaque 255.
                 for (size_t i = 3; i < out.size(); i += 4) {

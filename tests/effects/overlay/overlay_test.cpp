@@ -125,7 +125,8 @@ Bytes expectedOverlay(const Bytes& src, const unsigned char* p, Base base, float
         if (base == Base::Grey) b[0] = b[1] = b[2] = g;
         if (base == Base::Green) b[0] = b[2] = g / 3, b[1] = g;
         const int a = p ? static_cast<int>(static_cast<float>(p[i + 3]) * alphaScale) : 0;
-        for (int c = 0; c < 3; ++c) out[i + c] = static_cast<unsigned char>(over(p ? p[i + c] : 0, a, b[c]));
+        for (int c = 0; c < 3; ++c)
+            out[i + c] = static_cast<unsigned char>(over(p ? p[i + c] : 0, a, b[c]));
         out[i + 3] = 255;
     }
     return out;
@@ -135,7 +136,8 @@ Bytes expectedGrunge(const Bytes& src, const unsigned char* p) {
     Bytes out(src.size());
     for (std::size_t i = 0; i < src.size(); i += 4) {
         const int g = greyOf(&src[i]);
-        for (int c = 0; c < 3; ++c) out[i + c] = static_cast<unsigned char>((50 * p[i + c] + 50 * g) / 100);
+        for (int c = 0; c < 3; ++c)
+            out[i + c] = static_cast<unsigned char>((50 * p[i + c] + 50 * g) / 100);
         out[i + 3] = 255;
     }
     return out;
@@ -167,14 +169,20 @@ const AspectNames kAspectNames[] = {
 const unsigned char* workingPixels(CBaseFilterProc& fx, int id, bool off = false) {
     const morvane::AspectPicture* p = nullptr;
     switch (id) {
-        case 351: p = &dynamic_cast<CSightFilter&>(fx).picture(); break;
-        case 355: p = &dynamic_cast<CNightGlassViewFilter&>(fx).picture(); break;
+        case 351:
+            p = &dynamic_cast<CSightFilter&>(fx).picture();
+            break;
+        case 355:
+            p = &dynamic_cast<CNightGlassViewFilter&>(fx).picture();
+            break;
         case 356: {
             auto& cam = dynamic_cast<CCamRecorderFilter&>(fx);
             p = off ? &cam.offPicture() : &cam.onPicture();
             break;
         }
-        default: p = &dynamic_cast<CAspectMergeFilter&>(fx).picture(); break;
+        default:
+            p = &dynamic_cast<CAspectMergeFilter&>(fx).picture();
+            break;
     }
     return morvane::framePixels(p->workingHandle(), fx.width(), fx.height());
 }
@@ -194,10 +202,12 @@ TEST_F(Overlay, OnlyExactSixteenByNineFramesAreWide) {
         int w, h;
         bool wide;
     };
-    const Case cases[] = {{1920, 1080, true}, {1280, 720, true}, {16, 9, true},  {64, 36, true},
-                          {854, 480, false},  {1440, 1080, false}, {1366, 768, false},
-                          {1080, 1920, false}, {9, 16, false},  {1, 1, false}, {17, 9, false}};
-    for (const Case& c : cases) EXPECT_EQ(morvane::isWideFrame(c.w, c.h), c.wide) << c.w << "x" << c.h;
+    const Case cases[] = {{1920, 1080, true}, {1280, 720, true},   {16, 9, true},
+                          {64, 36, true},     {854, 480, false},   {1440, 1080, false},
+                          {1366, 768, false}, {1080, 1920, false}, {9, 16, false},
+                          {1, 1, false},      {17, 9, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(morvane::isWideFrame(c.w, c.h), c.wide) << c.w << "x" << c.h;
 }
 
 // Each aspect overlay reads the picture of its frame's aspect, only that one, and blends it
@@ -220,8 +230,7 @@ TEST_F(Overlay, UniformPicturesOfEachAspectBlendByTheirFormula) {
     for (const Frame f : {Frame{32, 18, true}, Frame{12, 9, false}, Frame{5, 17, false}}) {
         const Colour c = f.wide ? wideColour : classicColour;
         Bytes picture(static_cast<std::size_t>(f.w) * f.h * 4);
-        for (std::size_t i = 0; i < picture.size(); i += 4)
-            std::memcpy(&picture[i], &c, 4);
+        for (std::size_t i = 0; i < picture.size(); i += 4) std::memcpy(&picture[i], &c, 4);
         const Bytes src = pattern(f.w, f.h);
         for (const AspectNames& n : kAspectNames) {
             SCOPED_TRACE(testing::Message() << n.id << " at " << f.w << "x" << f.h);
@@ -231,10 +240,14 @@ TEST_F(Overlay, UniformPicturesOfEachAspectBlendByTheirFormula) {
                       expectedOverlay(src, picture.data(), baseOf(n.id), alphaScaleOf(n.id)));
             // Only the picture of the frame's aspect was read.
             const morvane::AspectPicture* p = nullptr;
-            if (n.id == 351) p = &as<CSightFilter>(fx)->picture();
-            else if (n.id == 355) p = &as<CNightGlassViewFilter>(fx)->picture();
-            else if (n.id == 356) p = &as<CCamRecorderFilter>(fx)->onPicture();
-            else p = &as<CAspectMergeFilter>(fx)->picture();
+            if (n.id == 351)
+                p = &as<CSightFilter>(fx)->picture();
+            else if (n.id == 355)
+                p = &as<CNightGlassViewFilter>(fx)->picture();
+            else if (n.id == 356)
+                p = &as<CCamRecorderFilter>(fx)->onPicture();
+            else
+                p = &as<CAspectMergeFilter>(fx)->picture();
             EXPECT_EQ(p->wideHandle() != nullptr, f.wide);
             EXPECT_EQ(p->classicHandle() != nullptr, !f.wide);
         }
@@ -429,7 +442,8 @@ TEST_F(Overlay, PicturesLoadFromTheLongestFolderAHostMayName) {
     fs::path root = fs::path(MORVANE_TEST_TMP_DIR) / "long";
     fs::remove_all(root);
     std::string s = root.string();
-    while (s.size() < 1016) s += "/" + std::string(std::min<std::size_t>(200, 1016 - s.size() - 1), 'd');
+    while (s.size() < 1016)
+        s += "/" + std::string(std::min<std::size_t>(200, 1016 - s.size() - 1), 'd');
     ASSERT_EQ(s.size(), 1016u);
     fs::create_directories(fs::path(s) / "Merge");
     writeUniformPng(fs::path(s) / "Merge" / "GrungeRays.png", 3, 3, Colour{0, 0, 0, 255});
@@ -474,8 +488,8 @@ TEST_F(Overlay, FactorySetsUpNamesAndMergeAlpha) {
     CAspectMergeFilter fx(4, 3);
     EXPECT_EQ(fx.mergeAlpha(), 1.0f);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::pair<float, float> alphas[] = {{0.5f, 0.5f}, {0.0f, 0.0f}, {2.0f, 1.0f},
-                                              {-1.0f, 0.0f}, {nan, 0.0f}};
+    const std::pair<float, float> alphas[] = {
+        {0.5f, 0.5f}, {0.0f, 0.0f}, {2.0f, 1.0f}, {-1.0f, 0.0f}, {nan, 0.0f}};
     for (const auto& a : alphas) {
         fx.SetMergeAlpha(a.first);
         EXPECT_EQ(fx.mergeAlpha(), a.second) << a.first;
@@ -496,7 +510,8 @@ TEST_F(Overlay, TinyFramesStayInsideTheirBuffers) {
             Bytes in = src, out(bytes + 16, 0xCD);
             for (int frame = 0; frame < 3; ++frame) fx->DoEffect(in.data(), out.data(), nullptr);
             EXPECT_EQ(in, src);
-            for (std::size_t i = bytes; i < out.size(); ++i) ASSERT_EQ(out[i], 0xCD) << "past the frame";
+            for (std::size_t i = bytes; i < out.size(); ++i)
+                ASSERT_EQ(out[i], 0xCD) << "past the frame";
             for (std::size_t i = 3; i < bytes; i += 4) EXPECT_EQ(out[i], 255);
             // Null frames leave everything alone.
             fx->DoEffect(nullptr, out.data(), nullptr);

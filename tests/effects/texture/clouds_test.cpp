@@ -128,10 +128,10 @@ TEST_F(Clouds, FramesMatchTheLayersScrolledAndCurved) {
         double density, interactive, speed, colour;
     };
     const Case cases[] = {
-        {37, 23, 3, 0, 7, 0},     // steps 7, 3, 2
-        {37, 23, 10, 1, 4, 1},    // linear curve, coloured clouds
-        {16, 9, 6, 1, -50, 0},    // a step beyond the width backwards
-        {5, 3, 10, 0.5, 1e12, 1}, // a step beyond the int range
+        {37, 23, 3, 0, 7, 0},      // steps 7, 3, 2
+        {37, 23, 10, 1, 4, 1},     // linear curve, coloured clouds
+        {16, 9, 6, 1, -50, 0},     // a step beyond the width backwards
+        {5, 3, 10, 0.5, 1e12, 1},  // a step beyond the int range
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " speed " << k.speed);
@@ -257,8 +257,8 @@ TEST_F(Clouds, TinyFramesAndExtremeValuesStayInBounds) {
     const double nan = std::nan("");
     const int sizes[][2] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}, {7, 5}};
     const std::vector<std::vector<double>> values = {
-        {3, 0, 3, 0}, {10, 1, 10, 1}, {big, 1, -big, 1}, {-inf, nan, inf, 300},
-        {nan, inf, nan, nan}, {-7, -1, -2147483648.0, -1}};
+        {3, 0, 3, 0},          {10, 1, 10, 1},       {big, 1, -big, 1},
+        {-inf, nan, inf, 300}, {nan, inf, nan, nan}, {-7, -1, -2147483648.0, -1}};
     for (const auto& size : sizes) {
         const int w = size[0], h = size[1];
         CCloudsFilter fx(w, h);

@@ -46,7 +46,8 @@ std::vector<unsigned char> expectedBlend(const CFireFilter& fx, CFireFilter& mut
             if (colour == 0 && !blackToo) continue;
             unsigned char* p = &out[4 * (static_cast<std::size_t>(y) * w + x)];
             const int c[3] = {colour & 255, colour >> 8 & 255, colour >> 16 & 255};
-            for (int k = 0; k < 3; ++k) p[k] = static_cast<unsigned char>((p[k] * 256 + (c[k] - p[k]) * alpha) >> 8);
+            for (int k = 0; k < 3; ++k)
+                p[k] = static_cast<unsigned char>((p[k] * 256 + (c[k] - p[k]) * alpha) >> 8);
         }
     return out;
 }
@@ -121,9 +122,9 @@ TEST_F(Fire, SpreadEqualsTheColumnByColumnWalk) {
         int posY;
     };
     const Case cases[] = {
-        {1, 5, 0, 1, 1},     {2, 4, 0, 1, 1},    {3, 3, 0, 1, 1},   {17, 9, 0, 1, 1},
+        {1, 5, 0, 1, 1},       {2, 4, 0, 1, 1},   {3, 3, 0, 1, 1},       {17, 9, 0, 1, 1},
         {17, 9, 0.3, 0.4, 30}, {64, 48, 0, 1, 1}, {64, 48, -1, 1.5, 20}, {33, 20, 0.9, 1, 60},
-        {5, 40, 0, 1, 1},    {9, 7, 0, 1, 100},
+        {5, 40, 0, 1, 1},      {9, 7, 0, 1, 100},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " posX " << k.posX << " width "
@@ -138,7 +139,8 @@ TEST_F(Fire, SpreadEqualsTheColumnByColumnWalk) {
         // Bright random bytes so that most means pass 60, the padding included.
         std::mt19937 rng(static_cast<unsigned>(k.w * 131 + k.h));
         for (std::size_t i = 0; i < fast.fireBufferBytes() + 2; ++i)
-            fast.fireBuffer()[i] = walk.fireBuffer()[i] = static_cast<unsigned char>(40 + rng() % 216);
+            fast.fireBuffer()[i] = walk.fireBuffer()[i] =
+                static_cast<unsigned char>(40 + rng() % 216);
         for (int round = 0; round < 2; ++round) {
             fast.MakeLines();
             // The walk: each column in turn from the hot line up, in place.
@@ -148,8 +150,10 @@ TEST_F(Fire, SpreadEqualsTheColumnByColumnWalk) {
                 for (int l = walk.hotLine(); l < k.h; ++l)
                     fireLine(walk, k.w, k.h, l + 1)[x] =
                         static_cast<unsigned char>(walk.Average(x, l));
-            ASSERT_EQ(std::vector<unsigned char>(fast.fireBuffer(), fast.fireBuffer() + fast.fireBufferBytes() + 2),
-                      std::vector<unsigned char>(walk.fireBuffer(), walk.fireBuffer() + walk.fireBufferBytes() + 2))
+            ASSERT_EQ(std::vector<unsigned char>(fast.fireBuffer(),
+                                                 fast.fireBuffer() + fast.fireBufferBytes() + 2),
+                      std::vector<unsigned char>(walk.fireBuffer(),
+                                                 walk.fireBuffer() + walk.fireBufferBytes() + 2))
                 << "round " << round;
         }
     }
@@ -298,8 +302,9 @@ TEST_F(Fire, TinyFramesAndExtremeValuesStayInBounds) {
     const double nan = std::nan("");
     const int sizes[][2] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}, {64, 48}};
     const std::vector<std::vector<double>> values = {
-        {0, 100, 1, 60, 150},   {0, 100, 1000, 1000, 255}, {-100, 300, 1, 60, 150},
-        {50, 100, 100, 1, 255}, {big, big, big, big, big}, {-inf, inf, -inf, inf, -inf},
+        {0, 100, 1, 60, 150},      {0, 100, 1000, 1000, 255},
+        {-100, 300, 1, 60, 150},   {50, 100, 100, 1, 255},
+        {big, big, big, big, big}, {-inf, inf, -inf, inf, -inf},
         {nan, nan, nan, nan, nan}, {-1e300, 1e300, 2147483647.0, -5, 100000}};
     for (const auto& size : sizes) {
         const int w = size[0], h = size[1];

@@ -16,8 +16,8 @@ using texture_test::pixel;
 TEST(Plasma, SineTableAndPaletteSpotValues) {
     CPlasmaFilter fx(2, 2);
     // A quarter turn falls a hair short of 90 degrees, so it truncates to 1023.
-    const int sines[][2] = {{0, 0}, {3, 37}, {5, 62}, {64, 724}, {128, 1023}, {256, 0},
-                            {384, -1023}};
+    const int sines[][2] = {{0, 0},      {3, 37},  {5, 62},     {64, 724},
+                            {128, 1023}, {256, 0}, {384, -1023}};
     for (const auto& s : sines) EXPECT_EQ(fx.sine(s[0]), s[1]) << s[0];
     const uint32_t colours[][2] = {{0, 0x00FE00},   {63, 0xFC0200},  {64, 0xFF0100},
                                    {127, 0xFFFD00}, {128, 0xFEFE00}, {191, 0x020200},
@@ -46,8 +46,7 @@ TEST(Plasma, FirstFramesByHandAlphaZeroSourceUnread) {
     const uint32_t second[2][4] = {{0xB2B200, 0x9A9A00, 0x828200, 0x6A6A00},
                                    {0xA6A600, 0x8E8E00, 0x767600, 0x5E5E00}};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(pixel(dst, 4, x, y), second[y][x]) << x << ", " << y;
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(pixel(dst, 4, x, y), second[y][x]) << x << ", " << y;
 }
 
 TEST(Plasma, PhasesWrapAtSixteenBitsAndNeedThePointers) {

@@ -29,8 +29,8 @@ struct BaltanModel {
         for (size_t i = 0; i < n; ++i) {
             for (int c = 0; c < 3; ++c) {
                 planes[current][i][c] = src[4 * i + c] / 4;
-                const int sum = planes[0][i][c] + planes[1][i][c] + planes[2][i][c] +
-                                planes[4][i][c];
+                const int sum =
+                    planes[0][i][c] + planes[1][i][c] + planes[2][i][c] + planes[4][i][c];
                 out[4 * i + c] = static_cast<unsigned char>(sum);
                 planes[current][i][c] = sum / 4;
             }

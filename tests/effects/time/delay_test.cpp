@@ -21,16 +21,15 @@ TEST(Delay, ShowsTheOldestFrameWithinTheDelay) {
     struct Case {
         double delay, interval;
     };
-    const Case cases[] = {{0, 40}, {100, 40}, {120, 40}, {1000, 40}, {39.5, 40}, {1, 0.25},
-                          {-50, 40}};
+    const Case cases[] = {{0, 40},    {100, 40}, {120, 40}, {1000, 40},
+                          {39.5, 40}, {1, 0.25}, {-50, 40}};
     for (const Case& c : cases) {
         CDelay fx(w, h);
         for (int k = 0; k < 60; ++k) {
             const double time = 1000 + k * c.interval;
             const Frame out = render(fx, frames[k], block(60, {c.delay, time}));
             int expected = k;  // the oldest j with stamp(j) >= time - delay
-            while (expected > 0 && 1000 + (expected - 1) * c.interval >= time - c.delay)
-                --expected;
+            while (expected > 0 && 1000 + (expected - 1) * c.interval >= time - c.delay) --expected;
             ASSERT_EQ(whichFrame(frames, out), expected)
                 << "delay " << c.delay << " interval " << c.interval << " frame " << k;
             const double needed = c.delay > 0 ? std::floor(c.delay / c.interval) + 1 : 1;

@@ -64,8 +64,8 @@ TEST_F(DelayGrabTest, ColumnRowAndDistanceMapsFollowTheRule) {
     struct Case {
         int mode, w, h, bs;
     };
-    const Case cases[] = {{2, 41, 7, 1}, {3, 6, 40, 2}, {4, 37, 33, 1}, {4, 64, 3, 2},
-                          {2, 300, 2, 1}, {3, 1, 64, 1}};
+    const Case cases[] = {{2, 41, 7, 1}, {3, 6, 40, 2},  {4, 37, 33, 1},
+                          {4, 64, 3, 2}, {2, 300, 2, 1}, {3, 1, 64, 1}};
     for (const Case& c : cases) {
         CDelayGrab fx(c.w, c.h);
         render(fx, noiseFrame(c.w, c.h, 1), block(61, {double(c.mode), double(c.bs)}));
@@ -102,8 +102,8 @@ TEST_F(DelayGrabTest, BlocksShowTheFrameOfTheirDelay) {
         int mode, bs, w, h;
     };
     // Sizes that leave right and bottom margins, and ones that do not.
-    const Case cases[] = {{1, 1, 9, 5}, {2, 2, 21, 11}, {3, 3, 14, 31}, {4, 2, 30, 30},
-                          {4, 5, 47, 23}, {2, 10, 64, 48}};
+    const Case cases[] = {{1, 1, 9, 5},   {2, 2, 21, 11}, {3, 3, 14, 31},
+                          {4, 2, 30, 30}, {4, 5, 47, 23}, {2, 10, 64, 48}};
     for (const Case& c : cases) {
         CDelayGrab fx(c.w, c.h);
         const std::vector<Frame> frames = noiseFrames(c.w, c.h, 20, c.mode);
@@ -156,8 +156,14 @@ TEST_F(DelayGrabTest, HostileBlockSizesAndModesKeepTheFrameDefined) {
         bool passes;  // whole frame is the current source
     };
     const Case cases[] = {
-        {2, 0, 1, false},    {2, -3, 1, false},    {2, nan, 1, false},  {2, 1000, 1000, true},
-        {4, 1e300, 2147483647, true}, {0, 2, 2, true}, {7, 3, 3, true}, {-5, 1, 1, true},
+        {2, 0, 1, false},
+        {2, -3, 1, false},
+        {2, nan, 1, false},
+        {2, 1000, 1000, true},
+        {4, 1e300, 2147483647, true},
+        {0, 2, 2, true},
+        {7, 3, 3, true},
+        {-5, 1, 1, true},
         {nan, 2, 2, true},
     };
     for (const Case& c : cases) {
@@ -174,9 +180,10 @@ TEST_F(DelayGrabTest, HostileBlockSizesAndModesKeepTheFrameDefined) {
 }
 
 TEST_F(DelayGrabTest, IntegerSquareRootIsTheFloor) {
-    const unsigned values[] = {0, 1, 2, 3, 4, 8, 9, 15, 16, 17, 99, 100, 65535, 65536,
-                               1u << 30, (1u << 31) + 12345, 4294836224u, 4294836225u,
-                               4294967295u};
+    const unsigned values[] = {
+        0,           1,           2,          3,   4,     8,     9,        15,
+        16,          17,          99,         100, 65535, 65536, 1u << 30, (1u << 31) + 12345,
+        4294836224u, 4294836225u, 4294967295u};
     for (unsigned v : values) {
         const unsigned root = CDelayGrab::Isqrt(v);
         EXPECT_LE(uint64_t(root) * root, v) << v;

@@ -106,7 +106,8 @@ TEST(Giddiness, ZoomRateBelowOnePassesTheFrameAndPausesTheMotion) {
         EXPECT_EQ(render(a, frames[1], block(16, {50, paused})), frames[1]);
         EXPECT_EQ(a.phase(), phase);
         // The paused frame leaves no trace: the next frame is as if it never came.
-        EXPECT_EQ(render(a, frames[2], block(16, {50, 4})), render(b, frames[2], block(16, {50, 4})));
+        EXPECT_EQ(render(a, frames[2], block(16, {50, 4})),
+                  render(b, frames[2], block(16, {50, 4})));
     }
 }
 

@@ -34,7 +34,7 @@ TEST(Balance, CurvesAndHalves) {
     struct Case {
         double r, g, b, isLeft, isSplit;
         int width;
-        int begin, end;  // processed columns
+        int begin, end;    // processed columns
         const int* byte0;  // curve of "G"
         const int* byte1;  // curve of "R"
         const int* byte2;  // curve of "B"
@@ -58,8 +58,8 @@ TEST(Balance, CurvesAndHalves) {
         {NAN, 255, 255, NAN, NAN, 4, 2, 4, kFactor1, kFactor0, kFactor1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.r << " " << c.g << " " << c.b << " " << c.isLeft
-                                        << " " << c.isSplit << " width " << c.width);
+        SCOPED_TRACE(testing::Message() << c.r << " " << c.g << " " << c.b << " " << c.isLeft << " "
+                                        << c.isSplit << " width " << c.width);
         const std::vector<unsigned char> src = levelFrame(c.width);
         auto fx = make(55, c.width, kRows);
         ASSERT_TRUE(fx);
@@ -69,9 +69,12 @@ TEST(Balance, CurvesAndHalves) {
             for (int x = 0; x < c.width; ++x) {
                 const std::size_t at = (static_cast<std::size_t>(r) * c.width + x) * 4;
                 const bool processed = x >= c.begin && x < c.end;
-                EXPECT_EQ(dst[at + 0], processed ? c.byte0[r] : src[at + 0]) << "row " << r << " col " << x;
-                EXPECT_EQ(dst[at + 1], processed ? c.byte1[r] : src[at + 1]) << "row " << r << " col " << x;
-                EXPECT_EQ(dst[at + 2], processed ? c.byte2[r] : src[at + 2]) << "row " << r << " col " << x;
+                EXPECT_EQ(dst[at + 0], processed ? c.byte0[r] : src[at + 0])
+                    << "row " << r << " col " << x;
+                EXPECT_EQ(dst[at + 1], processed ? c.byte1[r] : src[at + 1])
+                    << "row " << r << " col " << x;
+                EXPECT_EQ(dst[at + 2], processed ? c.byte2[r] : src[at + 2])
+                    << "row " << r << " col " << x;
                 EXPECT_EQ(dst[at + 3], src[at + 3]) << "row " << r << " col " << x;
             }
         }

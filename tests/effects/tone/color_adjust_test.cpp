@@ -19,8 +19,10 @@ TEST(ColorAdjust, Tables) {
         double red, green, blue;
         std::vector<std::pair<int, int>> byte2, byte1, byte0;
     };
-    const std::vector<std::pair<int, int>> same = {{0, 0}, {1, 1}, {100, 100}, {254, 254}, {255, 255}};
-    const std::vector<std::pair<int, int>> triple = {{0, 0}, {1, 3}, {10, 30}, {50, 150}, {85, 255}, {255, 255}};
+    const std::vector<std::pair<int, int>> same = {
+        {0, 0}, {1, 1}, {100, 100}, {254, 254}, {255, 255}};
+    const std::vector<std::pair<int, int>> triple = {{0, 0},    {1, 3},    {10, 30},
+                                                     {50, 150}, {85, 255}, {255, 255}};
     const std::vector<std::pair<int, int>> third = {{0, 0}, {2, 1}, {10, 3}, {100, 33}, {255, 85}};
     const Case cases[] = {
         {127.5, 127.5, 127.5, same, same, same},
@@ -40,7 +42,8 @@ TEST(ColorAdjust, Tables) {
         const std::vector<std::pair<int, int>>* spots[3] = {&c.byte0, &c.byte1, &c.byte2};
         for (int k = 0; k < 3; ++k) {
             for (const auto& s : *spots[k]) {
-                EXPECT_EQ(dst[4 * rampPixel(k, s.first) + k], s.second) << "byte " << k << " level " << s.first;
+                EXPECT_EQ(dst[4 * rampPixel(k, s.first) + k], s.second)
+                    << "byte " << k << " level " << s.first;
             }
         }
         expectAlphaCopied(src, dst);
@@ -122,7 +125,8 @@ TEST(ColorAdjustTables, LumaPreservation) {
             const double luma = w0 * lut.table[0][i] + w1 * lut.table[1][i] + w2 * lut.table[2][i];
             if (formula == 7) {
                 // The level itself as the luma: the gains stay as they are.
-                EXPECT_EQ(lut.table[0][i], std::min(255, static_cast<int>(i * 2.99985f + 0.5f))) << i;
+                EXPECT_EQ(lut.table[0][i], std::min(255, static_cast<int>(i * 2.99985f + 0.5f)))
+                    << i;
                 EXPECT_EQ(lut.table[1][i], i);
             } else {
                 EXPECT_NEAR(luma, i, 1.0) << "formula " << formula << " level " << i;
@@ -142,15 +146,18 @@ TEST(ColorAdjustTables, ApplyBlendsByAlpha) {
         lut.table[2][i] = static_cast<unsigned char>(255 - i);
     }
     // Pixels (bytes 0..3): alpha 255 takes the table, 0 the source, 128 a mix.
-    const unsigned char src[3][4] = {{100, 100, 100, 255}, {100, 100, 100, 0}, {100, 100, 100, 128}};
+    const unsigned char src[3][4] = {
+        {100, 100, 100, 255}, {100, 100, 100, 0}, {100, 100, 100, 128}};
     unsigned char plain[3][4], blended[3][4];
-    morvane::apply_lut(reinterpret_cast<const unsigned int*>(src), reinterpret_cast<unsigned int*>(plain),
-                       3, &lut, 0);
-    morvane::apply_lut(reinterpret_cast<const unsigned int*>(src), reinterpret_cast<unsigned int*>(blended),
-                       3, &lut, 1);
-    const unsigned char expectPlain[3][4] = {{255, 0, 155, 255}, {255, 0, 155, 0}, {255, 0, 155, 128}};
+    morvane::apply_lut(reinterpret_cast<const unsigned int*>(src),
+                       reinterpret_cast<unsigned int*>(plain), 3, &lut, 0);
+    morvane::apply_lut(reinterpret_cast<const unsigned int*>(src),
+                       reinterpret_cast<unsigned int*>(blended), 3, &lut, 1);
+    const unsigned char expectPlain[3][4] = {
+        {255, 0, 155, 255}, {255, 0, 155, 0}, {255, 0, 155, 128}};
     // (table * 128 + 127 * 100) / 255: 177, 49 and 127.
-    const unsigned char expectBlend[3][4] = {{255, 0, 155, 255}, {100, 100, 100, 0}, {177, 49, 127, 128}};
+    const unsigned char expectBlend[3][4] = {
+        {255, 0, 155, 255}, {100, 100, 100, 0}, {177, 49, 127, 128}};
     EXPECT_EQ(std::memcmp(plain, expectPlain, sizeof plain), 0);
     EXPECT_EQ(std::memcmp(blended, expectBlend, sizeof blended), 0);
 }

@@ -17,11 +17,15 @@ TEST(Equalize, Frames) {
     };
     const Case cases[] = {
         // A single colour: every byte is the whole frame's share, 255.
-        {3, 1, {10, 20, 30, 40, 10, 20, 30, 41, 10, 20, 30, 42},
+        {3,
+         1,
+         {10, 20, 30, 40, 10, 20, 30, 41, 10, 20, 30, 42},
          {255, 255, 255, 40, 255, 255, 255, 41, 255, 255, 255, 42}},
         // Byte 0 levels 10, 10, 20, 30: shares 2/4, 3/4 and 4/4 of 256 (128, 192, 255);
         // byte 1 and 2 on their own histograms.
-        {2, 2, {10, 0, 255, 0, 10, 0, 255, 1, 20, 0, 0, 2, 30, 9, 255, 3},
+        {2,
+         2,
+         {10, 0, 255, 0, 10, 0, 255, 1, 20, 0, 0, 2, 30, 9, 255, 3},
          {128, 192, 255, 0, 128, 192, 255, 1, 192, 192, 64, 2, 255, 255, 255, 3}},
         // One pixel.
         {1, 1, {0, 128, 255, 7}, {255, 255, 255, 7}},
@@ -62,15 +66,15 @@ TEST(Equalize, TableBuilderCountsBeyond32Bits) {
     const Case cases[] = {
         {4096ull * 4097, {{200, 4096u * 4097}}, {{0, 0}, {199, 0}, {200, 255}, {255, 255}}},
         {1ull << 25, {{0, 1u << 24}, {255, 1u << 24}}, {{0, 128}, {254, 128}, {255, 255}}},
-        {(1ull << 29) - 1, {{3, (1u << 28)}, {4, (1u << 28) - 1}},
-         {{2, 0}, {3, 128}, {4, 255}}},
+        {(1ull << 29) - 1, {{3, (1u << 28)}, {4, (1u << 28) - 1}}, {{2, 0}, {3, 128}, {4, 255}}},
     };
     for (const Case& c : cases) {
         uint32_t histogram[256] = {};
         for (const auto& n : c.counts) histogram[n.first] = n.second;
         unsigned char table[256];
         morvane::buildEqualizeTable(histogram, c.pixels, table);
-        for (const auto& s : c.spots) EXPECT_EQ(table[s.first], s.second) << c.pixels << " " << s.first;
+        for (const auto& s : c.spots)
+            EXPECT_EQ(table[s.first], s.second) << c.pixels << " " << s.first;
     }
 }
 

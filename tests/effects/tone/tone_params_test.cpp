@@ -32,7 +32,8 @@ void expectRows(CBaseFilterProc& fx, const std::vector<Row>& rows, const std::st
     for (int index : {-1, static_cast<int>(rows.size())}) {
         const _tagEffectParamsInfo info = describe(fx, index);
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&info);
-        for (std::size_t b = 0; b < sizeof info; ++b) ASSERT_EQ(bytes[b], 0x5A) << what << " index " << index;
+        for (std::size_t b = 0; b < sizeof info; ++b)
+            ASSERT_EQ(bytes[b], 0x5A) << what << " index " << index;
     }
     fx.GetParamsInfo(nullptr, 0);
 }
@@ -56,23 +57,51 @@ TEST(ToneParams, Descriptions) {
         {27, {0}, {{L"Gamma", 0, 1, 50, 100}}},  // no curve: reported as applied, gamma 1
         {23, {}, {{L"ThresHold", 0, 0, 100, 255}}},
         {23, {300}, {{L"ThresHold", 0, 0, 44, 255}}},
-        {49, {}, {{L"RedScale", 0, 0, 127.5, 255}, {L"GreenScale", 0, 0, 127.5, 255},
-                  {L"BlueScale", 0, 0, 127.5, 255}}},
-        {49, {255, 0, 127.5}, {{L"RedScale", 0, 0, 255, 255}, {L"GreenScale", 0, 0, 0, 255},
-                               {L"BlueScale", 0, 0, 127.5, 255}}},
-        {43, {}, {{L"R", 0, 0, 255, 255}, {L"G", 0, 0, 255, 255}, {L"B", 0, 0, 255, 255},
-                  {L"Saturation", 0, 0, 255, 255}}},
+        {49,
+         {},
+         {{L"RedScale", 0, 0, 127.5, 255},
+          {L"GreenScale", 0, 0, 127.5, 255},
+          {L"BlueScale", 0, 0, 127.5, 255}}},
+        {49,
+         {255, 0, 127.5},
+         {{L"RedScale", 0, 0, 255, 255},
+          {L"GreenScale", 0, 0, 0, 255},
+          {L"BlueScale", 0, 0, 127.5, 255}}},
+        {43,
+         {},
+         {{L"R", 0, 0, 255, 255},
+          {L"G", 0, 0, 255, 255},
+          {L"B", 0, 0, 255, 255},
+          {L"Saturation", 0, 0, 255, 255}}},
         // Slopes report their value, not only its whole part.
-        {43, {127.5, 0, 255, 51}, {{L"R", 0, 0, 127.5, 255}, {L"G", 0, 0, 0, 255}, {L"B", 0, 0, 255, 255},
-                                   {L"Saturation", 0, 0, 51, 255}}},
-        {55, {}, {{L"R", 0, 1, 255, 255}, {L"G", 0, 1, 255, 255}, {L"B", 0, 1, 127.5, 255},
-                  {L"IsLeft", 0, 0, 0, 1}, {L"IsSplit", 0, 0, 1, 1}}},
+        {43,
+         {127.5, 0, 255, 51},
+         {{L"R", 0, 0, 127.5, 255},
+          {L"G", 0, 0, 0, 255},
+          {L"B", 0, 0, 255, 255},
+          {L"Saturation", 0, 0, 51, 255}}},
+        {55,
+         {},
+         {{L"R", 0, 1, 255, 255},
+          {L"G", 0, 1, 255, 255},
+          {L"B", 0, 1, 127.5, 255},
+          {L"IsLeft", 0, 0, 0, 1},
+          {L"IsSplit", 0, 0, 1, 1}}},
         // "IsLeft" as the host sent it: 0 after 0, 1 after any other value.
-        {55, {51, 0, 255, 1, 0}, {{L"R", 0, 1, 51, 255}, {L"G", 0, 1, 0, 255}, {L"B", 0, 1, 255, 255},
-                                  {L"IsLeft", 0, 0, 1, 1}, {L"IsSplit", 0, 0, 0, 1}}},
-        {55, {255, 255, 127.5, 0, 0.25}, {{L"R", 0, 1, 255, 255}, {L"G", 0, 1, 255, 255},
-                                          {L"B", 0, 1, 127.5, 255}, {L"IsLeft", 0, 0, 0, 1},
-                                          {L"IsSplit", 0, 0, 1, 1}}},
+        {55,
+         {51, 0, 255, 1, 0},
+         {{L"R", 0, 1, 51, 255},
+          {L"G", 0, 1, 0, 255},
+          {L"B", 0, 1, 255, 255},
+          {L"IsLeft", 0, 0, 1, 1},
+          {L"IsSplit", 0, 0, 0, 1}}},
+        {55,
+         {255, 255, 127.5, 0, 0.25},
+         {{L"R", 0, 1, 255, 255},
+          {L"G", 0, 1, 255, 255},
+          {L"B", 0, 1, 127.5, 255},
+          {L"IsLeft", 0, 0, 0, 1},
+          {L"IsSplit", 0, 0, 1, 1}}},
     };
     const std::vector<unsigned char> src = rampFrame();
     for (const Case& c : cases) {
@@ -83,7 +112,8 @@ TEST(ToneParams, Descriptions) {
             for (std::size_t i = 0; i < c.frame.size(); ++i) p.values[i] = c.frame[i];
             run(*fx, src, &p);
         }
-        expectRows(*fx, c.rows, "id " + std::to_string(c.id) + (c.frame.empty() ? " new" : " after a frame"));
+        expectRows(*fx, c.rows,
+                   "id " + std::to_string(c.id) + (c.frame.empty() ? " new" : " after a frame"));
     }
 }
 

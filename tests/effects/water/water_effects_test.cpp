@@ -107,8 +107,8 @@ TEST_F(Water, FlatSurfacesPassThePictureThrough) {
                 const Frame src = indexFrame(w, h);
                 for (int f = 0; f < 4; ++f) {
                     const Frame out = render(*fx, src, block(kEffects[c.effect].id, c.values));
-                    ASSERT_EQ(out, src) << kEffects[c.effect].name << " " << w << "x" << h
-                                        << " frame " << f;
+                    ASSERT_EQ(out, src)
+                        << kEffects[c.effect].name << " " << w << "x" << h << " frame " << f;
                 }
             }
         }
@@ -150,8 +150,8 @@ TEST_F(Water, RefractionFollowsTheDrawnPageAndMultiplier) {
             const Frame a = render(ripple, src, block(34, {4, 1000}));
             const Frame b = render(rain, src, block(72, {20, 10, 1000}));
             if (f < 2) continue;  // let the waves spread
-            const std::string at = std::to_string(c.w) + "x" + std::to_string(c.h) + " frame " +
-                                   std::to_string(f);
+            const std::string at =
+                std::to_string(c.w) + "x" + std::to_string(c.h) + " frame " + std::to_string(f);
             expectRefraction(src, a, ripple.surface(), c.ripple, "ripple " + at);
             expectRefraction(src, b, rain.surface(), c.rain, "raindrop " + at);
         }
@@ -338,8 +338,9 @@ TEST_F(Water, SufferPacedByTheFrameRate) {
         double fps;
         uint32_t step1, step2;
     };
-    const Case cases[] = {{25, 13, 12}, {50, 6, 6}, {10, 32, 30}, {0, 13, 12},
-                          {-1, 13, 12}, {kNaN, 13, 12}, {kInf, 0, 0}, {1e-300, UINT32_MAX, UINT32_MAX}};
+    const Case cases[] = {
+        {25, 13, 12}, {50, 6, 6},     {10, 32, 30}, {0, 13, 12},
+        {-1, 13, 12}, {kNaN, 13, 12}, {kInf, 0, 0}, {1e-300, UINT32_MAX, UINT32_MAX}};
     uint32_t s = 0;
     const uint32_t a1 = water::nextState(s) & 2047, a2 = water::nextState(s) & 2047;
     for (const Case& c : cases) {
@@ -395,7 +396,8 @@ TEST_F(Water, SufferPointPokes) {
     for (auto size : {std::pair<int, int>{1, 1}, {1, 3}, {3, 1}, {2, 2}, {8, 1}, {1, 8}}) {
         CWaterSuffer tiny(size.first, size.second);
         tiny.setFlags(CWaterSuffer::kPointPokes);
-        for (int f = 0; f < 20; ++f) render(tiny, indexFrame(size.first, size.second), block(69, {}));
+        for (int f = 0; f < 20; ++f)
+            render(tiny, indexFrame(size.first, size.second), block(69, {}));
     }
 }
 
@@ -455,11 +457,14 @@ TEST_F(Water, ReportedDefaultsFollowTheLastFrame) {
 
 TEST_F(Water, TinyFramesAndHostileValues) {
     const std::vector<std::vector<double>> sets = {
-        {100, 10, 100, 100, 0}, {0, 0, 0, 0, 1},        {-5, -3, -50, -50, 0},
-        {kNaN, kNaN, kNaN, kNaN, kNaN}, {kInf, kInf, kInf, kInf, 1}, {-kInf, -kInf, -kInf, -kInf, 0},
-        {1e300, 1e300, 1e300, 1e300, 0}, {-1e300, 33, -1e300, 1e300, 1}, {2147483647, 31, 99, 1, 0},
+        {100, 10, 100, 100, 0},          {0, 0, 0, 0, 1},
+        {-5, -3, -50, -50, 0},           {kNaN, kNaN, kNaN, kNaN, kNaN},
+        {kInf, kInf, kInf, kInf, 1},     {-kInf, -kInf, -kInf, -kInf, 0},
+        {1e300, 1e300, 1e300, 1e300, 0}, {-1e300, 33, -1e300, 1e300, 1},
+        {2147483647, 31, 99, 1, 0},
     };
-    const std::pair<int, int> sizes[] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}, {3, 2}, {16, 16}, {33, 17}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 3},   {3, 1},  {2, 2},
+                                         {3, 2}, {16, 16}, {33, 17}};
     for (const auto& size : sizes) {
         const Frame src = indexFrame(size.first, size.second);
         for (const Effect& e : kEffects) {
@@ -473,7 +478,8 @@ TEST_F(Water, TinyFramesAndHostileValues) {
             _tagEffectParams p = block(e.id, {50, 5, 50, 50});
             fx->DoEffect(nullptr, dst.data(), &p);
             fx->DoEffect(const_cast<unsigned char*>(src.data()), nullptr, &p);
-            if (e.id != 69) fx->DoEffect(const_cast<unsigned char*>(src.data()), dst.data(), nullptr);
+            if (e.id != 69)
+                fx->DoEffect(const_cast<unsigned char*>(src.data()), dst.data(), nullptr);
             EXPECT_EQ(dst, Frame(src.size(), 0x11)) << e.name;
         }
     }
@@ -488,9 +494,12 @@ TEST_F(Water, LongRunsAtTheLimits) {
         std::vector<double> values;
         bool flat;
     };
-    const Case cases[] = {{0, 33, 17, {100, 1000}, false},      {0, 1920, 1080, {100, 1000}, false},
-                          {3, 16, 16, {100, 10, 1000}, true},   {3, 33, 17, {100, 10, 1000}, true},
-                          {1, 16, 16, {100, 0, 50, 50}, false}, {1, 33, 17, {100, 1, 0, 100}, false},
+    const Case cases[] = {{0, 33, 17, {100, 1000}, false},
+                          {0, 1920, 1080, {100, 1000}, false},
+                          {3, 16, 16, {100, 10, 1000}, true},
+                          {3, 33, 17, {100, 10, 1000}, true},
+                          {1, 16, 16, {100, 0, 50, 50}, false},
+                          {1, 33, 17, {100, 1, 0, 100}, false},
                           {2, 33, 17, {}, false}};
     for (const Case& c : cases) {
         auto fx = kEffects[c.effect].make(c.w, c.h);

@@ -20,10 +20,9 @@ namespace {
 using water::Surface;
 
 TEST(WaterSurface, SquareRootsFloor) {
-    const uint32_t cases[] = {0u,         1u,         2u,          3u,         4u,
-                              8u,         9u,         15u,         16u,        65535u,
-                              65536u,     65537u,     4294836224u, 4294836225u, 4294836226u,
-                              4294967295u};
+    const uint32_t cases[] = {0u,          1u,          2u,          3u,         4u,     8u,
+                              9u,          15u,         16u,         65535u,     65536u, 65537u,
+                              4294836224u, 4294836225u, 4294836226u, 4294967295u};
     for (uint32_t x : cases) {
         const uint64_t expected = static_cast<uint64_t>(std::floor(std::sqrt(double(x))));
         EXPECT_EQ(water::isqrt(x), expected) << x;
@@ -50,8 +49,8 @@ TEST(WaterSurface, SineTablesAtQuarterTurns) {
         int i, sin, cos;
     };
     // 46340 = floor(65536 / sqrt 2); truncation toward zero on both signs.
-    const Spot spots[] = {{0, 0, 65536},      {256, 46340, 46340},   {512, 65536, 0},
-                          {768, 46340, -46340}, {1024, 0, -65536},  {1536, -65536, 0},
+    const Spot spots[] = {{0, 0, 65536},        {256, 46340, 46340}, {512, 65536, 0},
+                          {768, 46340, -46340}, {1024, 0, -65536},   {1536, -65536, 0},
                           {1792, -46340, 46340}};
     for (const Spot& s : spots) {
         EXPECT_EQ(sine[s.i], s.sin) << s.i;
@@ -74,13 +73,14 @@ TEST(WaterSurface, WaveStepByHand) {
         int ring;    // each of the 8 neighbours of the centre: 16 - (16 >> d)
         int centre;  // n = 0 - 5, then -5 - (-5 >> d), the shift flooring
     };
-    const Case cases[] = {{4, 15, -4}, {3, 14, -4}, {0, 0, 0}, {31, 16, -4}, {33, 8, -2},
-                          {1, 8, -2},  {-1, 16, -4}};
+    const Case cases[] = {{4, 15, -4}, {3, 14, -4}, {0, 0, 0},   {31, 16, -4},
+                          {33, 8, -2}, {1, 8, -2},  {-1, 16, -4}};
     for (const Case& c : cases) {
         Surface s(5, 5);
         ASSERT_TRUE(s.allocate());
         s.page(0)[12] = 64;
-        for (int k = 0; k < 25; ++k) s.page(1)[k] = (k / 5 == 0 || k / 5 == 4 || k % 5 == 0 || k % 5 == 4) ? 7 : 0;
+        for (int k = 0; k < 25; ++k)
+            s.page(1)[k] = (k / 5 == 0 || k / 5 == 4 || k % 5 == 0 || k % 5 == 4) ? 7 : 0;
         s.page(1)[12] = 5;
         s.calc(1, c.damping);
         for (int y = 0; y < 5; ++y) {
@@ -93,7 +93,8 @@ TEST(WaterSurface, WaveStepByHand) {
                     expected = c.centre;
                 else
                     expected = c.ring;
-                EXPECT_EQ(s.page(1)[k], expected) << "damping " << c.damping << " at " << x << "," << y;
+                EXPECT_EQ(s.page(1)[k], expected)
+                    << "damping " << c.damping << " at " << x << "," << y;
             }
         }
         EXPECT_EQ(s.page(0)[12], 64) << "the old page is only read";
@@ -183,7 +184,7 @@ std::vector<std::pair<int, int>> written(const Frame& dst) {
 TEST(WaterSurface, PairWalkVisitsAndDrift) {
     struct Case {
         int w, h;
-        int hot;     // cell given 800 (displaces far outside), -1 for a flat field
+        int hot;  // cell given 800 (displaces far outside), -1 for a flat field
         std::vector<std::pair<int, int>> expected;  // pixel, source pixel
     };
     const std::vector<Case> cases = {
@@ -241,7 +242,8 @@ TEST(WaterSurface, NarrowAndWideRefractionAgree) {
                 wide.wideArithmeticOnly = true;
                 uint32_t s = static_cast<uint32_t>(w * 131 + h * 7 + spread + m);
                 for (int k = 0; k < w * h; ++k) {
-                    const int v = static_cast<int>(water::nextState(s) >> 8) % (2 * spread + 1) - spread;
+                    const int v =
+                        static_cast<int>(water::nextState(s) >> 8) % (2 * spread + 1) - spread;
                     narrow.page(0)[k] = wide.page(0)[k] = v;
                 }
                 const Frame src = indexFrame(w, h);
@@ -298,8 +300,8 @@ void referenceWalk(const int32_t* h, int w, int hh, int m, const Frame& pixels, 
 // stretch at a time), frames too small for an interior, fields of small heights and of
 // heights so large that offsets leave 32 bits, canary bytes past the frame.
 TEST(WaterSurface, WalkAndOnePassFrameMatchTheReference) {
-    const int sizes[][2] = {{1, 1}, {2, 7}, {7, 2}, {3, 3}, {5, 4}, {17, 9}, {64, 48}, {2101, 4},
-                            {1031, 3}};
+    const int sizes[][2] = {{1, 1},  {2, 7},   {7, 2},    {3, 3},   {5, 4},
+                            {17, 9}, {64, 48}, {2101, 4}, {1031, 3}};
     for (const VectorPath path : {VectorPath::Sse2, VectorPath::Avx2}) {
         if (!vectorPathAvailable(path)) continue;
         pinVectorPathForTests(path);
@@ -318,7 +320,8 @@ TEST(WaterSurface, WalkAndOnePassFrameMatchTheReference) {
                                 s.page(pg)[k] = int32_t(r % (2u * spread + 1)) - spread;
                             }
                         Frame src(size_t(w) * h * 4);
-                        for (auto& b : src) b = static_cast<unsigned char>(water::nextState(seed) >> 24);
+                        for (auto& b : src)
+                            b = static_cast<unsigned char>(water::nextState(seed) >> 24);
                         const std::string what = std::to_string(w) + "x" + std::to_string(h) +
                                                  " spread " + std::to_string(spread) + " m " +
                                                  std::to_string(m) + (wide ? " wide" : "") +
@@ -340,7 +343,8 @@ TEST(WaterSurface, WalkAndOnePassFrameMatchTheReference) {
                                         if (dx != 0 || dy != 0)
                                             sum += uint32_t(s.page(0)[(y + dy) * w + x + dx]);
                                 int32_t& c = step[y * w + x];
-                                const int32_t n = int32_t(uint32_t(water::asr(int32_t(sum), 2)) - uint32_t(c));
+                                const int32_t n =
+                                    int32_t(uint32_t(water::asr(int32_t(sum), 2)) - uint32_t(c));
                                 c = int32_t(uint32_t(n) - uint32_t(water::asr(n, 4)));
                             }
                         const std::vector<int32_t> old(s.page(0), s.page(0) + w * h);
@@ -408,9 +412,10 @@ TEST(WaterSurface, DiscsStayInTheInterior) {
         int w, h;
         int64_t x, y, r;
     };
-    const Case cases[] = {{9, 9, 4, 4, 3}, {9, 9, 1, 1, 3}, {9, 9, 0, 8, 5},   {9, 9, 100, 4, 3},
-                          {7, 5, 3, 2, 1000000}, {1, 1, 0, 0, 3}, {3, 1, 1, 0, 2},   {1, 3, 0, 1, 2},
-                          {9, 9, 4, 4, 0}, {9, 9, 4, 4, -3}, {9, 9, 4, 4, INT32_MAX}};
+    const Case cases[] = {{9, 9, 4, 4, 3},   {9, 9, 1, 1, 3},        {9, 9, 0, 8, 5},
+                          {9, 9, 100, 4, 3}, {7, 5, 3, 2, 1000000},  {1, 1, 0, 0, 3},
+                          {3, 1, 1, 0, 2},   {1, 3, 0, 1, 2},        {9, 9, 4, 4, 0},
+                          {9, 9, 4, 4, -3},  {9, 9, 4, 4, INT32_MAX}};
     for (const Case& c : cases) {
         Surface s(c.w, c.h);
         ASSERT_TRUE(s.allocate());
@@ -426,7 +431,8 @@ TEST(WaterSurface, DiscsStayInTheInterior) {
                 const int64_t dx = x - c.x, dy = y - c.y;
                 if (c.r > 0 && dx * dx + dy * dy < c.r * c.r) expected.insert(y * c.w + x);
             }
-        EXPECT_EQ(touched, expected) << c.w << "x" << c.h << " at " << c.x << "," << c.y << " r " << c.r;
+        EXPECT_EQ(touched, expected)
+            << c.w << "x" << c.h << " at " << c.x << "," << c.y << " r " << c.r;
     }
 }
 

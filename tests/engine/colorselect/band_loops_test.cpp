@@ -50,8 +50,9 @@ Frame everyColour(int w, int h) {
         for (int x = 0; x < w; ++x) {
             const uint32_t i = static_cast<uint32_t>(y) * w + x;
             const uint32_t c = (i * 2654435761u) & 0xFFFFFFu;
-            f.set(x, y, {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
-                         static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(i * 7 + 3)});
+            f.set(x, y,
+                  {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                   static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(i * 7 + 3)});
         }
     return f;
 }
@@ -97,7 +98,8 @@ TEST_P(BandLoops, SmallAndOddFramesGiveThePlainLoopsBytes) {
     expectPlainBytes(cstest::hueFrame(), "one pixel of every hue");
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameLoops, BandLoops, ::testing::Values(VectorPath::Sse2, VectorPath::Avx2),
+INSTANTIATE_TEST_SUITE_P(FrameLoops, BandLoops,
+                         ::testing::Values(VectorPath::Sse2, VectorPath::Avx2),
                          [](const ::testing::TestParamInfo<VectorPath>& i) {
                              return i.param == VectorPath::Sse2 ? "Sse2" : "Avx2";
                          });

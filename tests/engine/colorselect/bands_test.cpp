@@ -38,10 +38,14 @@ Px expected(const std::vector<Rule>& rules, int h, const Px& p, const Px& k) {
         if (h < r.from || h > r.to) continue;
         const int y = cstest::luma(p);
         switch (r.kind) {
-            case Same: return {k.b, k.g, k.r, p.a};
-            case Grey: return cstest::grey(p);
-            case ColourW: return cstest::mixed(k, y, kRamp[r.sign * (h - r.base)], p.a);
-            case GreyW: return cstest::mixed(k, y, 65536 - kRamp[r.sign * (h - r.base)], p.a);
+            case Same:
+                return {k.b, k.g, k.r, p.a};
+            case Grey:
+                return cstest::grey(p);
+            case ColourW:
+                return cstest::mixed(k, y, kRamp[r.sign * (h - r.base)], p.a);
+            case GreyW:
+                return cstest::mixed(k, y, 65536 - kRamp[r.sign * (h - r.base)], p.a);
         }
     }
     ADD_FAILURE() << "no rule for hue " << h;
@@ -58,32 +62,63 @@ struct BandCase {
 TEST(ColourBands, KeepAndRemoveFollowTheirBandsAndFeathers) {
     const std::vector<BandCase> cases = {
         // The red band -26..22 wraps past 0.
-        {"keep red", true, selection(0, 5),
-         {{0, 22, Same}, {23, 41, GreyW, 22, 1}, {42, 314, Grey}, {315, 333, ColourW, 314, 1},
+        {"keep red",
+         true,
+         selection(0, 5),
+         {{0, 22, Same},
+          {23, 41, GreyW, 22, 1},
+          {42, 314, Grey},
+          {315, 333, ColourW, 314, 1},
           {334, 360, Same}}},
-        {"keep green", true, selection(3, 120),
-         {{0, 58, Grey}, {59, 77, GreyW, 78, -1}, {78, 154, Same}, {155, 173, GreyW, 154, 1},
+        {"keep green",
+         true,
+         selection(3, 120),
+         {{0, 58, Grey},
+          {59, 77, GreyW, 78, -1},
+          {78, 154, Same},
+          {155, 173, GreyW, 154, 1},
           {174, 360, Grey}}},
         // Purple 330, half width 20: 310..350 with feathers to 370, moved down a turn.
-        {"remove purple 330", false, selection(6, 330),
-         {{0, 9, GreyW, 10, -1}, {10, 290, Same}, {291, 309, GreyW, 290, 1}, {310, 350, Grey},
+        {"remove purple 330",
+         false,
+         selection(6, 330),
+         {{0, 9, GreyW, 10, -1},
+          {10, 290, Same},
+          {291, 309, GreyW, 290, 1},
+          {310, 350, Grey},
           {351, 360, ColourW, 350, 1}}},
         // Red 350, half width 22: the band -32..12 crosses 0.
-        {"remove red 350", false, selection(0, 350),
-         {{0, 12, Grey}, {13, 31, ColourW, 12, 1}, {32, 308, Same}, {309, 327, GreyW, 308, 1},
+        {"remove red 350",
+         false,
+         selection(0, 350),
+         {{0, 12, Grey},
+          {13, 31, ColourW, 12, 1},
+          {32, 308, Same},
+          {309, 327, GreyW, 308, 1},
           {328, 360, Grey}}},
         // Orange 10, half width 3: only the lower feather crosses 0.
-        {"remove orange 10", false, selection(1, 10),
-         {{0, 6, ColourW, 7, -1}, {7, 13, Grey}, {14, 32, ColourW, 13, 1}, {33, 347, Same},
+        {"remove orange 10",
+         false,
+         selection(1, 10),
+         {{0, 6, ColourW, 7, -1},
+          {7, 13, Grey},
+          {14, 32, ColourW, 13, 1},
+          {33, 347, Same},
           {348, 360, GreyW, 347, 1}}},
-        {"remove green 120", false, selection(3, 120),
-         {{0, 69, Same}, {70, 88, ColourW, 89, -1}, {89, 151, Grey}, {152, 170, ColourW, 151, 1},
+        {"remove green 120",
+         false,
+         selection(3, 120),
+         {{0, 69, Same},
+          {70, 88, ColourW, 89, -1},
+          {89, 151, Grey},
+          {152, 170, ColourW, 151, 1},
           {171, 360, Same}}},
     };
     for (const BandCase& c : cases) {
         Frame f = hueFrame();
         const Frame original = f;
-        const int rc = c.keep ? PCKeepColor(f.image(), c.colour) : PCRemoveColor(f.image(), c.colour);
+        const int rc =
+            c.keep ? PCKeepColor(f.image(), c.colour) : PCRemoveColor(f.image(), c.colour);
         EXPECT_EQ(rc, 0) << c.what;
         for (int h = 0; h <= 360; ++h) {
             const Px p = hueFramePixel(original, h);
@@ -99,9 +134,12 @@ TEST(ColourBands, FeathersRampFromColourToGrey) {
     Frame f = hueFrame();
     const Frame original = f;
     PCKeepColor(f.image(), selection(0, 0));
-    auto spread = [](const Px& p) { return std::abs(p.r - p.g) + std::abs(p.g - p.b) + std::abs(p.r - p.b); };
+    auto spread = [](const Px& p) {
+        return std::abs(p.r - p.g) + std::abs(p.g - p.b) + std::abs(p.r - p.b);
+    };
     auto ratio = [&](int h) {
-        return static_cast<double>(spread(hueFramePixel(f, h))) / spread(hueFramePixel(original, h));
+        return static_cast<double>(spread(hueFramePixel(f, h))) /
+               spread(hueFramePixel(original, h));
     };
     for (int h = 23; h < 41; ++h) EXPECT_GE(ratio(h) + 0.02, ratio(h + 1)) << h;
     for (int h = 315; h < 333; ++h) EXPECT_LE(ratio(h), ratio(h + 1) + 0.02) << h;
@@ -138,15 +176,20 @@ TEST(ColourBands, SelectionsWithoutColour) {
 Px shifted(const Px& p, int shift) {
     const uint32_t word = p.b | p.g << 8 | p.r << 16 | static_cast<uint32_t>(p.a) << 24;
     const uint64_t sv = SvFromRgb(word);
-    tag_HSV360 hsv{(HueFromRGB(p.r, p.g, p.b) + shift) % 360, static_cast<int32_t>(sv & 0xFFFFFFFFu),
+    tag_HSV360 hsv{(HueFromRGB(p.r, p.g, p.b) + shift) % 360,
+                   static_cast<int32_t>(sv & 0xFFFFFFFFu),
                    static_cast<int32_t>(sv >> 32) | p.a << 8};
     const uint32_t s = Hsv2Rgb360(hsv);
-    return {static_cast<uint8_t>(s), static_cast<uint8_t>(s >> 8), static_cast<uint8_t>(s >> 16), p.a};
+    return {static_cast<uint8_t>(s), static_cast<uint8_t>(s >> 8), static_cast<uint8_t>(s >> 16),
+            p.a};
 }
 
 TEST(ColourBands, ChangeKeptRotatesTheKeptBand) {
-    const std::vector<Rule> red = {{0, 22, Same}, {23, 41, GreyW, 22, 1}, {42, 314, Grey},
-                                   {315, 333, ColourW, 314, 1}, {334, 360, Same}};
+    const std::vector<Rule> red = {{0, 22, Same},
+                                   {23, 41, GreyW, 22, 1},
+                                   {42, 314, Grey},
+                                   {315, 333, ColourW, 314, 1},
+                                   {334, 360, Same}};
     for (int shift : {1, 120, 359, 360}) {
         Frame f = hueFrame();
         const Frame original = f;

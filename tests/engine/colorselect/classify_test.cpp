@@ -19,14 +19,30 @@ TEST(HueClasses, ClassBoundariesAndNoColour) {
         int r, g, b, hue, cls;
     } const cases[] = {
         // Both sides of every class bound, walking round the saturated ring.
-        {255, 47, 0, 7, 0},    {255, 48, 0, 8, 1},    {255, 171, 0, 28, 1},  {255, 172, 0, 29, 2},
-        {208, 255, 0, 49, 2},  {207, 255, 0, 50, 3},  {0, 255, 154, 110, 3}, {0, 255, 155, 111, 4},
-        {0, 149, 255, 145, 4}, {0, 148, 255, 146, 5}, {148, 0, 255, 195, 5}, {149, 0, 255, 196, 6},
-        {255, 0, 125, 234, 6}, {255, 0, 124, 235, 7}, {255, 0, 1, 255, 7},   {255, 0, 0, 0, 0},
+        {255, 47, 0, 7, 0},
+        {255, 48, 0, 8, 1},
+        {255, 171, 0, 28, 1},
+        {255, 172, 0, 29, 2},
+        {208, 255, 0, 49, 2},
+        {207, 255, 0, 50, 3},
+        {0, 255, 154, 110, 3},
+        {0, 255, 155, 111, 4},
+        {0, 149, 255, 145, 4},
+        {0, 148, 255, 146, 5},
+        {148, 0, 255, 195, 5},
+        {149, 0, 255, 196, 6},
+        {255, 0, 125, 234, 6},
+        {255, 0, 124, 235, 7},
+        {255, 0, 1, 255, 7},
+        {255, 0, 0, 0, 0},
         // Equal maxima: R is tested before G, G before B.
-        {255, 255, 0, 42, 2},  {0, 255, 255, 127, 4}, {255, 0, 255, 213, 6},
+        {255, 255, 0, 42, 2},
+        {0, 255, 255, 127, 4},
+        {255, 0, 255, 213, 6},
         // No colour: black, white, a spread of 20; a spread of 21 has a hue.
-        {0, 0, 0, 512, 8},     {255, 255, 255, 512, 8}, {100, 120, 100, 512, 8},
+        {0, 0, 0, 512, 8},
+        {255, 255, 255, 512, 8},
+        {100, 120, 100, 512, 8},
         {100, 121, 100, 85, 3},
     };
     for (const Case& c : cases) {
@@ -42,19 +58,18 @@ TEST(HueClasses, WinnerJoinsBothRedsAndLosesTiesToGrey) {
         std::vector<int> counts;
         int winner;
     } const cases[] = {
-        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, 7},     // nothing counted: grey
-        {{2, 3, 0, 0, 0, 0, 0, 2, 0}, 0},     // 2 + 2 red over 3 orange
-        {{2, 4, 0, 0, 0, 0, 0, 2, 0}, 0},     // a tie keeps the earlier family
-        {{0, 1, 1, 5, 5, 0, 6, 0, 0}, 6},
-        {{0, 0, 0, 5, 0, 0, 0, 0, 5}, 7},     // grey wins a tie
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0}, 7},  // nothing counted: grey
+        {{2, 3, 0, 0, 0, 0, 0, 2, 0}, 0},  // 2 + 2 red over 3 orange
+        {{2, 4, 0, 0, 0, 0, 0, 2, 0}, 0},  // a tie keeps the earlier family
+        {{0, 1, 1, 5, 5, 0, 6, 0, 0}, 6}, {{0, 0, 0, 5, 0, 0, 0, 0, 5}, 7},  // grey wins a tie
         {{0, 0, 0, 5, 0, 0, 0, 0, 4}, 3},
     };
     for (const Case& c : cases) EXPECT_EQ(morvane::winningClass(c.counts.data()), c.winner);
 }
 
 TEST(HueClasses, DecolorizationKeepsTheWinningRange) {
-    const Px green{0, 255, 0, 11}, red{0, 0, 255, 12}, topRed{1, 0, 255, 13}, orange{0, 100, 255, 14},
-        weak{100, 110, 100, 15}, cyanEdge{154, 255, 0, 16};
+    const Px green{0, 255, 0, 11}, red{0, 0, 255, 12}, topRed{1, 0, 255, 13},
+        orange{0, 100, 255, 14}, weak{100, 110, 100, 15}, cyanEdge{154, 255, 0, 16};
     auto run = [&](std::vector<int> counts) {
         Frame f(6, 1);
         f.set(0, 0, green);
@@ -113,8 +128,8 @@ TEST(HueClasses, DecolorizationLanesOnEveryColour) {
                         const int hue = morvane::classHue(r, g, b);
                         const bool kept = hue == morvane::kNoColourHue || keep.contains(hue);
                         ASSERT_EQ(f.at(b, g), kept ? p : cstest::grey(p))
-                            << "path " << int(path) << " class " << cls << " rgb " << r << ","
-                            << g << "," << b;
+                            << "path " << int(path) << " class " << cls << " rgb " << r << "," << g
+                            << "," << b;
                     }
             }
         }
@@ -127,7 +142,8 @@ TEST(HueClasses, DecolorizationLanesOnEveryColour) {
             int none[9] = {};
             morvane::DoDecolorizationRGBOYCP(f.image()->bits, w, 3, f.stride(), none);
             for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < w; ++x) ASSERT_EQ(f.at(x, y), cstest::grey(before.at(x, y))) << w;
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(f.at(x, y), cstest::grey(before.at(x, y))) << w;
             EXPECT_TRUE(f.outsideIntact()) << w;
             // And one family winning.
             Frame k = before;
@@ -140,7 +156,9 @@ TEST(HueClasses, DecolorizationLanesOnEveryColour) {
 }
 
 // Word of a selection for the colour p.
-tag_ACOLOR word(int cls, const Px& p) { return static_cast<tag_ACOLOR>(cls) << 24 | p.r << 16 | p.g << 8 | p.b; }
+tag_ACOLOR word(int cls, const Px& p) {
+    return static_cast<tag_ACOLOR>(cls) << 24 | p.r << 16 | p.g << 8 | p.b;
+}
 
 TEST(ColourSelected, DominantFamilyAndItsFirstPixel) {
     const Px green{10, 200, 20, 255}, green2{0, 255, 0, 255}, red{5, 5, 250, 255};

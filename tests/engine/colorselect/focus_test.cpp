@@ -32,7 +32,8 @@ TEST(FocusColour, MaskIsCentredOnThePointAndReadBottomToTop) {
     Frame mask(4, 6, 20);
     mask.fillPattern(9);
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 4; ++x) mask.pixelPtr(x, y)[0] = static_cast<uint8_t>(40 * y + 10 * x + 5);
+        for (int x = 0; x < 4; ++x)
+            mask.pixelPtr(x, y)[0] = static_cast<uint8_t>(40 * y + 10 * x + 5);
     const Frame maskBefore = mask;
     ASSERT_EQ(PCFocusColor(f.image(), mask.image(), 3, 2), 0);
     // Window: columns 2..4, rows 0..4; mask column x - 2, mask row 4 - y.
@@ -58,8 +59,9 @@ TEST(FocusColour, ThinMasksAndFarPointsGreyEverything) {
     struct Case {
         int mw, mh, px, py;
     } const cases[] = {
-        {1, 40, 4, 3}, {40, 1, 4, 3}, {3, 1, 4, 3},  // a half size of 0 leaves no window
-        {9, 6, -20, 3}, {9, 6, 4, 60}, {9, 6, INT_MIN, INT_MIN}, {9, 6, INT_MAX, 2},
+        {1, 40, 4, 3},      {40, 1, 4, 3}, {3, 1, 4, 3},  // a half size of 0 leaves no window
+        {9, 6, -20, 3},     {9, 6, 4, 60}, {9, 6, INT_MIN, INT_MIN},
+        {9, 6, INT_MAX, 2},
     };
     for (const Case& c : cases) {
         Frame g = original;
@@ -147,7 +149,8 @@ TEST(FocusColour, DiscWithFadedRing) {
     Frame f(5, 5);
     f.fillPattern(2);
     const Frame original = f;
-    for (int level : {-1, 8, INT_MAX}) EXPECT_EQ(morvane::FocusColor_Cal(f.image(), 2, 2, 1, level), -1);
+    for (int level : {-1, 8, INT_MAX})
+        EXPECT_EQ(morvane::FocusColor_Cal(f.image(), 2, 2, 1, level), -1);
     EXPECT_EQ(f.bytes(), original.bytes());
     // A point far away and huge radii stay in 64 bits.
     EXPECT_EQ(morvane::FocusColor_Cal(f.image(), INT_MAX, INT_MIN, INT_MAX, 7), 0);

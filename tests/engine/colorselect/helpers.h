@@ -39,7 +39,8 @@ inline Px colourOfHue(int h) {
             const int hue = HueFromRGB(r, g, b);
             if (hue >= 0 && hue <= 360 && !found[hue]) {
                 found[hue] = true;
-                t[hue] = {static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r), 255};
+                t[hue] = {static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r),
+                          255};
             }
         };
         for (int i = 0; i < 256; ++i) {

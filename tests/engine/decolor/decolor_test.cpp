@@ -96,10 +96,14 @@ TEST(DecolorHues, ThreeScales) {
         float fl;
         int in, opt;
     } cases[] = {
-        {0, 0, 0, 0.0f, 0, 512},       {128, 128, 128, 0.0f, 0, 512},
-        {255, 0, 0, 0.0f, 0, 0},       {255, 255, 0, 60.0f, 43, 42},
-        {0, 255, 0, 120.0f, 85, 85},   {0, 255, 255, 180.0f, 128, 127},
-        {0, 0, 255, 240.0f, 171, 171}, {255, 0, 255, 300.0f, 212, 213},
+        {0, 0, 0, 0.0f, 0, 512},
+        {128, 128, 128, 0.0f, 0, 512},
+        {255, 0, 0, 0.0f, 0, 0},
+        {255, 255, 0, 60.0f, 43, 42},
+        {0, 255, 0, 120.0f, 85, 85},
+        {0, 255, 255, 180.0f, 128, 127},
+        {0, 0, 255, 240.0f, 171, 171},
+        {255, 0, 255, 300.0f, 212, 213},
         {255, 0, 1, 359.76471f, 255, 255},
         {100, 90, 90, 0.0f, 0, 512},  // too weak a hue for the class scale
     };
@@ -144,9 +148,8 @@ TEST(DecolorFL, QueryAndBand) {
     EXPECT_FLOAT_EQ(GetSelectedHueValFL(h), (120.0f + second) / 2.0f);
 
     // Red at 2 degrees, half width 20: 342..360 and 0..22 kept, exclusive, grey greyed.
-    const std::vector<Px> px = {rgb(255, 0, 42), rgb(255, 43, 0), rgb(255, 93, 0),
-                                rgb(255, 106, 0), rgb(90, 90, 90), rgb(255, 0, 0),
-                                rgb(255, 0, 85),  rgb(0, 255, 0)};
+    const std::vector<Px> px = {rgb(255, 0, 42), rgb(255, 43, 0), rgb(255, 93, 0), rgb(255, 106, 0),
+                                rgb(90, 90, 90), rgb(255, 0, 0),  rgb(255, 0, 85), rgb(0, 255, 0)};
     ASSERT_NEAR(HueFromRGB_Float(255, 0, 42), 350.1f, 0.1f);
     ASSERT_NEAR(HueFromRGB_Float(255, 93, 0), 21.9f, 0.1f);
     ASSERT_NEAR(HueFromRGB_Float(255, 0, 85), 340.0f, 0.1f);
@@ -209,8 +212,8 @@ TEST(DecolorInt, QueryAndBand) {
     }
 
     // Wrapping on a circle of 255 greys pure red (hue 0, like grey) and hue 255 as well.
-    const std::vector<Px> reds = {rgb(255, 0, 0),  rgb(255, 30, 0), rgb(255, 0, 30),
-                                  rgb(255, 0, 1),  rgb(80, 80, 80), rgb(0, 255, 0)};
+    const std::vector<Px> reds = {rgb(255, 0, 0), rgb(255, 30, 0), rgb(255, 0, 30),
+                                  rgb(255, 0, 1), rgb(80, 80, 80), rgb(0, 255, 0)};
     ASSERT_EQ(HueFromRGB_Int(255, 30, 0), 5);
     ASSERT_EQ(HueFromRGB_Int(255, 0, 30), 250);
     Frame f = rowOf(reds);
@@ -260,8 +263,7 @@ TEST(DecolorIntOpt, QueryAndBand) {
     }
 
     // Wrapping past 0 and past 255 (circle of 255), and no limit on the half width.
-    const std::vector<Px> reds = {rgb(255, 0, 0), rgb(255, 30, 0), rgb(255, 0, 30),
-                                  rgb(0, 255, 0)};
+    const std::vector<Px> reds = {rgb(255, 0, 0), rgb(255, 30, 0), rgb(255, 0, 30), rgb(0, 255, 0)};
     const int h5 = HueFromRGB_Int_Opt(255, 30, 0), h250 = HueFromRGB_Int_Opt(255, 0, 30);
     ASSERT_TRUE(h5 >= 4 && h5 <= 6 && h250 >= 249 && h250 <= 251);
     Frame g = rowOf(reds);

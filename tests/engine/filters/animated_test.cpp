@@ -136,7 +136,9 @@ struct ParticleModel {
     std::vector<Particle> p;
 
     // Centre of a disc of radius r at scaled position s on a side of n pixels.
-    static int64_t centre(int64_t s, int64_t r, int64_t n) { return s < r ? r : std::min(n - 1 - r, s); }
+    static int64_t centre(int64_t s, int64_t r, int64_t n) {
+        return s < r ? r : std::min(n - 1 - r, s);
+    }
 
     template <class Paint>
     static void disc(Frame& f, int64_t cx, int64_t cy, int64_t r, Paint paint) {
@@ -171,10 +173,12 @@ struct ParticleModel {
             }
             for (const Particle& s : p) {
                 const int64_t r = s.size, b = s.value;
-                disc(f, centre((s.x * w) >> 10, r, w), centre((s.y * h) >> 10, r, h), r, [&](uint8_t* c, int64_t d2) {
-                    const int64_t a = (b * (r * r - d2)) / (r * r);
-                    for (int i = 0; i < 3; ++i) c[i] = uint8_t((c[i] * (255 - a) + 255 * a) >> 8);
-                });
+                disc(f, centre((s.x * w) >> 10, r, w), centre((s.y * h) >> 10, r, h), r,
+                     [&](uint8_t* c, int64_t d2) {
+                         const int64_t a = (b * (r * r - d2)) / (r * r);
+                         for (int i = 0; i < 3; ++i)
+                             c[i] = uint8_t((c[i] * (255 - a) + 255 * a) >> 8);
+                     });
             }
         } else if (id == 61) {
             const int dir = std::array<int, 4>{1, 0, 3, 2}[std::max(0, std::min(mode, 3))];
@@ -186,7 +190,8 @@ struct ParticleModel {
                 const float stepLength = float(scale * s.size + 1);
                 const int ny = int(float(s.y) + vy * stepLength);
                 const int nx = int(float(s.x) + vx * stepLength);
-                if (s.size != 0 && s.size <= ny && ny + s.size <= 1023 && s.size <= nx && nx + s.size <= 1023) {
+                if (s.size != 0 && s.size <= ny && ny + s.size <= 1023 && s.size <= nx &&
+                    nx + s.size <= 1023) {
                     s.x = nx;
                     s.y = ny;
                     continue;
@@ -198,10 +203,12 @@ struct ParticleModel {
             }
             for (const Particle& s : p) {
                 const int64_t r = 2 * s.size, b = s.value;
-                disc(f, centre((s.x * w) >> 10, r, w), centre((s.y * h) >> 10, r, h), r, [&](uint8_t* c, int64_t d2) {
-                    const int64_t k = ((r * r + 2 * d2) * 256) / (3 * r * r);
-                    for (int i = 0; i < 3; ++i) c[i] = uint8_t((c[i] * k + (256 - k) * b) >> 8);
-                });
+                disc(f, centre((s.x * w) >> 10, r, w), centre((s.y * h) >> 10, r, h), r,
+                     [&](uint8_t* c, int64_t d2) {
+                         const int64_t k = ((r * r + 2 * d2) * 256) / (3 * r * r);
+                         for (int i = 0; i < 3; ++i)
+                             c[i] = uint8_t((c[i] * k + (256 - k) * b) >> 8);
+                     });
             }
         } else {
             const int dir = std::max(0, std::min(mode, 3));
@@ -213,7 +220,8 @@ struct ParticleModel {
                 const double st = (s.size >> 2) + speed;
                 const int ny = int(st * vy + yo) + s.y;
                 const int nx = int(st * vx + xo) + s.x;
-                if (s.size != 0 && s.size <= ny && ny + s.size <= 255 && s.size <= nx && nx + s.size <= 255) {
+                if (s.size != 0 && s.size <= ny && ny + s.size <= 255 && s.size <= nx &&
+                    nx + s.size <= 255) {
                     s.x = nx;
                     s.y = ny;
                     continue;
@@ -225,12 +233,16 @@ struct ParticleModel {
             }
             for (const Particle& s : p) {
                 const int64_t r = (s.size * std::max(w, h)) >> 8, r2 = r * r;
-                const int64_t colour[3] = {s.value & 255, (s.value >> 8) & 255, (s.value >> 16) & 255};
-                disc(f, centre((s.x * w) >> 8, r, w), centre((s.y * h) >> 8, r, h), r, [&](uint8_t* c, int64_t d2) {
-                    if (d2 <= r2 >> 3) return;  // only the ring is painted
-                    const int64_t a = 5 * d2 < 4 * r2 ? (160 * d2) / r2 : (800 * (r2 - d2)) / r2;
-                    for (int i = 0; i < 3; ++i) c[i] = uint8_t((a * colour[i] + c[i] * (256 - a)) >> 8);
-                });
+                const int64_t colour[3] = {s.value & 255, (s.value >> 8) & 255,
+                                           (s.value >> 16) & 255};
+                disc(f, centre((s.x * w) >> 8, r, w), centre((s.y * h) >> 8, r, h), r,
+                     [&](uint8_t* c, int64_t d2) {
+                         if (d2 <= r2 >> 3) return;  // only the ring is painted
+                         const int64_t a =
+                             5 * d2 < 4 * r2 ? (160 * d2) / r2 : (800 * (r2 - d2)) / r2;
+                         for (int i = 0; i < 3; ++i)
+                             c[i] = uint8_t((a * colour[i] + c[i] * (256 - a)) >> 8);
+                     });
             }
         }
     }
@@ -268,14 +280,17 @@ TEST_F(Animated, ParticlesDrawTheirFormulasPixelForPixel) {
             ASSERT_EQ(inst->memBuf.capacity, int(model.p.size() * sizeof(Particle)));
             const Particle* r = records(inst.get());
             for (size_t i = 0; i < model.p.size(); ++i) {
-                ASSERT_EQ(r[i].size, model.p[i].size) << c.id << " frame " << frame << " record " << i;
+                ASSERT_EQ(r[i].size, model.p[i].size)
+                    << c.id << " frame " << frame << " record " << i;
                 ASSERT_EQ(r[i].x, model.p[i].x) << c.id << " frame " << frame << " record " << i;
                 ASSERT_EQ(r[i].y, model.p[i].y) << c.id << " frame " << frame << " record " << i;
-                ASSERT_EQ(r[i].value, model.p[i].value) << c.id << " frame " << frame << " record " << i;
+                ASSERT_EQ(r[i].value, model.p[i].value)
+                    << c.id << " frame " << frame << " record " << i;
             }
             for (int y = 0; y < 48; ++y)
                 for (int x = 0; x < 64; ++x)
-                    ASSERT_EQ(got.at(x, y), want.at(x, y)) << c.id << " frame " << frame << " at " << x << "," << y;
+                    ASSERT_EQ(got.at(x, y), want.at(x, y))
+                        << c.id << " frame " << frame << " at " << x << "," << y;
         }
         Frame before(64, 48);
         before.fillPattern(uint32_t(c.id + c.param1));
@@ -320,7 +335,8 @@ TEST_F(Animated, UnusableRatesCountAs25) {
             inst->fps = 25.0f;
             morvane::seedRandom(3);
             morvane::resetBadTvForTests();
-            for (int k = 0; k < 3; ++k) ASSERT_GE(ExcuteAmEffect(inst.get(), ref.image(), nullptr), 0);
+            for (int k = 0; k < 3; ++k)
+                ASSERT_GE(ExcuteAmEffect(inst.get(), ref.image(), nullptr), 0);
         }
         for (float rate : rates) {
             Frame f(96, 64);
@@ -330,7 +346,8 @@ TEST_F(Animated, UnusableRatesCountAs25) {
             inst->fps = rate;
             morvane::seedRandom(3);
             morvane::resetBadTvForTests();
-            for (int k = 0; k < 3; ++k) ASSERT_GE(ExcuteAmEffect(inst.get(), f.image(), nullptr), 0);
+            for (int k = 0; k < 3; ++k)
+                ASSERT_GE(ExcuteAmEffect(inst.get(), f.image(), nullptr), 0);
             EXPECT_EQ(f.bytes(), ref.bytes()) << id << " rate " << rate;
         }
     }
@@ -410,7 +427,7 @@ TEST_F(Animated, BadTvOnShortAndWideFrames) {
 }
 
 TEST(BadTvProfiles, GivenValuesAndRanges) {
-    const int32_t (*p)[100] = morvane::kBadTvOffsets;
+    const int32_t(*p)[100] = morvane::kBadTvOffsets;
     EXPECT_EQ(p[0][0], 80);
     EXPECT_EQ(p[0][13], 165);
     EXPECT_EQ(p[0][99], 80);

@@ -43,7 +43,9 @@ TEST(ExtraFilters, BlindsAndEmboss) {
         if (x <= 9 - 3 - 2) {
             const Px a = src.at(x, 0), b = src.at(x + 4, 0);
             auto clip = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-            EXPECT_EQ(p, (Px{clip(a.b + 128 - b.b), clip(a.g + 128 - b.g), clip(a.r + 128 - b.r), a.a})) << x;
+            EXPECT_EQ(
+                p, (Px{clip(a.b + 128 - b.b), clip(a.g + 128 - b.g), clip(a.r + 128 - b.r), a.a}))
+                << x;
         } else {
             EXPECT_EQ(p, (Px{128, 128, 128, src.at(x, 0).a})) << x;
         }
@@ -61,10 +63,11 @@ TEST(ExtraFilters, ColourKeepingAroundAPoint) {
     inst->posX = 20;
     inst->posY = 50;
     inst->param2 = 100;  // r = 20 * 100 / 150 = 13
-    for (auto routine : {DoFilterGetColor, DoFilterGetColor2, DoFilterGetColor3, DoFilterGetColor4}) {
+    for (auto routine :
+         {DoFilterGetColor, DoFilterGetColor2, DoFilterGetColor3, DoFilterGetColor4}) {
         Frame g = src;
         ASSERT_EQ(routine(g.image(), inst.get()), 0);
-        EXPECT_EQ(g.at(2, 2), src.at(2, 2));                 // red found in the disc: kept
+        EXPECT_EQ(g.at(2, 2), src.at(2, 2));  // red found in the disc: kept
         const Px blue = src.at(70, 70);
         EXPECT_EQ(g.at(70, 70), (Px{greyOf(blue), greyOf(blue), greyOf(blue), 7}));  // greyed
         EXPECT_TRUE(g.outsideIntact());
@@ -93,8 +96,15 @@ TEST(ExtraFilters, TinyFramesAndExtremes) {
     morvane::resetProcessStateForTests();
     Instance inst(1);
     const int sizes[][2] = {{1, 1}, {1, 3}, {3, 1}, {7, 5}, {30, 26}};
-    auto routines = {DoFilterEmboss2, DoFilterBlindX, DoFilterBlindY, DoFilterGetColor, DoFilterGetColor2,
-                     DoFilterGetColor3, DoFilterGetColor4, DoFilterDecolorizationFL, DoFilterDecolorizationINT,
+    auto routines = {DoFilterEmboss2,
+                     DoFilterBlindX,
+                     DoFilterBlindY,
+                     DoFilterGetColor,
+                     DoFilterGetColor2,
+                     DoFilterGetColor3,
+                     DoFilterGetColor4,
+                     DoFilterDecolorizationFL,
+                     DoFilterDecolorizationINT,
                      DoFilterDecolorizationINT_Opt};
     for (const auto& s : sizes)
         for (int v : {-1000, 0, 50, 100, 100000}) {

@@ -37,9 +37,7 @@ struct ToyStep {
         for (int j = 0; j < Cell; ++j) k = again(p + 4 * j, saved[j], x + j, k);
         return k;
     }
-    void prepare(uint8_t* row, int y) const {
-        row[1] = static_cast<uint8_t>(row[1] + y + 1);
-    }
+    void prepare(uint8_t* row, int y) const { row[1] = static_cast<uint8_t>(row[1] + y + 1); }
     static uint32_t next(uint32_t b, int x, uint32_t k) {
         return (b & 1) ? (k >> 1) : ((k + 1 + (x & 1)) & 15);
     }
@@ -74,13 +72,22 @@ void fill(Frame& f, Fill kind, uint32_t seed) {
         for (int x = 0; x < f.width(); ++x) {
             uint8_t* p = f.pixelPtr(x, y);
             switch (kind) {
-                case Fill::Noise: break;
-                case Fill::Even: p[0] &= 0xFE; break;
-                case Fill::Odd: p[0] |= 1; break;
+                case Fill::Noise:
+                    break;
+                case Fill::Even:
+                    p[0] &= 0xFE;
+                    break;
+                case Fill::Odd:
+                    p[0] |= 1;
+                    break;
                 // Runs cannot meet in the top half, then meet at once.
-                case Fill::EvenTop: p[0] = y < f.height() / 2 ? (p[0] & 0xFE) : (p[0] | 1); break;
+                case Fill::EvenTop:
+                    p[0] = y < f.height() / 2 ? (p[0] & 0xFE) : (p[0] | 1);
+                    break;
                 // Every other group of three rows keeps runs apart.
-                case Fill::EvenBands: if ((y / 3) % 2 == 0) p[0] &= 0xFE; break;
+                case Fill::EvenBands:
+                    if ((y / 3) % 2 == 0) p[0] &= 0xFE;
+                    break;
             }
         }
 }
@@ -252,7 +259,8 @@ TEST(GrainLooks, BandedFramesMatchTheSerialFormulas) {
                 ASSERT_EQ(inst.status(), 0);
                 morvane::seedRandom(seed);
                 ASSERT_EQ(ExcuteAmEffect(inst.get(), f.image(), nullptr), 0);
-                ASSERT_EQ(f.bytes(), want.bytes()) << id << " picture " << int(kind) << " seed " << seed;
+                ASSERT_EQ(f.bytes(), want.bytes())
+                    << id << " picture " << int(kind) << " seed " << seed;
             }
 }
 

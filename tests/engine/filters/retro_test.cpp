@@ -71,12 +71,24 @@ TEST(RetroCurves, ProAndPurplePassThroughTheirGivenPoints) {
         const uint8_t* table;
         int points[17];
     } curves[] = {
-        {"ProBlue", ProBlue, {0, 7, 18, 31, 45, 58, 71, 83, 94, 106, 119, 135, 153, 175, 198, 225, 254}},
-        {"ProGreen", ProGreen, {0, 19, 39, 59, 77, 93, 108, 122, 134, 147, 161, 177, 193, 211, 229, 250, 255}},
-        {"ProRed", ProRed, {0, 8, 17, 24, 31, 37, 43, 49, 56, 106, 143, 173, 199, 220, 238, 255, 255}},
-        {"PurpleBlue", PurpleBlue, {0, 0, 20, 52, 83, 109, 135, 155, 175, 193, 206, 221, 233, 241, 248, 251, 254}},
-        {"PurpleGreen", PurpleGreen, {0, 0, 0, 0, 0, 38, 73, 106, 134, 162, 184, 202, 220, 234, 243, 251, 254}},
-        {"PurpleRed", PurpleRed, {0, 0, 0, 18, 39, 64, 89, 114, 141, 165, 186, 205, 222, 237, 245, 251, 254}},
+        {"ProBlue",
+         ProBlue,
+         {0, 7, 18, 31, 45, 58, 71, 83, 94, 106, 119, 135, 153, 175, 198, 225, 254}},
+        {"ProGreen",
+         ProGreen,
+         {0, 19, 39, 59, 77, 93, 108, 122, 134, 147, 161, 177, 193, 211, 229, 250, 255}},
+        {"ProRed",
+         ProRed,
+         {0, 8, 17, 24, 31, 37, 43, 49, 56, 106, 143, 173, 199, 220, 238, 255, 255}},
+        {"PurpleBlue",
+         PurpleBlue,
+         {0, 0, 20, 52, 83, 109, 135, 155, 175, 193, 206, 221, 233, 241, 248, 251, 254}},
+        {"PurpleGreen",
+         PurpleGreen,
+         {0, 0, 0, 0, 0, 38, 73, 106, 134, 162, 184, 202, 220, 234, 243, 251, 254}},
+        {"PurpleRed",
+         PurpleRed,
+         {0, 0, 0, 18, 39, 64, 89, 114, 141, 165, 186, 205, 222, 237, 245, 251, 254}},
     };
     for (const auto& c : curves)
         for (int k = 0; k < 17; ++k) {
@@ -422,7 +434,9 @@ TEST_F(Retro, SeasonsStrips) {
 // The stretch, the luma, the tone rows and the exposure curve, computed as written, on
 // chosen pixels (the pivots, the ends) and on frames of patterns on every path.
 Px youthFreshOf(Px p) {
-    auto stretch = [](int v, int pivot) { return (163 * v + 92 * (v > pivot ? v - pivot : pivot - v)) >> 8; };
+    auto stretch = [](int v, int pivot) {
+        return (163 * v + 92 * (v > pivot ? v - pivot : pivot - v)) >> 8;
+    };
     const int r1 = stretch(p.r, 17), g1 = stretch(p.g, 39), b1 = stretch(p.b, 135);
     const int Y = (76 * r1 + 150 * g1 + 29 * b1 + 255) >> 8;
     auto out = [&](int c1, const int* table) {

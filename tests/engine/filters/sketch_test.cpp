@@ -70,8 +70,9 @@ Frame washReference(const Frame& f) {
                            (g(x - 1, y - 1) + 2 * g(x - 1, y) + g(x - 1, y + 1));
             const int gy = (g(x - 1, y + 1) + 2 * g(x, y + 1) + g(x + 1, y + 1)) -
                            (g(x - 1, y - 1) + 2 * g(x, y - 1) + g(x + 1, y - 1));
-            const int e = 255 - a(static_cast<int>(
-                                    std::sqrt(static_cast<float>(a(gx) * a(gx) + a(gy) * a(gy)))));
+            const int e =
+                255 -
+                a(static_cast<int>(std::sqrt(static_cast<float>(a(gx) * a(gx) + a(gy) * a(gy)))));
             Px p = f.at(x, y);
             p.b = static_cast<uint8_t>((washCurve(p.b) * e + 255) >> 8);
             p.g = static_cast<uint8_t>((washCurve(p.g) * e + 255) >> 8);
@@ -99,7 +100,8 @@ Frame comicReference(const Frame& f) {
                 const Px o = f.at(x, y);
                 const int centre = c == 0 ? o.b : (c == 1 ? o.g : o.r);
                 const int v = std::clamp(9 * centre - around, 0, 255);
-                *ch[c] = static_cast<uint8_t>(g_FuncMap_ExposureforComic[g_FuncMap_DarkforComic[v]]);
+                *ch[c] =
+                    static_cast<uint8_t>(g_FuncMap_ExposureforComic[g_FuncMap_DarkforComic[v]]);
             }
             out.set(x, y, p);
         }
@@ -156,8 +158,8 @@ TEST_F(EngineSketch, NeighbourhoodFiltersMatchLiteralReferences) {
     struct Case {
         int id;
         Frame (*reference)(const Frame&);
-    } cases[] = {{83, shadowReference}, {84, washReference}, {85, comicReference},
-                 {66, pencilReference}};
+    } cases[] = {
+        {83, shadowReference}, {84, washReference}, {85, comicReference}, {66, pencilReference}};
     for (const Case& c : cases)
         for (auto size : {std::pair<int, int>{17, 9}, {64, 48}, {33, 40}}) {
             Frame f(size.first, size.second);
@@ -180,7 +182,8 @@ Frame vignetteReference(const Frame& f, int param1) {
     const float fi = p > 0.3f ? p - 0.3f : 0.0f;
     const int m = std::max(w, h) >> 1;
     auto sat = [](float v) {
-        return v >= 2147483647.0f ? int64_t(INT32_MAX) : (v <= -2147483648.0f ? int64_t(INT32_MIN) : int64_t(v));
+        return v >= 2147483647.0f ? int64_t(INT32_MAX)
+                                  : (v <= -2147483648.0f ? int64_t(INT32_MIN) : int64_t(v));
     };
     const int64_t ro = sat(fo * static_cast<float>(m)), ri = sat(fi * static_cast<float>(m));
     for (int y = 0; y < h; ++y)
@@ -191,10 +194,12 @@ Frame vignetteReference(const Frame& f, int param1) {
             if (dd > static_cast<float>(ro * ro)) {
                 q = {0, 0, 0, 255};
             } else if (dd > static_cast<float>(ri * ri)) {
-                const float k = (static_cast<float>(ro) - std::sqrt(dd)) / static_cast<float>(ro - ri);
+                const float k =
+                    (static_cast<float>(ro) - std::sqrt(dd)) / static_cast<float>(ro - ri);
                 auto scale = [&](uint8_t c) {
                     const float v = static_cast<float>(c) * k;
-                    return static_cast<uint8_t>(v >= 255.0f ? 255 : (v > 0.0f ? static_cast<int>(v) : 0));
+                    return static_cast<uint8_t>(v >= 255.0f ? 255
+                                                            : (v > 0.0f ? static_cast<int>(v) : 0));
                 };
                 q = {scale(q.b), scale(q.g), scale(q.r), q.a};
             }
@@ -210,9 +215,10 @@ TEST_F(EngineSketch, BothVectorPathsMatchLiteralReferences) {
     struct Case {
         int id;
         Frame (*reference)(const Frame&);
-    } cases[] = {{83, shadowReference}, {84, washReference}, {85, comicReference},
-                 {66, pencilReference}};
-    const std::pair<int, int> sizes[] = {{3, 3}, {4, 5}, {11, 4}, {18, 6}, {35, 5}, {67, 9}, {100, 60}};
+    } cases[] = {
+        {83, shadowReference}, {84, washReference}, {85, comicReference}, {66, pencilReference}};
+    const std::pair<int, int> sizes[] = {{3, 3},  {4, 5},  {11, 4},  {18, 6},
+                                         {35, 5}, {67, 9}, {100, 60}};
     for (morvane::VectorPath path : {morvane::VectorPath::Sse2, morvane::VectorPath::Avx2}) {
         if (!morvane::vectorPathAvailable(path)) continue;
         morvane::pinVectorPathForTests(path);
@@ -225,7 +231,8 @@ TEST_F(EngineSketch, BothVectorPathsMatchLiteralReferences) {
                     if (seed == 2) {  // flat areas and hard edges beside the noise
                         for (int y = 0; y < size.second; ++y)
                             for (int x = 0; x < size.first / 2; ++x)
-                                f.set(x, y, (x / 3 + y) % 2 ? Px{255, 255, 255, 9} : Px{0, 0, 0, 9});
+                                f.set(x, y,
+                                      (x / 3 + y) % 2 ? Px{255, 255, 255, 9} : Px{0, 0, 0, 9});
                     }
                     const Frame got = run(c.id, f);
                     ASSERT_EQ(got.bytes(), c.reference(f).bytes())
@@ -263,7 +270,8 @@ TEST_F(EngineSketch, UniformPicturesAndSecondFrames) {
                      static_cast<uint8_t>((washCurve(120) * 255 + 255) >> 8), 255, 7}));
     EXPECT_EQ(c.b, g_FuncMap_ExposureforComic[g_FuncMap_DarkforComic[40]]);
     EXPECT_EQ(c.r, g_FuncMap_ExposureforComic[g_FuncMap_DarkforComic[200]]);
-    const int grey = (40 + 240 + 200) >> 2, sk = std::min((((1 << 24) / (grey + 8)) * grey) >> 16, 255);
+    const int grey = (40 + 240 + 200) >> 2,
+              sk = std::min((((1 << 24) / (grey + 8)) * grey) >> 16, 255);
     EXPECT_EQ(s.b, sk < 129 ? (sk * grey) >> 7 : 255 - (((255 - grey) * (255 - sk)) >> 7));
     EXPECT_EQ(wash.at(0, 2), f.at(0, 2));  // outer columns and rows keep their pixels
     EXPECT_EQ(shadow.at(5, 4), f.at(5, 4));
@@ -288,7 +296,8 @@ TEST_F(EngineSketch, SmallFramesStayUnchanged) {
         for (auto size : {std::pair<int, int>{1, 1}, {2, 7}, {7, 2}, {2, 2}}) {
             Frame f(size.first, size.second);
             f.fillPattern(static_cast<uint32_t>(id));
-            EXPECT_EQ(run(id, f).bytes(), f.bytes()) << id << " " << size.first << "x" << size.second;
+            EXPECT_EQ(run(id, f).bytes(), f.bytes())
+                << id << " " << size.first << "x" << size.second;
         }
 }
 
@@ -361,10 +370,11 @@ TEST_F(EngineSketch, FastArcTanAtTheCompassPoints) {
     const double q = 0.7853981633974483;
     struct Case {
         double y, x, expected;
-    } cases[] = {{0, 1, 0},           {1, 1, q},  {1, 0, 2 * q},      {1, -1, 3 * q},
-                 {0, -1, -4 * q},     {-1, -1, -3 * q}, {-1, 0, -2 * q}, {-1, 1, -q},
-                 {1, 3, q - 2 * q / 4}};
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(fastArcTan(c.y, c.x), c.expected) << c.y << "," << c.x;
+    } cases[] = {{0, 1, 0},       {1, 1, q},       {1, 0, 2 * q},
+                 {1, -1, 3 * q},  {0, -1, -4 * q}, {-1, -1, -3 * q},
+                 {-1, 0, -2 * q}, {-1, 1, -q},     {1, 3, q - 2 * q / 4}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(fastArcTan(c.y, c.x), c.expected) << c.y << "," << c.x;
     EXPECT_TRUE(std::isnan(fastArcTan(0, 0)));
 }
 
@@ -373,8 +383,9 @@ Frame coordinateFrame(int w, int h) {
     Frame f(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            f.set(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                         static_cast<uint8_t>((x >> 8) | ((y >> 8) << 4)), static_cast<uint8_t>(x ^ y)});
+            f.set(x, y,
+                  {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                   static_cast<uint8_t>((x >> 8) | ((y >> 8) << 4)), static_cast<uint8_t>(x ^ y)});
     return f;
 }
 int sourceX(const Px& p) { return p.b | ((p.r & 15) << 8); }
@@ -399,8 +410,15 @@ TEST_F(EngineSketch, KaleidoscopeKeepsTheTriangleAndMirrorsBelowTheBase) {
 }
 
 TEST_F(EngineSketch, KaleidoscopeMapEqualsDirectComputationOnAnySize) {
-    for (auto size : {std::pair<int, int>{720, 576}, {360, 640}, {2048, 1080}, {1920, 800},
-                      {3, 3}, {8, 8}, {15, 15}, {1, 1}, {1, 9}}) {
+    for (auto size : {std::pair<int, int>{720, 576},
+                      {360, 640},
+                      {2048, 1080},
+                      {1920, 800},
+                      {3, 3},
+                      {8, 8},
+                      {15, 15},
+                      {1, 1},
+                      {1, 9}}) {
         const Frame f = coordinateFrame(size.first, size.second);
         const Frame mapped = run(97, f);
         EXPECT_TRUE(mapped.outsideIntact());
@@ -491,8 +509,7 @@ TEST_F(EngineSketch, DecolouringKeepsTheColoursAroundThePoint) {
     // Left half red, right half green; the point in the red half keeps red.
     Frame f(40, 20);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x)
-            f.set(x, y, x < 20 ? Px{0, 0, 220, 5} : Px{0, 200, 0, 5});
+        for (int x = 0; x < 40; ++x) f.set(x, y, x < 20 ? Px{0, 0, 220, 5} : Px{0, 200, 0, 5});
     Instance inst(63);
     inst->floatParam[0] = 20.0f;
     inst->floatParam[1] = 50.0f;
@@ -505,7 +522,8 @@ TEST_F(EngineSketch, DecolouringKeepsTheColoursAroundThePoint) {
     EXPECT_EQ(green.g, green.r);
 
     // No pixel sampled: grey wins and everything turns grey; NaN positions count as 0.
-    for (float nan : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+    for (float nan :
+         {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
         inst->floatParam[0] = nan;
         inst->floatParam[1] = nan;
         inst->param2 = 1;  // rad = (20 >> 2) / 150 = 0: no pixel sampled

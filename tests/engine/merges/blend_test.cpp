@@ -28,11 +28,13 @@ struct PairFrames {
     PairFrames(int pictureAlpha = -1) {
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
-                frame.set(x, y, {uint8_t(frameByte(0, x, y)), uint8_t(frameByte(1, x, y)),
-                                 uint8_t(frameByte(2, x, y)), uint8_t(x * 31 + y * 17)});
+                frame.set(x, y,
+                          {uint8_t(frameByte(0, x, y)), uint8_t(frameByte(1, x, y)),
+                           uint8_t(frameByte(2, x, y)), uint8_t(x * 31 + y * 17)});
                 const int a = pictureAlpha < 0 ? (x ^ y) : pictureAlpha;
-                picture.set(x, y, {uint8_t(pictureByte(0, x, y)), uint8_t(pictureByte(1, x, y)),
-                                   uint8_t(pictureByte(2, x, y)), uint8_t(a)});
+                picture.set(x, y,
+                            {uint8_t(pictureByte(0, x, y)), uint8_t(pictureByte(1, x, y)),
+                             uint8_t(pictureByte(2, x, y)), uint8_t(a)});
             }
     }
 };
@@ -86,35 +88,43 @@ protected:
 };
 
 TEST_F(MergeBlend, PlainModesMatchTheirFormulas) {
-    expectId(2052, [](int f, int p, int) { return (f * p + 255) >> 8; }, "multiply");
-    expectId(2096, [](int f, int p, int) { return std::min(f + p, 255); }, "linear dodge");
-    expectId(2110, [](int f, int p, int) { return std::min(f, p); }, "darker");
-    expectId(2116, [](int f, int p, int) { return 255 - (((255 - f) * (255 - p) + 255) >> 8); },
-             "screen");
-    expectId(2191, [](int f, int p, int) { return std::min(std::max(f + 2 * p - 255, 0), 255); },
-             "linear light");
-    expectId(2107,
-             [](int f, int p, int) { return p == 255 ? 255 : std::min(f * 255 / (255 - p), 255); },
-             "colour dodge");
+    expectId(
+        2052, [](int f, int p, int) { return (f * p + 255) >> 8; }, "multiply");
+    expectId(
+        2096, [](int f, int p, int) { return std::min(f + p, 255); }, "linear dodge");
+    expectId(
+        2110, [](int f, int p, int) { return std::min(f, p); }, "darker");
+    expectId(
+        2116, [](int f, int p, int) { return 255 - (((255 - f) * (255 - p) + 255) >> 8); },
+        "screen");
+    expectId(
+        2191, [](int f, int p, int) { return std::min(std::max(f + 2 * p - 255, 0), 255); },
+        "linear light");
+    expectId(
+        2107, [](int f, int p, int) { return p == 255 ? 255 : std::min(f * 255 / (255 - p), 255); },
+        "colour dodge");
 }
 
 TEST_F(MergeBlend, HardLightBranchesOnTheFrameValue) {
-    expectId(2072, [](int f, int p, int) { return hardLight(f, p); }, "hard light");
+    expectId(
+        2072, [](int f, int p, int) { return hardLight(f, p); }, "hard light");
     // The copying id runs the same table.
-    expectId(2202, [](int f, int p, int) { return hardLight(f, p); }, "hard light 2202");
+    expectId(
+        2202, [](int f, int p, int) { return hardLight(f, p); }, "hard light 2202");
     // The telling pairs: mid-grey over black gives 1, 127 under white 254.
     EXPECT_EQ(hardLight(128, 0), 1);
     EXPECT_EQ(hardLight(127, 255), 254);
 }
 
 TEST_F(MergeBlend, SoftLightMatchesItsTwoHalves) {
-    expectId(2169,
-             [](int f, int p, int) {
-                 if (p < 128) return (((p - 128) * (255 - f) + 32768) * f) >> 15;
-                 const int d = static_cast<int>(16.0 * std::sqrt(double(f)) - f);
-                 return (128 * f + (p - 128) * d) >> 7;
-             },
-             "soft light");
+    expectId(
+        2169,
+        [](int f, int p, int) {
+            if (p < 128) return (((p - 128) * (255 - f) + 32768) * f) >> 15;
+            const int d = static_cast<int>(16.0 * std::sqrt(double(f)) - f);
+            return (128 * f + (p - 128) * d) >> 7;
+        },
+        "soft light");
 }
 
 TEST_F(MergeBlend, MergeImageUsesThePictureAlphaAsOpacity) {
@@ -129,7 +139,9 @@ TEST_F(MergeBlend, OverlayAndLinearBurnFollowPercent) {
             const int t = percent(p, P);
             return t < 128 ? (t * f + 127) >> 7 : 255 - (((255 - t) * (255 - f) + 127) >> 7);
         };
-        const Formula burn = [P](int f, int p, int) { return std::max(f + percent(p, P) - 255, 0); };
+        const Formula burn = [P](int f, int p, int) {
+            return std::max(f + percent(p, P) - 255, 0);
+        };
         for (int id : {2081, 2177}) {
             Instance inst(id);
             inst->param1 = P;

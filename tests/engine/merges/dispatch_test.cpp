@@ -23,8 +23,8 @@ protected:
 };
 
 bool isGap(int id) {
-    for (int gap : {2051, 2062, 2071, 2079, 2080, 2094, 2095, 2105, 2106, 2108, 2109, 2114, 2115,
-                    2167, 2168, 2175, 2176, 2185, 2190, 2192})
+    for (int gap : {2051, 2062, 2071, 2079, 2080, 2094, 2095, 2105, 2106, 2108,
+                    2109, 2114, 2115, 2167, 2168, 2175, 2176, 2185, 2190, 2192})
         if (id == gap) return true;
     return false;
 }
@@ -212,7 +212,7 @@ TEST_F(MergeDispatch, FocusPointIsPercentOfTheFrameIn64Bits) {
     inst.posX = -7;
     inst.posY = 2147483647;
     pt = morvane::mergeFocusPoint(&frame, &inst);
-    EXPECT_EQ(pt.x, -44);  // truncated toward zero
+    EXPECT_EQ(pt.x, -44);         // truncated toward zero
     EXPECT_EQ(pt.y, 2147483647);  // 7730941129 saturated
 }
 

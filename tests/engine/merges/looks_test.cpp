@@ -76,7 +76,8 @@ TEST_F(MergeLooks, StencilPosterAndNoriScreenTheirPresetColour) {
     for (const auto& k : nori)
         expectLook(k[0], [&k](const Px& f, const Px& p, int out[3]) {
             const int fc[3] = {f.b, f.g, f.r}, pc[3] = {p.b, p.g, p.r};
-            for (int i = 0; i < 3; ++i) out[i] = std::max(screenLevel(fc[i], k[1 + i]) + pc[i] - 255, 0);
+            for (int i = 0; i < 3; ++i)
+                out[i] = std::max(screenLevel(fc[i], k[1 + i]) + pc[i] - 255, 0);
         });
 }
 
@@ -91,12 +92,15 @@ TEST_F(MergeLooks, GraffitoLetsTheNamedChannelThroughDarkPixels) {
     }
     // A subMode no initialiser writes lets no channel through, as 3 does.
     for (int bad : {-1, 4, 1000})
-        expectLook(2067, [](const Px& f, const Px& p, int out[3]) {
-            const bool bright = f.b + f.g + f.r >= 382;
-            out[0] = bright ? p.b : 0;
-            out[1] = bright ? p.g : 0;
-            out[2] = bright ? p.r : 0;
-        }, 33, 17, bad);
+        expectLook(
+            2067,
+            [](const Px& f, const Px& p, int out[3]) {
+                const bool bright = f.b + f.g + f.r >= 382;
+                out[0] = bright ? p.b : 0;
+                out[1] = bright ? p.g : 0;
+                out[2] = bright ? p.r : 0;
+            },
+            33, 17, bad);
     // The threshold: a sum of 381 is dark, 382 bright.
     Instance inst(2067);
     Frame f(2, 1), pic(2, 1);
@@ -139,8 +143,10 @@ void pvscReference(const Frame& before, const Frame& pic, Frame& out) {
             int m = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) m = std::max(m, grey[(y + dy) * w + x + dx]);
-            const int v = std::min(static_cast<int>((static_cast<long long>(grey[y * w + x - 1]) *
-                                                     ((1 << 24) / (m + 8))) >> 16), 255);
+            const int v = std::min(
+                static_cast<int>(
+                    (static_cast<long long>(grey[y * w + x - 1]) * ((1 << 24) / (m + 8))) >> 16),
+                255);
             out.set(x, y, {uint8_t(v), uint8_t(v), uint8_t(v), before.at(x, y).a});
         }
     for (int y = 0; y < h; ++y)

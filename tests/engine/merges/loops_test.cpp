@@ -97,7 +97,7 @@ TEST_P(MergeLoops, RowsEndingInsideAVectorAndOwnStrides) {
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{1, 1}, {3, 1}, {1, 3}, {2, 2}, {7, 5}, {9, 2},
+    const Size sizes[] = {{1, 1},  {3, 1},  {1, 3},  {2, 2},  {7, 5},  {9, 2},
                           {15, 3}, {17, 4}, {31, 2}, {33, 3}, {45, 3}, {100, 2}};
     for (const Size s : sizes) {
         Frame frame(s.w, s.h, 12);
@@ -123,8 +123,8 @@ TEST_P(MergeLoops, RowsEndingInsideAVectorAndOwnStrides) {
                     const Px want = {uint8_t(flatColour(f.b, 255, a)),
                                      uint8_t(flatColour(f.g, 7, a)),
                                      uint8_t(flatColour(f.r, 130, a)), f.a};
-                    ASSERT_EQ(got, want) << s.w << "x" << s.h << " at " << x << "," << y
-                                         << " a " << a;
+                    ASSERT_EQ(got, want)
+                        << s.w << "x" << s.h << " at " << x << "," << y << " a " << a;
                 }
             EXPECT_TRUE(out.outsideIntact()) << s.w << "x" << s.h;
         }
@@ -146,10 +146,9 @@ TEST_P(MergeLoops, FlatColourEveryByteColourAndOpacity) {
             inst->color[3] = static_cast<uint8_t>(a);
             ASSERT_EQ(DoMergeColor(frame.image(), inst.get()), 0);
             for (int x = 0; x < 256; ++x) {
-                const Px want = {uint8_t(flatColour(x, c, a)),
-                                 uint8_t(flatColour(255 - x, 255 - c, a)),
-                                 uint8_t(flatColour((x * 7) & 255, (c * 3) & 255, a)),
-                                 uint8_t(x + a)};
+                const Px want = {
+                    uint8_t(flatColour(x, c, a)), uint8_t(flatColour(255 - x, 255 - c, a)),
+                    uint8_t(flatColour((x * 7) & 255, (c * 3) & 255, a)), uint8_t(x + a)};
                 ASSERT_EQ(frame.at(x, 0), want) << "f " << x << " c " << c << " a " << a;
             }
         }
@@ -161,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(FrameLoops, MergeLoops,
                          [](const ::testing::TestParamInfo<VectorPath>& i) {
                              return i.param == VectorPath::Plain  ? "Plain"
                                     : i.param == VectorPath::Sse2 ? "Sse2"
-                                                                 : "Avx2";
+                                                                  : "Avx2";
                          });
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST_F(Animated, PaletteRunsThroughItsAnchors) {
     struct Anchor {
         int i, r, g, b;
     };
-    for (const Anchor a : {Anchor{64, 5, 1, 0}, {128, 25, 10, 0}, {192, 31, 23, 2}, {255, 31, 30, 5}}) {
+    for (const Anchor a :
+         {Anchor{64, 5, 1, 0}, {128, 25, 10, 0}, {192, 31, 23, 2}, {255, 31, 30, 5}}) {
         EXPECT_EQ(red(a.i), a.r) << a.i;
         EXPECT_EQ(green(a.i), a.g) << a.i;
         EXPECT_EQ(blue(a.i), a.b) << a.i;
@@ -71,8 +72,13 @@ struct Step {
 
 TEST_F(Animated, RainDropsFollowTheReference) {
     const std::vector<Step> runs[] = {
-        {{160, 120, 100, 100}, {160, 120, 100, 100}, {160, 120, 30, 60}, {160, 120, 0, 1},
-         {160, 120, 100, 100}, {96, 72, 100, 100}, {96, 72, 50, 100}},
+        {{160, 120, 100, 100},
+         {160, 120, 100, 100},
+         {160, 120, 30, 60},
+         {160, 120, 0, 1},
+         {160, 120, 100, 100},
+         {96, 72, 100, 100},
+         {96, 72, 50, 100}},
         {{37, 23, 50, 50}, {37, 23, 50, 50}, {37, 23, -5, 500}, {37, 23, 200, 0}},
         {{5, 3, 50, 50}, {5, 3, 100, 100}, {1, 3, 50, 50}, {3, 1, 50, 50}},
     };
@@ -138,13 +144,23 @@ TEST_F(Animated, DropRainStampsInsideTheMapOnly) {
         int stamped;  // cells set to -depth
     };
     const Case cases[] = {
-        {3, 3, 2, 0, 9},  {2, 2, 2, 0, 9},  {5, 3, 3, 0, 25}, {6, 4, 2, 0, 9},  {1, 1, 2, -1, 0},
-        {7, 3, 2, -1, 0}, {3, 3, 0, 0, 0},  {0, 0, 0, 0, 0},  {3, 3, -1, 0, 0}, {8, 3, 1, -1, 0},
-        {INT_MAX, 0, INT_MAX, -1, 0}, {INT_MIN, INT_MIN, 1, -1, 0},
+        {3, 3, 2, 0, 9},
+        {2, 2, 2, 0, 9},
+        {5, 3, 3, 0, 25},
+        {6, 4, 2, 0, 9},
+        {1, 1, 2, -1, 0},
+        {7, 3, 2, -1, 0},
+        {3, 3, 0, 0, 0},
+        {0, 0, 0, 0, 0},
+        {3, 3, -1, 0, 0},
+        {8, 3, 1, -1, 0},
+        {INT_MAX, 0, INT_MAX, -1, 0},
+        {INT_MIN, INT_MIN, 1, -1, 0},
     };
     for (const Case& c : cases) {
         std::vector<int> map(8 * 6, 7);
-        EXPECT_EQ(DropRain(c.cx, c.cy, c.r, 9, 8, 6, map.data()), c.result) << c.cx << "," << c.cy << " r " << c.r;
+        EXPECT_EQ(DropRain(c.cx, c.cy, c.r, 9, 8, 6, map.data()), c.result)
+            << c.cx << "," << c.cy << " r " << c.r;
         int stamped = 0;
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x) {
@@ -167,10 +183,21 @@ struct FlameStep {
 
 TEST_F(Animated, FlamesFollowTheReference) {
     const std::vector<FlameStep> runs[] = {
-        {{40, 30, 100, 0}, {40, 30, 100, 0}, {40, 30, 70, 0}, {40, 30, 100, 0}, {40, 30, 100, 0},
-         {64, 48, 100, 0}, {64, 48, 100, 0}, {20, 10, 100, 0}},
+        {{40, 30, 100, 0},
+         {40, 30, 100, 0},
+         {40, 30, 70, 0},
+         {40, 30, 100, 0},
+         {40, 30, 100, 0},
+         {64, 48, 100, 0},
+         {64, 48, 100, 0},
+         {20, 10, 100, 0}},
         {{33, 17, 100, 1}, {33, 17, 100, 1}, {33, 17, 45, 1}, {33, 17, 100, 3}, {33, 17, 100, 1}},
-        {{7, 5, 100, 0}, {3, 2, 100, 1}, {1, 3, 100, 0}, {2, 1, 100, 0}, {1, 1, 100, 1}, {4, 4, 100, 0}},
+        {{7, 5, 100, 0},
+         {3, 2, 100, 1},
+         {1, 3, 100, 0},
+         {2, 1, 100, 0},
+         {1, 1, 100, 1},
+         {4, 4, 100, 0}},
     };
     uint32_t seed = 30;
     for (const auto& frames : runs) {
@@ -182,12 +209,14 @@ TEST_F(Animated, FlamesFollowTheReference) {
             inst->param1 = s.param1;
             inst->mode = s.mode;
             seedRandom(seed);
-            const Pixels want = flamesRef(ref, pixelsOf(f), s.param1, s.mode, [] { return nextRandom(); });
+            const Pixels want =
+                flamesRef(ref, pixelsOf(f), s.param1, s.mode, [] { return nextRandom(); });
             seedRandom(seed++);
             ASSERT_EQ(run(inst, f), 0);
             ASSERT_TRUE(f.outsideIntact());
             ASSERT_TRUE(pixelsOf(f) == want) << s.w << "x" << s.h << " mode " << s.mode;
-            expectMap(inst, 0, std::vector<int64_t>(ref.heat.begin(), ref.heat.begin() + s.w * s.h), s.w, s.h);
+            expectMap(inst, 0, std::vector<int64_t>(ref.heat.begin(), ref.heat.begin() + s.w * s.h),
+                      s.w, s.h);
             EXPECT_EQ(inst->changeBits & AME_CHANGE_TABLES, 0);
         }
     }
@@ -231,8 +260,12 @@ TEST_F(Animated, FlamesFromTheTopMirrorThoseFromTheBottom) {
     for (int y = 2; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 4; ++c) {
-                ASSERT_EQ(out[1].get(x, y, c), out[0].get(w - 1 - x, h + 1 - y, c)) << x << "," << y;
-                differing += out[0].get(x, y, c) != (c == 0 ? 40 : c == 1 ? 80 : c == 2 ? 120 : 200);
+                ASSERT_EQ(out[1].get(x, y, c), out[0].get(w - 1 - x, h + 1 - y, c))
+                    << x << "," << y;
+                differing += out[0].get(x, y, c) != (c == 0   ? 40
+                                                     : c == 1 ? 80
+                                                     : c == 2 ? 120
+                                                              : 200);
             }
     EXPECT_GT(differing, 0);
     for (int x = 0; x < w; ++x) EXPECT_EQ(out[0].get(x, 0, 2), 120);  // row 0 is never written
@@ -316,7 +349,8 @@ TEST_F(Animated, StateCopyFromThinSourcesAndOntoItself) {
         src->param2 = 100;
         animate(src, c.sw, c.sh, 2, 4);
         ASSERT_EQ(CopyEffect(src.get(), dst.get(), c.dw, c.dh), 0);
-        expectMap(dst, 0, resampleRef(mapOf(src, 0, c.sw, c.sh), c.sw, c.sh, c.dw, c.dh), c.dw, c.dh);
+        expectMap(dst, 0, resampleRef(mapOf(src, 0, c.sw, c.sh), c.sw, c.sh, c.dw, c.dh), c.dw,
+                  c.dh);
     }
     // An instance copied onto itself is resized from its own map.
     for (int id : {1036, 1037}) {

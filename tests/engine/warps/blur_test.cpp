@@ -39,7 +39,7 @@ TEST_F(Blurs, TiltShiftMatchesTheReference) {
         int w, h;
     };
     const Size sizes[] = {{64, 48}, {17, 9}, {3, 2}, {1, 1}, {2, 5}, {30, 101}};
-    const int32_t rects[][4] = {{0, 40, 100, 60}, {10, 20, 70, 50}, {0, 0, 100, 100},
+    const int32_t rects[][4] = {{0, 40, 100, 60}, {10, 20, 70, 50},    {0, 0, 100, 100},
                                 {30, 70, 60, 30}, {-50, -20, 150, 10}, {0, 0, 0, 0}};
     for (const Size s : sizes)
         for (const auto& rect : rects)
@@ -53,8 +53,8 @@ TEST_F(Blurs, TiltShiftMatchesTheReference) {
                 ASSERT_EQ(run(inst, f), 0);
                 ASSERT_TRUE(f.outsideIntact());
                 ASSERT_TRUE(pixelsOf(f) == want)
-                    << s.w << "x" << s.h << " rect " << rect[0] << "," << rect[1] << "," << rect[2] << ","
-                    << rect[3] << " param1 " << param1;
+                    << s.w << "x" << s.h << " rect " << rect[0] << "," << rect[1] << "," << rect[2]
+                    << "," << rect[3] << " param1 " << param1;
             }
 }
 
@@ -103,7 +103,8 @@ TEST_F(Blurs, TiltShiftKernelsKeepTheirStrengthUntilRebuilt) {
     f.fillPattern(2);
     ASSERT_EQ(run(inst, f), 0);
     EXPECT_TRUE(pixelsOf(f) == contrast(tiltBlurRef(in, rect, 100, kAll), 100));
-    EXPECT_FALSE(contrast(tiltBlurRef(in, rect, 0, kAll), 100) == contrast(tiltBlurRef(in, rect, 100, kAll), 100));
+    EXPECT_FALSE(contrast(tiltBlurRef(in, rect, 0, kAll), 100) ==
+                 contrast(tiltBlurRef(in, rect, 100, kAll), 100));
 }
 
 // Each path against the reference: frames wide enough for whole blocks and their
@@ -118,9 +119,12 @@ TEST_F(Blurs, TiltShiftEveryPathMatchesTheReference) {
         int param1;
     };
     const Case cases[] = {
-        {333, 187, 4, {0, 40, 100, 60}, 50},  {97, 61, 0, {10, 20, 70, 50}, 0},
-        {160, 90, 12, {30, 70, 60, 30}, 100}, {203, 33, 8, {-50, -20, 150, 10}, -1000},
-        {45, 120, 0, {13, 47, 61, 52}, 400},  {250, 40, 12, {0, 0, 100, 100}, 50},
+        {333, 187, 4, {0, 40, 100, 60}, 50},
+        {97, 61, 0, {10, 20, 70, 50}, 0},
+        {160, 90, 12, {30, 70, 60, 30}, 100},
+        {203, 33, 8, {-50, -20, 150, 10}, -1000},
+        {45, 120, 0, {13, 47, 61, 52}, 400},
+        {250, 40, 12, {0, 0, 100, 100}, 50},
         // Row 94 lies in the rectangle and is blurred (radius 1); its columns 15..192 stay.
         {300, 100, 4, {5, 5, 64, 94}, 50},
     };
@@ -132,10 +136,12 @@ TEST_F(Blurs, TiltShiftEveryPathMatchesTheReference) {
             inst->param1 = c.param1;
             Frame f(c.w, c.h, c.pad);
             f.fillPattern(static_cast<uint32_t>(c.w + c.param1));
-            const Pixels want = contrast(tiltBlurRef(pixelsOf(f), c.rect, c.param1, kAll), c.param1);
+            const Pixels want =
+                contrast(tiltBlurRef(pixelsOf(f), c.rect, c.param1, kAll), c.param1);
             ASSERT_EQ(run(inst, f), 0);
-            const std::string what = std::string(testsupport::pathName(path)) + " " + std::to_string(c.w) + "x" +
-                                     std::to_string(c.h) + " param1 " + std::to_string(c.param1);
+            const std::string what = std::string(testsupport::pathName(path)) + " " +
+                                     std::to_string(c.w) + "x" + std::to_string(c.h) + " param1 " +
+                                     std::to_string(c.param1);
             ASSERT_TRUE(f.outsideIntact()) << what;
             ASSERT_TRUE(pixelsOf(f) == want) << what;
         }
@@ -154,9 +160,9 @@ TEST_F(Blurs, TiltShiftWithVeryWideKernels) {
     Frame f(w, h, 4);
     f.fillPattern(3);
     const int left = w / 100, right = 99 * w / 100;
-    const Pixels want = contrast(tiltBlurRef(pixelsOf(f), rect, inst->param1,
-                                             [&](int x) { return x < left || x > right; }),
-                                 inst->param1);
+    const Pixels want = contrast(
+        tiltBlurRef(pixelsOf(f), rect, inst->param1, [&](int x) { return x < left || x > right; }),
+        inst->param1);
     ASSERT_EQ(tiltReach(w), 33);
     ASSERT_EQ(run(inst, f), 0);
     ASSERT_TRUE(pixelsOf(f) == want);
@@ -178,9 +184,10 @@ TEST_F(Blurs, RadialBlurMatchesTheReference) {
         int w, h, param2, posX, posY;
     };
     const Case cases[] = {
-        {64, 48, 50, 50, 50},   {64, 48, 300, 20, 80},  {64, 48, 0, 100, 0},   {17, 9, 50, 0, 100},
-        {17, 9, 5000, 50, 50},  {1, 1, 50, 50, 50},     {3, 2, 99, 100, 100},  {2, 7, -40, 50, 50},
-        {640, 3, 50, 50, 50},   {300, 4, 100, 10, 50},  {64, 8, 70000, 50, 50}, {9, 64, 70000, 0, 30},
+        {64, 48, 50, 50, 50},   {64, 48, 300, 20, 80},  {64, 48, 0, 100, 0},
+        {17, 9, 50, 0, 100},    {17, 9, 5000, 50, 50},  {1, 1, 50, 50, 50},
+        {3, 2, 99, 100, 100},   {2, 7, -40, 50, 50},    {640, 3, 50, 50, 50},
+        {300, 4, 100, 10, 50},  {64, 8, 70000, 50, 50}, {9, 64, 70000, 0, 30},
         {31, 5, 160, -50, 250},
     };
     for (const Case& c : cases) {
@@ -217,7 +224,8 @@ TEST_F(Blurs, RadialBlurOnFlatPictures) {
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 9; ++x) {
             const int sx = x < cx ? 0 : x > cx ? 8 : cx, sy = y < cy ? 0 : y > cy ? 6 : cy;
-            for (int c = 0; c < 3; ++c) ASSERT_EQ(g.at(x, y).b + 0 * c, std::max(in.get(sx, sy, 0) - 1, 0));
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(g.at(x, y).b + 0 * c, std::max(in.get(sx, sy, 0) - 1, 0));
             ASSERT_EQ(g.at(x, y).r, std::max(in.get(sx, sy, 2) - 1, 0));
             ASSERT_EQ(g.at(x, y).a, in.get(x, y, 3));
         }
@@ -234,9 +242,9 @@ TEST_F(Blurs, RadialBlurEveryPathMatchesTheReference) {
         int w, h, param2, posX, posY, pad;
     };
     const Case cases[] = {
-        {160, 90, 50, 50, 50, 12}, {333, 187, 50, 50, 50, 4},  {77, 41, 50, 20, 80, 0},
-        {250, 13, 40, 0, 100, 36},  {61, 200, 50, 50, 50, 8},   {203, 3, 50, 100, 0, 12},
-        {97, 60, 30, -20, 130, 12}, {2800, 3, 50, 50, 50, 12},  {20000, 1, 50, 37, 50, 4},
+        {160, 90, 50, 50, 50, 12},  {333, 187, 50, 50, 50, 4}, {77, 41, 50, 20, 80, 0},
+        {250, 13, 40, 0, 100, 36},  {61, 200, 50, 50, 50, 8},  {203, 3, 50, 100, 0, 12},
+        {97, 60, 30, -20, 130, 12}, {2800, 3, 50, 50, 50, 12}, {20000, 1, 50, 37, 50, 4},
     };
     for (VectorPath path : testsupport::availablePaths()) {
         testsupport::PinnedPath pin(path);
@@ -249,8 +257,8 @@ TEST_F(Blurs, RadialBlurEveryPathMatchesTheReference) {
             f.fillPattern(static_cast<uint32_t>(c.w * 7 + c.h));
             const Pixels want = radialRef(pixelsOf(f), c.param2, c.posX, c.posY);
             ASSERT_EQ(run(inst, f), 0);
-            const std::string what = std::string(testsupport::pathName(path)) + " " + std::to_string(c.w) + "x" +
-                                     std::to_string(c.h);
+            const std::string what = std::string(testsupport::pathName(path)) + " " +
+                                     std::to_string(c.w) + "x" + std::to_string(c.h);
             if (path != VectorPath::Plain) {
                 EXPECT_GT(inst->memBuf.capacity, 0) << what;
             }
@@ -270,15 +278,14 @@ TEST_F(Blurs, RadialBlurPlanFollowsItsInputs) {
         VectorPath path;
     };
     const Step steps[] = {
-        {120, 70, 50, 50, 50, VectorPath::Avx2},  {120, 70, 50, 50, 50, VectorPath::Avx2},
-        {120, 70, 60, 50, 50, VectorPath::Avx2},  {120, 70, 60, 30, 50, VectorPath::Avx2},
-        {120, 70, 60, 30, 10, VectorPath::Avx2},  {120, 70, 60, 30, 10, VectorPath::Sse2},
-        {100, 70, 60, 30, 10, VectorPath::Sse2},  {100, 70, 60, 30, 10, VectorPath::Plain},
-        {100, 90, 60, 30, 10, VectorPath::Avx2},
-        {300, 90, 20, 50, 50, VectorPath::Avx2},     {40, 30, 50, 50, 50, VectorPath::Avx2},
-        {120, 70, 50, 50, 50, VectorPath::Avx2},     {120, 70, 60, 30, 0, VectorPath::Avx2},
-        {120, 90, 60, 30, 0, VectorPath::Avx2},      {60, 130, 60, 0, 50, VectorPath::Avx2},
-        {62, 130, 60, 0, 50, VectorPath::Avx2},
+        {120, 70, 50, 50, 50, VectorPath::Avx2}, {120, 70, 50, 50, 50, VectorPath::Avx2},
+        {120, 70, 60, 50, 50, VectorPath::Avx2}, {120, 70, 60, 30, 50, VectorPath::Avx2},
+        {120, 70, 60, 30, 10, VectorPath::Avx2}, {120, 70, 60, 30, 10, VectorPath::Sse2},
+        {100, 70, 60, 30, 10, VectorPath::Sse2}, {100, 70, 60, 30, 10, VectorPath::Plain},
+        {100, 90, 60, 30, 10, VectorPath::Avx2}, {300, 90, 20, 50, 50, VectorPath::Avx2},
+        {40, 30, 50, 50, 50, VectorPath::Avx2},  {120, 70, 50, 50, 50, VectorPath::Avx2},
+        {120, 70, 60, 30, 0, VectorPath::Avx2},  {120, 90, 60, 30, 0, VectorPath::Avx2},
+        {60, 130, 60, 0, 50, VectorPath::Avx2},  {62, 130, 60, 0, 50, VectorPath::Avx2},
     };
     Instance kept(1042);
     for (const Step& s : steps) {
@@ -295,8 +302,8 @@ TEST_F(Blurs, RadialBlurPlanFollowsItsInputs) {
         b.fillPattern(static_cast<uint32_t>(s.w + s.param2));
         ASSERT_EQ(run(kept, a), 0);
         ASSERT_EQ(run(fresh, b), 0);
-        ASSERT_TRUE(a.bytes() == b.bytes()) << s.w << "x" << s.h << " param2 " << s.param2 << " at " << s.posX
-                                            << "," << s.posY;
+        ASSERT_TRUE(a.bytes() == b.bytes())
+            << s.w << "x" << s.h << " param2 " << s.param2 << " at " << s.posX << "," << s.posY;
     }
 }
 
@@ -328,20 +335,27 @@ Pixels oilBRef(const Pixels& in) {
     const int w = in.w, h = in.h;
     const int64_t half = int64_t{w} * h / 307200 + 2;
     auto level = [&](int x, int y) {
-        return (((76 * in.get(x, y, 2) + 150 * in.get(x, y, 1) + 29 * in.get(x, y, 0) + 255) >> 8) * 175) >> 8;
+        return (((76 * in.get(x, y, 2) + 150 * in.get(x, y, 1) + 29 * in.get(x, y, 0) + 255) >> 8) *
+                175) >>
+               8;
     };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int count[175] = {};
-            for (int64_t yy = std::max<int64_t>(0, y - half); yy <= std::min<int64_t>(h - 1, y + half); ++yy)
-                for (int64_t xx = std::max<int64_t>(0, x - half); xx <= std::min<int64_t>(w - 1, x + half); ++xx)
+            for (int64_t yy = std::max<int64_t>(0, y - half);
+                 yy <= std::min<int64_t>(h - 1, y + half); ++yy)
+                for (int64_t xx = std::max<int64_t>(0, x - half);
+                     xx <= std::min<int64_t>(w - 1, x + half); ++xx)
                     ++count[level(static_cast<int>(xx), static_cast<int>(yy))];
             const int best = static_cast<int>(std::max_element(count, count + 175) - count);
             int64_t sum[3] = {0, 0, 0};
-            for (int64_t yy = std::max<int64_t>(0, y - half); yy <= std::min<int64_t>(h - 1, y + half); ++yy)
-                for (int64_t xx = std::max<int64_t>(0, x - half); xx <= std::min<int64_t>(w - 1, x + half); ++xx)
+            for (int64_t yy = std::max<int64_t>(0, y - half);
+                 yy <= std::min<int64_t>(h - 1, y + half); ++yy)
+                for (int64_t xx = std::max<int64_t>(0, x - half);
+                     xx <= std::min<int64_t>(w - 1, x + half); ++xx)
                     if (level(static_cast<int>(xx), static_cast<int>(yy)) == best)
-                        for (int c = 0; c < 3; ++c) sum[c] += in.get(static_cast<int>(xx), static_cast<int>(yy), c);
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += in.get(static_cast<int>(xx), static_cast<int>(yy), c);
             for (int c = 0; c < 3; ++c) out.put(x, y, c, static_cast<int>(sum[c] / count[best]));
         }
     return out;
@@ -364,7 +378,8 @@ Pixels averageRef(const Pixels& in, int param2, const int32_t rect[4]) {
                 int64_t sum = 0;
                 for (int64_t dy = -r; dy <= r; ++dy)
                     for (int64_t dx = -r; dx <= r; ++dx)
-                        sum += in.get(static_cast<int>(clampI(x + dx, 0, w - 1)), static_cast<int>(clampI(y + dy, 0, h - 1)), c);
+                        sum += in.get(static_cast<int>(clampI(x + dx, 0, w - 1)),
+                                      static_cast<int>(clampI(y + dy, 0, h - 1)), c);
                 out.put(x, y, c, static_cast<int>(sum / ((2 * r + 1) * (2 * r + 1))));
             }
         }
@@ -379,7 +394,8 @@ Pixels hlineRef(const Pixels& in, int param2) {
         for (int x = 0; x < in.w; ++x)
             for (int c = 0; c < 3; ++c) {
                 int64_t sum = 0;
-                for (int64_t k = 1 - kk; k <= kk - 1; ++k) sum += in.get(static_cast<int>(clampI(x + k, 0, in.w - 1)), y, c);
+                for (int64_t k = 1 - kk; k <= kk - 1; ++k)
+                    sum += in.get(static_cast<int>(clampI(x + k, 0, in.w - 1)), y, c);
                 out.put(x, y, c, static_cast<int>((sum >> 1) / kk));
             }
     return out;
@@ -436,8 +452,8 @@ TEST_F(Blurs, BoxAndLineBlursMatchTheReference) {
                 const Pixels want = averageRef(pixelsOf(f), param2, rect);
                 ASSERT_EQ(runDirect(DoWarpAverageBlur, inst.get(), f), 0);
                 ASSERT_TRUE(f.outsideIntact());
-                ASSERT_TRUE(pixelsOf(f) == want)
-                    << s.w << "x" << s.h << " rect " << rect[1] << "-" << rect[3] << " param2 " << param2;
+                ASSERT_TRUE(pixelsOf(f) == want) << s.w << "x" << s.h << " rect " << rect[1] << "-"
+                                                 << rect[3] << " param2 " << param2;
             }
     for (const Size s : kSizes)
         for (int param2 : {50, 0, 1000, -7, 100000}) {

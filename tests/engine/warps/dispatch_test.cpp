@@ -55,11 +55,10 @@ TEST_F(WarpDispatch, InitialiserWritesDefaultsMaskAndResultPerId) {
         int id, mask, result;
     };
     const Case cases[] = {
-        {1025, 1, 0},  {1026, 0, -1}, {1027, 0, -1}, {1028, 1, 0},  {1029, 1, 0},
-        {1030, 1, 0},  {1031, 1, 0},  {1032, 6, 0},  {1033, 4, 0},  {1034, 4, 0},
-        {1035, 4, 0},  {1036, 1, 0},  {1037, 33, 0}, {1038, 0, -1}, {1039, 0, -1},
-        {1040, 0, -1}, {1041, 8, 0},  {1042, 0, 0},  {1043, 0, -1}, {1024, 0, -1},
-        {7, 0, -1},
+        {1025, 1, 0},  {1026, 0, -1}, {1027, 0, -1}, {1028, 1, 0},  {1029, 1, 0}, {1030, 1, 0},
+        {1031, 1, 0},  {1032, 6, 0},  {1033, 4, 0},  {1034, 4, 0},  {1035, 4, 0}, {1036, 1, 0},
+        {1037, 33, 0}, {1038, 0, -1}, {1039, 0, -1}, {1040, 0, -1}, {1041, 8, 0}, {1042, 0, 0},
+        {1043, 0, -1}, {1024, 0, -1}, {7, 0, -1},
     };
     for (const Case& c : cases) {
         AME_INST inst;
@@ -108,7 +107,8 @@ TEST_F(WarpDispatch, IdsWithoutARoutineAnswerMinusOneAfterTheCopy) {
         EXPECT_EQ(f.bytes(), before) << id;
         EXPECT_GE(inst->imgBuf.capacity, f.image()->dataSize) << id;
         EXPECT_EQ(std::memcmp(inst->imgBuf.pointer, f.image()->bits,
-                              static_cast<size_t>(f.image()->dataSize)), 0);
+                              static_cast<size_t>(f.image()->dataSize)),
+                  0);
     }
     // Called directly, the dispatcher checks what it is given.
     Frame f(3, 3);
@@ -195,9 +195,9 @@ TEST_F(WarpDispatch, RadialBlurWithoutItsWorkingMemoryAnswersMinusSixUntouched) 
 // use instead of reading it.
 TEST_F(WarpDispatch, RoutinesCalledDirectlyCheckTheirInputs) {
     const morvane::WarpRoutine routines[] = {
-        DoWarpOil_A,  DoWarpSharpen, DoWarpBlur,   DoWarpSketch,   DoWarpNeon,
-        DoWarpShake,  DoWarpRipple,  DoWarpTunnel, DoWarpEnlarge,  DoWarpNarrow,
-        DoWarpWhirl,  DoWarpSketch_B, DoWarpNeon_B, DoWarpColorPencil};
+        DoWarpOil_A, DoWarpSharpen,  DoWarpBlur,   DoWarpSketch,     DoWarpNeon,
+        DoWarpShake, DoWarpRipple,   DoWarpTunnel, DoWarpEnlarge,    DoWarpNarrow,
+        DoWarpWhirl, DoWarpSketch_B, DoWarpNeon_B, DoWarpColorPencil};
     for (const morvane::WarpRoutine routine : routines) {
         Instance inst(1025);
         Frame f(8, 6);

@@ -46,8 +46,10 @@ std::vector<int> shakeTable(int param1, int* last) {
     int w = 0;
     for (int& v : t) {
         const int m = nextRandom() % 1000;
-        if (m < a) ++w;
-        else if (m > 1000 - a) --w;
+        if (m < a)
+            ++w;
+        else if (m > 1000 - a)
+            --w;
         v = w;
     }
     *last = w;
@@ -135,7 +137,8 @@ TEST_F(WarpRandom, OilIsExactOnWideFrames) {
     struct Case {
         int w, h, param1;
     };
-    const Case cases[] = {{333, 41, 50}, {200, 30, 10}, {97, 25, 100}, {118, 22, 35}, {64, 9, 20}, {43, 60, 75}};
+    const Case cases[] = {{333, 41, 50}, {200, 30, 10}, {97, 25, 100},
+                          {118, 22, 35}, {64, 9, 20},   {43, 60, 75}};
     for (const Case& c : cases) {
         Instance inst(1025);
         inst->param1 = c.param1;

@@ -27,7 +27,8 @@ int window(const Pixels& p, int x, int y, int c, const std::function<int(int, in
 int windowMax(const Pixels& p, int x, int y, int c) {
     int m = 0;
     for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) m = std::max(m, static_cast<int>(p.get(x + dx, y + dy, c)));
+        for (int dx = -1; dx <= 1; ++dx)
+            m = std::max(m, static_cast<int>(p.get(x + dx, y + dy, c)));
     return m;
 }
 int sobelXWeight(int dx, int dy) { return dx * (dy == 0 ? 2 : 1); }
@@ -63,13 +64,16 @@ void blackenBorder(Pixels& p, bool rows) {
 
 Pixels sharpenRef(const Pixels& in, int) {
     return mapInterior(in, [&](int x, int y, int c) {
-        return clamp255(window(in, x, y, c, [](int dx, int dy) { return dx == 0 && dy == 0 ? 9 : -1; }));
+        return clamp255(
+            window(in, x, y, c, [](int dx, int dy) { return dx == 0 && dy == 0 ? 9 : -1; }));
     });
 }
 
 Pixels blurRef(const Pixels& in, int) {
     return mapInterior(in, [&](int x, int y, int c) {
-        return window(in, x, y, c, [](int dx, int dy) { return (2 - std::abs(dx)) * (2 - std::abs(dy)); }) >> 4;
+        return window(in, x, y, c,
+                      [](int dx, int dy) { return (2 - std::abs(dx)) * (2 - std::abs(dy)); }) >>
+               4;
     });
 }
 
@@ -117,7 +121,8 @@ Pixels pencilRef(const Pixels& in, int) {
         int top = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (dx != 0 || dy != 0) top = std::max(top, static_cast<int>(in.get(x + dx, y + dy, c)));
+                if (dx != 0 || dy != 0)
+                    top = std::max(top, static_cast<int>(in.get(x + dx, y + dy, c)));
         const int d = std::max(0, top - v);
         // The root index 16 (v = 255) is the first entry of the next row of 16.
         const int flat = d * 16 + static_cast<int>(std::sqrt(v + 1.0));
@@ -195,12 +200,22 @@ TEST_F(WarpLooks, FlatAreasGiveTheirKnownValues) {
         int id, p, c, expected;
     };
     const Case cases[] = {
-        {1026, 0, 90, 90},    {1027, 0, 90, 90},
-        {1028, 0, 90, 255},   {1028, 100, 90, 205},  {1028, 37, 0, 237},
-        {1029, 0, 90, 0},     {1029, 60, 90, 60},    {1029, 100, 255, 100},
-        {1038, 0, 90, 255},   {1038, 0, 0, 255},
-        {1039, 0, 255, 248},  {1039, 0, 0, 0},       {1039, 0, 100, (100 * ((1 << 24) / 108)) >> 16},
-        {1040, 0, 0, 178},    {1040, 0, 100, 100 + ((179 * 155) >> 8)}, {1040, 0, 255, 255},
+        {1026, 0, 90, 90},
+        {1027, 0, 90, 90},
+        {1028, 0, 90, 255},
+        {1028, 100, 90, 205},
+        {1028, 37, 0, 237},
+        {1029, 0, 90, 0},
+        {1029, 60, 90, 60},
+        {1029, 100, 255, 100},
+        {1038, 0, 90, 255},
+        {1038, 0, 0, 255},
+        {1039, 0, 255, 248},
+        {1039, 0, 0, 0},
+        {1039, 0, 100, (100 * ((1 << 24) / 108)) >> 16},
+        {1040, 0, 0, 178},
+        {1040, 0, 100, 100 + ((179 * 155) >> 8)},
+        {1040, 0, 255, 255},
     };
     for (const Case& c : cases) {
         Instance inst(c.id);
@@ -212,7 +227,8 @@ TEST_F(WarpLooks, FlatAreasGiveTheirKnownValues) {
         for (int y = 1; y < 4; ++y)
             for (int x = 1; x < 5; ++x) {
                 const uint8_t e = static_cast<uint8_t>(c.expected);
-                ASSERT_EQ(f.at(x, y), (Px{e, e, e, 200})) << c.id << " c " << c.c << " at " << x << "," << y;
+                ASSERT_EQ(f.at(x, y), (Px{e, e, e, 200}))
+                    << c.id << " c " << c.c << " at " << x << "," << y;
             }
     }
 }
@@ -291,7 +307,7 @@ TEST_F(WarpLooks, TablesAreRebuiltOnChangeBitOne) {
     const auto* t = static_cast<const uint8_t*>(pencil->memBuf.pointer);
     EXPECT_EQ(t[0], 1);
     EXPECT_EQ(t[255], 16);
-    EXPECT_EQ(t[256], 179);                  // L[0][0]
+    EXPECT_EQ(t[256], 179);  // L[0][0]
     EXPECT_EQ(t[256 + 255 * 16 + 15], (3584 * 16 / (255 + 2 + 30)) / 10);
 }
 

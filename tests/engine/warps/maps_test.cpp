@@ -50,8 +50,8 @@ TEST_F(WarpMaps, HandComputedEntries) {
     // Tunnel on 9 x 9, centre (4, 4), radius 50 * 9 / 200 = 2.
     {
         const Frame f = warped(kTunnel, 9, 9, {50, 50, 50, 50});
-        expectSource(f, 0, 4, 2, 4, "tunnel left");     // dx -4: -4 * 2 / 4 + 4
-        expectSource(f, 8, 8, 5, 5, "tunnel corner");   // d = trunc(sqrt 32) = 5: 4 * 2 / 5 + 4
+        expectSource(f, 0, 4, 2, 4, "tunnel left");    // dx -4: -4 * 2 / 4 + 4
+        expectSource(f, 8, 8, 5, 5, "tunnel corner");  // d = trunc(sqrt 32) = 5: 4 * 2 / 5 + 4
         expectSource(f, 5, 6, 5, 6, "tunnel on the circle");
     }
     // Narrow at strength 50 on 64 x 48: far corner 40 away, e = 1 / 1.5; pixel (0, 0) has
@@ -94,7 +94,9 @@ TEST_F(WarpMaps, FixedPoints) {
     const struct {
         int strength;
         Source topRight, bottomLeft, bottomRight;
-    } enlarge[] = {{0, {62, 1}, {1, 46}, {62, 46}}, {50, {62, 1}, {1, 46}, {61, 46}}, {100, {62, 1}, {1, 46}, {61, 45}}};
+    } enlarge[] = {{0, {62, 1}, {1, 46}, {62, 46}},
+                   {50, {62, 1}, {1, 46}, {61, 46}},
+                   {100, {62, 1}, {1, 46}, {61, 45}}};
     for (const auto& e : enlarge) {
         const Frame f = warped(kEnlarge, 64, 48, {e.strength, 50, 50, 50});
         expectSource(f, 0, 0, 0, 0, "enlarge corner");
@@ -166,16 +168,22 @@ TEST_F(WarpMaps, WhirlFollowsItsFormula) {
         const Frame f = warped(kWhirl, w, h, {strength, 50, 40, 70});
         const int cx = 40 * w / 100, cy = 70 * h / 100;
         const long double a = strength * (3.1415926L / 100);
-        const int far = static_cast<int>(std::sqrt(static_cast<long double>(
-            std::max(cx, w - cx) * std::max(cx, w - cx) + std::max(cy, h - cy) * std::max(cy, h - cy))));
+        const int far = static_cast<int>(
+            std::sqrt(static_cast<long double>(std::max(cx, w - cx) * std::max(cx, w - cx) +
+                                               std::max(cy, h - cy) * std::max(cy, h - cy))));
         int off = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const int dx = x - cx, dy = y - cy;
-                const long double t = 1 - std::sqrt(static_cast<long double>(dx * dx + dy * dy)) / far;
+                const long double t =
+                    1 - std::sqrt(static_cast<long double>(dx * dx + dy * dy)) / far;
                 const long double th = t * t * a;
-                const int row = std::min(std::max(static_cast<int>(dy * std::cos(th) + dx * std::sin(th)) + cy, 0), h - 1);
-                const int col = std::min(std::max(static_cast<int>(dx * std::cos(th) - dy * std::sin(th)) + cx, 0), w - 1);
+                const int row = std::min(
+                    std::max(static_cast<int>(dy * std::cos(th) + dx * std::sin(th)) + cy, 0),
+                    h - 1);
+                const int col = std::min(
+                    std::max(static_cast<int>(dx * std::cos(th) - dy * std::sin(th)) + cx, 0),
+                    w - 1);
                 const Source s = sourceAt(f, x, y);
                 EXPECT_LE(std::abs(s.x - col), 1) << x << "," << y;
                 EXPECT_LE(std::abs(s.y - row), 1) << x << "," << y;
@@ -191,8 +199,10 @@ TEST_F(WarpMaps, MapIsRebuiltExactlyOnItsChangeBits) {
     struct Routine {
         int id, bits;
     };
-    const Routine routines[] = {{kTunnel, 4 | 8 | 32}, {kEnlarge, 2 | 4 | 8 | 32},
-                                {kNarrow, 2 | 4 | 8 | 32}, {kWhirl, 2 | 4 | 8 | 32}};
+    const Routine routines[] = {{kTunnel, 4 | 8 | 32},
+                                {kEnlarge, 2 | 4 | 8 | 32},
+                                {kNarrow, 2 | 4 | 8 | 32},
+                                {kWhirl, 2 | 4 | 8 | 32}};
     for (const Routine& r : routines)
         for (int bit : {1, 2, 4, 8, 16, 32, 64}) {
             Instance inst(r.id);

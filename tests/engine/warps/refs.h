@@ -20,7 +20,9 @@ using namespace warptest;
 
 inline int64_t clampI(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 // v / 2^n rounded toward minus infinity.
-inline int64_t floorDiv2(int64_t v, int n) { return v >= 0 ? v >> n : -((-v + (int64_t{1} << n) - 1) >> n); }
+inline int64_t floorDiv2(int64_t v, int n) {
+    return v >= 0 ? v >> n : -((-v + (int64_t{1} << n) - 1) >> n);
+}
 
 // Copies frame f into the instance's image copy, as the dispatcher does, so that a routine
 // can be called on its own.
@@ -44,7 +46,8 @@ struct RainState {
     bool restart = true;
 };
 
-inline void refDrop(std::vector<int64_t>& map, int w, int h, int64_t cx, int64_t cy, int64_t r, int64_t depth) {
+inline void refDrop(std::vector<int64_t>& map, int w, int h, int64_t cx, int64_t cy, int64_t r,
+                    int64_t depth) {
     if (!(cx - r >= 0 && cx + r <= w && cy - r >= 0 && cy + r <= h && r > 0)) return;
     for (int64_t y = cy - r; y <= cy + r - 1; ++y)
         for (int64_t x = cx - r; x <= cx + r - 1; ++x)
@@ -81,8 +84,8 @@ inline Pixels rainRef(RainState& s, const Pixels& in, int param1, int param2, in
     const int64_t reach = sz * (std::max(w, h) >> 5) / 100;
     for (int i = 0; i < 2; ++i) {
         const int j = b + 4 * i;
-        refDrop(u, w, h, (rb[j] * int64_t{w}) >> 7, (rb[j + 1] * int64_t{h}) >> 7, (rb[j + 2] * reach) >> 8,
-                (rb[j + 3] * (p + 80)) >> 8);
+        refDrop(u, w, h, (rb[j] * int64_t{w}) >> 7, (rb[j + 1] * int64_t{h}) >> 7,
+                (rb[j + 2] * reach) >> 8, (rb[j + 3] * (p + 80)) >> 8);
     }
     if (h >= 3)
         for (int64_t i = w; i <= int64_t{h - 1} * w - 1; ++i) {
@@ -95,7 +98,8 @@ inline Pixels rainRef(RainState& s, const Pixels& in, int param1, int param2, in
             const int64_t i = int64_t{y} * w + x;
             const int64_t sx = v[i - 1] - v[i + 1] + x, sy = v[i - w] - v[i + w] + y;
             if (sx >= 0 && sx < w && sy >= 0 && sy < h)
-                for (int c = 0; c < 4; ++c) out.put(x, y, c, in.get(static_cast<int>(sx), static_cast<int>(sy), c));
+                for (int c = 0; c < 4; ++c)
+                    out.put(x, y, c, in.get(static_cast<int>(sx), static_cast<int>(sy), c));
         }
     return out;
 }
@@ -144,7 +148,8 @@ Pixels flamesRef(FlameState& s, const Pixels& in, int param1, int mode, Rand rnd
     if (h < 2) return out;
     for (int y = 1; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const int64_t cell = mode == 1 ? H[int64_t{y - 1} * w + (w - 1 - x)] : H[int64_t{h - y} * w + x];
+            const int64_t cell =
+                mode == 1 ? H[int64_t{y - 1} * w + (w - 1 - x)] : H[int64_t{h - y} * w + x];
             const int b = static_cast<int>(cell & 255);
             if (b == 0) continue;
             const int c = morvane::table_frame[b], al = a[b];
@@ -162,14 +167,20 @@ inline std::vector<std::vector<int64_t>> tiltKernels(int n, double s) {
         const double a = r * (s * 0.04 + 1.0) / n + 1.0;
         for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx) {
-                const double e = std::exp(-((dx * dx + dy * dy) * (3.0 * a) / (2.0 * r * r)) / (2.0 * a * a)) * 4096.0;
-                k[r].push_back(std::isnan(e) ? 0 : static_cast<int64_t>(std::min(4096.0, std::max(0.0, std::trunc(e)))));
+                const double e =
+                    std::exp(-((dx * dx + dy * dy) * (3.0 * a) / (2.0 * r * r)) / (2.0 * a * a)) *
+                    4096.0;
+                k[r].push_back(std::isnan(e) ? 0
+                                             : static_cast<int64_t>(
+                                                   std::min(4096.0, std::max(0.0, std::trunc(e)))));
             }
     }
     return k;
 }
 
-inline int tiltReach(int w) { return static_cast<int>(std::sqrt(static_cast<double>(static_cast<float>(w))) * 0.1 + 5.0); }
+inline int tiltReach(int w) {
+    return static_cast<int>(std::sqrt(static_cast<double>(static_cast<float>(w))) * 0.1 + 5.0);
+}
 
 // The blur part: kernelParam1 is the strength the kernels were built with. Only columns
 // where want(x) holds are computed (the others keep the input).
@@ -198,7 +209,8 @@ Pixels tiltBlurRef(const Pixels& in, const int32_t rect[4], double kernelParam1,
                 for (int dy = -static_cast<int>(r); dy <= r; ++dy)
                     for (int dx = -static_cast<int>(r); dx <= r; ++dx)
                         sum += k[r][(dy + r) * (2 * r + 1) + dx + r] *
-                               in.get(static_cast<int>(clampI(x + dx, 0, w - 1)), static_cast<int>(clampI(y + dy, 0, h - 1)), c);
+                               in.get(static_cast<int>(clampI(x + dx, 0, w - 1)),
+                                      static_cast<int>(clampI(y + dy, 0, h - 1)), c);
                 out.put(x, y, c, static_cast<int>(sum / t));
             }
         }
@@ -221,7 +233,8 @@ inline Pixels radialRef(const Pixels& in, int param2, int posX, int posY) {
                 const int64_t g = f >> 8;
                 const int64_t sx = clampI(floorDiv2(g * (x - cx), 8) + cx, 0, w - 1);
                 const int64_t sy = clampI(floorDiv2(g * (y - cy), 8) + cy, 0, h - 1);
-                for (int c = 0; c < 3; ++c) sum[c] += in.get(static_cast<int>(sx), static_cast<int>(sy), c);
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += in.get(static_cast<int>(sx), static_cast<int>(sy), c);
             }
             for (int c = 0; c < 3; ++c) out.put(x, y, c, static_cast<int>((sum[c] >> 1) / kk));
         }
@@ -232,7 +245,9 @@ inline Pixels radialRef(const Pixels& in, int param2, int posX, int posY) {
 inline std::vector<int64_t> resampleRef(const int32_t* s, int sw, int sh, int dw, int dh) {
     std::vector<int64_t> d(static_cast<size_t>(dw) * dh);
     const int64_t xs = (int64_t{sw - 1} << 16) / dw, ys = (int64_t{sh - 1} << 16) / dh;
-    auto at = [&](int64_t x, int64_t y) { return int64_t{s[std::min<int64_t>(y, sh - 1) * sw + std::min<int64_t>(x, sw - 1)]}; };
+    auto at = [&](int64_t x, int64_t y) {
+        return int64_t{s[std::min<int64_t>(y, sh - 1) * sw + std::min<int64_t>(x, sw - 1)]};
+    };
     for (int j = 0; j < dh; ++j)
         for (int i = 0; i < dw; ++i) {
             const int64_t u = i * xs, v = j * ys, x0 = u >> 16, y0 = v >> 16;

@@ -18,10 +18,11 @@ TEST(StatefulWarpSweep, SmallFramesAtExtremeValues) {
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {1, 3}, {3, 3},
-                          {4, 7}, {7, 4}, {17, 9}, {63, 2}, {64, 48}};
+    const Size sizes[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2},  {3, 1},  {1, 3},
+                          {3, 3}, {4, 7}, {7, 4}, {17, 9}, {63, 2}, {64, 48}};
     const int values[] = {0, 100, -1000, INT_MAX, INT_MIN};
-    const int32_t rects[][4] = {{0, 40, 100, 60}, {0, 0, 100, 100}, {INT_MIN, INT_MAX, INT_MAX, INT_MIN}};
+    const int32_t rects[][4] = {
+        {0, 40, 100, 60}, {0, 0, 100, 100}, {INT_MIN, INT_MAX, INT_MAX, INT_MIN}};
     using Routine = int (*)(AME_IMAGE*, AME_INST*);
     struct Target {
         int id;
@@ -29,8 +30,8 @@ TEST(StatefulWarpSweep, SmallFramesAtExtremeValues) {
         bool keepsAlpha;
     };
     const Target targets[] = {
-        {1036, nullptr, false},          {1037, nullptr, true},           {1041, nullptr, true},
-        {1042, nullptr, true},           {1025, DoWarpOil, false},        {1025, DoWarpOil_B, true},
+        {1036, nullptr, false},          {1037, nullptr, true},         {1041, nullptr, true},
+        {1042, nullptr, true},           {1025, DoWarpOil, false},      {1025, DoWarpOil_B, true},
         {1025, DoWarpAverageBlur, true}, {1025, DoWarpHLineBlur, true},
     };
     for (const Target& t : targets)
@@ -50,13 +51,16 @@ TEST(StatefulWarpSweep, SmallFramesAtExtremeValues) {
                     for (int frame = 0; frame < 3; ++frame) {
                         f.fillPattern(static_cast<uint32_t>(t.id + frame));
                         const Pixels before = pixelsOf(f);
-                        const int status = t.direct ? (primeCopy(inst.get(), f), t.direct(f.image(), inst.get()))
-                                                    : run(inst, f);
-                        ASSERT_EQ(status, 0) << t.id << " at " << s.w << "x" << s.h << " value " << value;
+                        const int status =
+                            t.direct ? (primeCopy(inst.get(), f), t.direct(f.image(), inst.get()))
+                                     : run(inst, f);
+                        ASSERT_EQ(status, 0)
+                            << t.id << " at " << s.w << "x" << s.h << " value " << value;
                         ASSERT_TRUE(f.outsideIntact()) << t.id << " at " << s.w << "x" << s.h;
                         if (!t.keepsAlpha) continue;
                         for (int y = 0; y < s.h; ++y)
-                            for (int x = 0; x < s.w; ++x) ASSERT_EQ(f.at(x, y).a, before.get(x, y, 3)) << t.id;
+                            for (int x = 0; x < s.w; ++x)
+                                ASSERT_EQ(f.at(x, y).a, before.get(x, y, 3)) << t.id;
                     }
                     // The state carried over to another instance, then run there.
                     if (t.id == 1036 || t.id == 1037) {

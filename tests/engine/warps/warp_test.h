@@ -48,8 +48,9 @@ inline Pixels pixelsOf(const Frame& f) {
 inline void fillCoordinates(Frame& f) {
     for (int y = 0; y < f.height(); ++y)
         for (int x = 0; x < f.width(); ++x)
-            f.set(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
-                         static_cast<uint8_t>(x ^ (y * 7)), static_cast<uint8_t>(x + 3 * y)});
+            f.set(x, y,
+                  {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                   static_cast<uint8_t>(x ^ (y * 7)), static_cast<uint8_t>(x + 3 * y)});
 }
 
 // The source a pixel of a coordinate frame was copied from.
@@ -63,10 +64,13 @@ inline Source sourceAt(const Frame& f, int x, int y) {
 // True when the pixel is a whole copy of the coordinate frame's pixel it names.
 inline bool isCoordinatePixel(const Frame& f, int x, int y) {
     const Px p = f.at(x, y);
-    return p.r == static_cast<uint8_t>(p.b ^ (p.g * 7)) && p.a == static_cast<uint8_t>(p.b + 3 * p.g);
+    return p.r == static_cast<uint8_t>(p.b ^ (p.g * 7)) &&
+           p.a == static_cast<uint8_t>(p.b + 3 * p.g);
 }
 
-inline int run(const Instance& inst, Frame& f) { return ExcuteAmEffect(inst.get(), f.image(), nullptr); }
+inline int run(const Instance& inst, Frame& f) {
+    return ExcuteAmEffect(inst.get(), f.image(), nullptr);
+}
 
 }  // namespace warptest
 

@@ -64,13 +64,14 @@ thread_local bool t_inHook = false;
 
 #if !defined(MORVANE_STEADY_ALLOC_SKIP)
 void noteBlock(size_t bytes) {
-    if (bytes < kLargeBlock || !g_blocks.counting.load(std::memory_order_relaxed) || t_inHook) return;
+    if (bytes < kLargeBlock || !g_blocks.counting.load(std::memory_order_relaxed) || t_inHook)
+        return;
     t_inHook = true;
     g_blocks.count.fetch_add(1, std::memory_order_relaxed);
     size_t seen = g_blocks.largest.load(std::memory_order_relaxed);
-    while (bytes > seen && !g_blocks.largest.compare_exchange_weak(seen, bytes)) {
-    }
-    if (!g_blocks.stackTaken.exchange(true)) g_blocks.depth = backtrace(g_blocks.stack, kStackDepth);
+    while (bytes > seen && !g_blocks.largest.compare_exchange_weak(seen, bytes)) {}
+    if (!g_blocks.stackTaken.exchange(true))
+        g_blocks.depth = backtrace(g_blocks.stack, kStackDepth);
     t_inHook = false;
 }
 #endif
@@ -121,7 +122,8 @@ namespace {
 void* newBlock(size_t n, size_t alignment, bool nothrow) {
     noteBlock(n);
     if (n == 0) n = 1;
-    void* p = alignment > alignof(std::max_align_t) ? __libc_memalign(alignment, n) : __libc_malloc(n);
+    void* p =
+        alignment > alignof(std::max_align_t) ? __libc_memalign(alignment, n) : __libc_malloc(n);
     if (p == nullptr && !nothrow) throw std::bad_alloc();
     return p;
 }
@@ -186,7 +188,8 @@ std::vector<std::vector<unsigned char>> clip(int frames) {
                 p[0] = static_cast<unsigned char>(u * 255 / (kWidth + 30));
                 p[1] = static_cast<unsigned char>(y * 255 / kHeight);
                 p[2] = static_cast<unsigned char>(128 + 100 * std::sin(0.05 * (u + y)));
-                p[3] = static_cast<unsigned char>(x < kWidth / 4 ? 0 : (x < kWidth / 2 ? 2 * x : 255));
+                p[3] =
+                    static_cast<unsigned char>(x < kWidth / 4 ? 0 : (x < kWidth / 2 ? 2 * x : 255));
             }
         out.push_back(std::move(px));
     }
@@ -202,7 +205,9 @@ std::string firstStack() {
         if (dladdr(g_blocks.stack[i], &info) != 0 && info.dli_fname != nullptr) {
             const char* name = std::strrchr(info.dli_fname, '/');
             s << " " << (name != nullptr ? name + 1 : info.dli_fname) << "+0x" << std::hex
-              << (reinterpret_cast<uintptr_t>(g_blocks.stack[i]) - reinterpret_cast<uintptr_t>(info.dli_fbase)) - 1
+              << (reinterpret_cast<uintptr_t>(g_blocks.stack[i]) -
+                  reinterpret_cast<uintptr_t>(info.dli_fbase)) -
+                     1
               << std::dec;
         } else {
             s << " " << g_blocks.stack[i];
@@ -218,7 +223,8 @@ struct Counted {
 };
 
 // Renders id for the warm-up frames, then counts the large blocks of the frames after.
-Counted render(int id, const std::vector<std::vector<unsigned char>>& frames, std::vector<unsigned char>& dst) {
+Counted render(int id, const std::vector<std::vector<unsigned char>>& frames,
+               std::vector<unsigned char>& dst) {
     morvane::resetProcessStateForTests();
     const std::string folder(MORVANE_TEST_PICTURES);
     SetMergeImagePath(std::wstring(folder.begin(), folder.end()).c_str());
@@ -238,13 +244,15 @@ Counted render(int id, const std::vector<std::vector<unsigned char>>& frames, st
         }
         unsigned char* src = const_cast<unsigned char*>(frames[size_t(f)].data());
         if (MorvaneIsTimeRelatedEffect(id)) {
-            static_cast<CTimeRelateFilter*>(fx.get())->DoEffectEx(src, dst.data(), &block, f, 40, 0.0);
+            static_cast<CTimeRelateFilter*>(fx.get())->DoEffectEx(src, dst.data(), &block, f, 40,
+                                                                  0.0);
         } else {
             fx->DoEffect(src, dst.data(), &block);
         }
     }
     g_blocks.counting = false;
-    return {g_blocks.count.load(), g_blocks.largest.load(), g_blocks.stackTaken ? firstStack() : ""};
+    return {g_blocks.count.load(), g_blocks.largest.load(),
+            g_blocks.stackTaken ? firstStack() : ""};
 }
 
 #endif
@@ -278,9 +286,10 @@ TEST(SteadyState, NoFrameSizedAllocationPerFrame) {
     for (int id : ids) {
         const Counted c = render(id, frames, dst);
         ASSERT_GE(c.blocks, 0) << "id " << id << " was not created";
-        EXPECT_EQ(c.blocks, 0) << "effect " << id << " allocates " << c.blocks << " frame-sized blocks in "
-                               << kCountedFrames << " steady frames (largest " << c.largest
-                               << " bytes; a frame is " << kFrameBytes << "); first from:" << c.stack;
+        EXPECT_EQ(c.blocks, 0) << "effect " << id << " allocates " << c.blocks
+                               << " frame-sized blocks in " << kCountedFrames
+                               << " steady frames (largest " << c.largest << " bytes; a frame is "
+                               << kFrameBytes << "); first from:" << c.stack;
     }
 #endif
 }

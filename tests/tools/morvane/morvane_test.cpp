@@ -81,7 +81,8 @@ Result morvane(const std::vector<std::string>& args, const std::string& input = 
     }
     Result r;
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        r.code = WEXITSTATUS(status);
     r.out = readAll(out);
     r.err = readAll(err);
     return r;
@@ -119,7 +120,8 @@ std::vector<int> factoryIds() {
 // A small input picture written with libpng's simple interface.
 std::string smallPicture(int w, int h) {
     mkdir(kTmp.c_str(), 0755);
-    const std::string path = kTmp + "/input-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    const std::string path =
+        kTmp + "/input-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
     std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 4);
     for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>(i * 37 + 11);
     png_image image{};
@@ -160,7 +162,8 @@ TEST(Cli, ListPrintsEveryCatalogueRecord) {
         const std::size_t lastSpace = rest.find_last_of(' ');
         ASSERT_NE(lastSpace, std::string::npos) << line;
         const std::size_t nameEnd = rest.find_last_not_of(' ', lastSpace);
-        EXPECT_EQ(rest.substr(0, nameEnd == std::string::npos ? 0 : nameEnd + 1), written[n].name) << line;
+        EXPECT_EQ(rest.substr(0, nameEnd == std::string::npos ? 0 : nameEnd + 1), written[n].name)
+            << line;
         EXPECT_EQ(rest.substr(lastSpace + 1), std::to_string(written[n].paramCount)) << line;
         ++n;
     }
@@ -243,7 +246,9 @@ TEST(Cli, BuiltInPictureIsADeterministicScene) {
     ASSERT_EQ(p.width, 1280);
     ASSERT_EQ(p.height, 720);
     EXPECT_EQ(readAll(a), readAll(b));
-    auto at = [&](int x, int y, int c) { return p.pixels[(static_cast<std::size_t>(y) * 1280 + x) * 4 + c]; };
+    auto at = [&](int x, int y, int c) {
+        return p.pixels[(static_cast<std::size_t>(y) * 1280 + x) * 4 + c];
+    };
     EXPECT_GT(at(100, 10, 0), at(100, 10, 2)) << "blue sky at the top";
     EXPECT_EQ(at(100, 10, 3), 255);
     // The grey ramp near the bottom rises from black to white.
@@ -358,8 +363,8 @@ TEST_F(CliWithEffect, SettingsAreCheckedAgainstTheParameterRanges) {
     ASSERT_NE(at, std::string::npos);
     const double maximum = std::stod(json.out.substr(at + 7));
     const std::string out = kTmp + "/set.png";
-    const Result inRange = morvane({"render", id(), "-i", input, "-o", out, "--set",
-                                    "0=" + std::to_string(maximum)});
+    const Result inRange =
+        morvane({"render", id(), "-i", input, "-o", out, "--set", "0=" + std::to_string(maximum)});
     EXPECT_EQ(inRange.code, 0) << inRange.err;
     struct Case {
         std::string setting;
@@ -535,7 +540,8 @@ TEST_F(CliWithEffect, FailedWritesLoseNothing) {
     const Case cases[] = {
         {{"render", id(), "-o", kept}, 16384, kept},
         {{"render", id(), "-o", dir + "/kept.jpg"}, 16384, dir + "/kept.jpg"},
-        {{"render", id(), "-o", dir + "/frame-%04d.png", "--frames", "2", "--all-frames"}, 16384,
+        {{"render", id(), "-o", dir + "/frame-%04d.png", "--frames", "2", "--all-frames"},
+         16384,
          frame},
         {{"picture", "-o", kept}, 16384, kept},
         {{"render", id(), "-o", "/dev/full"}, 0, ""},
@@ -592,7 +598,8 @@ std::string partialPictureFolder(const std::string& dir, const std::set<std::str
     for (const std::string& n : folderEntries(merge))
         if (n != "." && n != "..") std::remove((merge + "/" + n).c_str());
     for (const std::string& n : folderEntries(set))
-        if (n[0] != '.' && !without.count(n)) symlink((set + "/" + n).c_str(), (merge + "/" + n).c_str());
+        if (n[0] != '.' && !without.count(n))
+            symlink((set + "/" + n).c_str(), (merge + "/" + n).c_str());
     return dir;
 }
 
@@ -601,8 +608,9 @@ TEST(Cli, MissingPicturesAreReportedInOneLine) {
     const EffectPictures& pair = aspectPictureEffect();
     const std::string oneId = std::to_string(one.effectId), pairId = std::to_string(pair.effectId);
     const std::string absent = kTmp + "/no-pictures-here";
-    const std::string partial = partialPictureFolder(
-        kTmp + "/partial-pictures", {name(one.names[0]), name(pair.names[0]), name(pair.classic[1])});
+    const std::string partial =
+        partialPictureFolder(kTmp + "/partial-pictures",
+                             {name(one.names[0]), name(pair.names[0]), name(pair.classic[1])});
     const std::string input = smallPicture(8, 8);
     const std::string out = kTmp + "/pictures-out.png";
     struct Case {
@@ -641,20 +649,23 @@ TEST(Cli, GalleryMarksTheTilesWithoutTheirPictures) {
     // 20x12 is not 16:9: the overlays use their 4:3 versions.
     const EffectPictures& one = singlePictureEffect();
     const EffectPictures& pair = aspectPictureEffect();
-    const std::string folder = partialPictureFolder(
-        kTmp + "/gallery-pictures", {name(one.names[0]), name(pair.classic[0]), name(pair.names[1])});
+    const std::string folder =
+        partialPictureFolder(kTmp + "/gallery-pictures",
+                             {name(one.names[0]), name(pair.classic[0]), name(pair.names[1])});
     const std::string dir = kTmp + "/gallery-marked";
-    const Result r = morvane({"gallery", "-i", smallPicture(20, 12), "-o", dir, "--frames", "1",
-                              "--pictures", folder});
+    const Result r = morvane(
+        {"gallery", "-i", smallPicture(20, 12), "-o", dir, "--frames", "1", "--pictures", folder});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_NE(r.err.find(folder + "/Merge lacks " + name(one.names[0]) + ", " +
-                         name(pair.classic[0])),
-              std::string::npos) << r.err;
+    EXPECT_NE(
+        r.err.find(folder + "/Merge lacks " + name(one.names[0]) + ", " + name(pair.classic[0])),
+        std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("2 effects"), std::string::npos) << r.err;
     const std::string html = readAll(dir + "/index.html");
     std::set<int> marked;
-    for (std::size_t p = 0; (p = html.find("class=\"missing\" loading", p)) != std::string::npos; ++p)
+    for (std::size_t p = 0; (p = html.find("class=\"missing\" loading", p)) != std::string::npos;
+         ++p)
         marked.insert(std::stoi(html.substr(html.find("alt=\"", p) + 5)));
     EXPECT_EQ(marked, (std::set<int>{one.effectId, pair.effectId}));
     EXPECT_NE(html.find("missing: " + name(pair.classic[0]) + ")"), std::string::npos);
@@ -670,7 +681,8 @@ TEST(Cli, GalleryMarksTheTilesWithoutTheirPictures) {
         if (std::binary_search(ids.begin(), ids.end(), p.effectId)) {
             EXPECT_NE(all.find("class=\"missing\" loading=\"lazy\" alt=\"" +
                                std::to_string(p.effectId) + "\""),
-                      std::string::npos) << p.effectId;
+                      std::string::npos)
+                << p.effectId;
         }
 }
 
@@ -692,16 +704,18 @@ std::string onTerminal(const std::vector<std::string>& args, int& code) {
     std::string shown;
     char buf[4096];
     ssize_t n;
-    while (pid > 0 && (n = read(master, buf, sizeof buf)) > 0) shown.append(buf, static_cast<std::size_t>(n));
+    while (pid > 0 && (n = read(master, buf, sizeof buf)) > 0)
+        shown.append(buf, static_cast<std::size_t>(n));
     int status = 0;
-    code = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    code =
+        pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (master >= 0) close(master);
     return shown;
 }
 
 TEST_F(CliWithEffect, LongRendersShowProgressOnATerminal) {
-    const std::vector<std::string> args = {"render", id(), "-i", smallPicture(8, 8), "-o",
-                                           kTmp + "/progress.png", "--frames", "30"};
+    const std::vector<std::string> args = {
+        "render", id(), "-i", smallPicture(8, 8), "-o", kTmp + "/progress.png", "--frames", "30"};
     int code = -1;
     const std::string shown = onTerminal(args, code);
     EXPECT_EQ(code, 0) << shown;
