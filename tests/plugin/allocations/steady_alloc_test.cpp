@@ -60,9 +60,10 @@ struct LargeBlocks {
     int depth = 0;
 };
 LargeBlocks g_blocks;
-thread_local bool t_inHook = false;
 
 #if !defined(MORVANE_STEADY_ALLOC_SKIP)
+thread_local bool t_inHook = false;
+
 void noteBlock(size_t bytes) {
     if (bytes < kLargeBlock || !g_blocks.counting.load(std::memory_order_relaxed) || t_inHook)
         return;
