@@ -26,6 +26,7 @@ namespace morvane {
 namespace {
 
 constexpr int kRun = 256;
+constexpr int kAhead = 16;
 
 inline uint32_t loadPixel(const unsigned char* p) {
     uint32_t v;
@@ -70,7 +71,15 @@ __attribute__((always_inline)) inline void nearestBody(int wi, int hi, std::size
             offset[k] = insideOr(x, yi * wi + xi);
         }
         unsigned char* out = dst + 4 * start;
-        for (int k = 0; k < run; ++k) {
+        // The reads follow the map, which the processor cannot foresee: each is asked for
+        // kAhead pixels early (a prefetch never faults, also for the -1 of the background).
+        int k = 0;
+        for (; k + kAhead < run; ++k) {
+            __builtin_prefetch(src + 4 * static_cast<std::ptrdiff_t>(offset[k + kAhead]));
+            const int o = offset[k];
+            storePixel(out + 4 * k, o >= 0 ? loadPixel(src + 4 * static_cast<std::size_t>(o)) : bg);
+        }
+        for (; k < run; ++k) {
             const int o = offset[k];
             storePixel(out + 4 * k, o >= 0 ? loadPixel(src + 4 * static_cast<std::size_t>(o)) : bg);
         }
@@ -130,6 +139,13 @@ __attribute__((target("avx2"))) int blendPairsAvx2(const unsigned char* src, int
     const __m256i gather = _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
     int k = 0;
     for (; k + 2 <= run; k += 2) {
+        // The upper and lower samples of a pixel kAhead pixels on, asked for early (see
+        // nearestBody).
+        if (k + kAhead < run) {
+            const unsigned char* next = src + offset[k + kAhead];
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + stepY[k + kAhead]);
+        }
         const int oa = offset[k], ob = offset[k + 1];
         if ((oa | ob) < 0 || (stepX[k] & stepX[k + 1]) == 0) {
             for (int j = k; j < k + 2; ++j) {
