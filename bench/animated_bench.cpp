@@ -11,7 +11,8 @@ void runAnimated(benchmark::State& state, int id) {
     const auto size = morvane::bench::frameSize();
     const std::vector<uint8_t> source = morvane::bench::makeTestFrame(size.width, size.height);
     std::vector<uint8_t> frame = source;
-    AME_IMAGE img{32, size.width, size.height, 32, size.width * 4, size.width * size.height * 4,
+    AME_IMAGE img{32,          size.width,     size.height,
+                  32,          size.width * 4, size.width * size.height * 4,
                   frame.data()};
     void* raw = nullptr;
     CreateAmEffect(&raw, id);

@@ -160,8 +160,8 @@ void lutOpenCV(benchmark::State& state) {
     std::vector<uint8_t> img = frame(6), dst(kBytes);
     cv::Mat lut(1, 256, CV_8UC4);
     for (int i = 0; i < 256; ++i)
-        lut.at<cv::Vec4b>(0, i) = cv::Vec4b(uint8_t(255 - i), uint8_t((i * i) >> 8),
-                                            uint8_t(i / 2 + 64), uint8_t(i));
+        lut.at<cv::Vec4b>(0, i) =
+            cv::Vec4b(uint8_t(255 - i), uint8_t((i * i) >> 8), uint8_t(i / 2 + 64), uint8_t(i));
     cv::Mat s(kH, kW, CV_8UC4, img.data()), d(kH, kW, CV_8UC4, dst.data());
     for (auto _ : state) {
         cv::LUT(s, lut, d);
@@ -172,12 +172,24 @@ void lutOpenCV(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(stackBlurOurs, r5, 5)->Name("prim/stackblur_r5/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stackBlurOpenCV, r5, 5)->Name("prim/stackblur_r5/opencv")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stackBlurOurs, r50, 50)->Name("prim/stackblur_r50/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stackBlurOpenCV, r50, 50)->Name("prim/stackblur_r50/opencv")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stackBlurOurs, r254, 254)->Name("prim/stackblur_r254/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stackBlurOpenCV, r254, 254)->Name("prim/stackblur_r254/opencv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stackBlurOurs, r5, 5)
+    ->Name("prim/stackblur_r5/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stackBlurOpenCV, r5, 5)
+    ->Name("prim/stackblur_r5/opencv")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stackBlurOurs, r50, 50)
+    ->Name("prim/stackblur_r50/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stackBlurOpenCV, r50, 50)
+    ->Name("prim/stackblur_r50/opencv")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stackBlurOurs, r254, 254)
+    ->Name("prim/stackblur_r254/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stackBlurOpenCV, r254, 254)
+    ->Name("prim/stackblur_r254/opencv")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(gaussianOurs)->Name("prim/gaussian/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(gaussianOpenCV)->Name("prim/gaussian/opencv")->Unit(benchmark::kMillisecond);
 BENCHMARK(gaussianGreenOurs)->Name("prim/gaussian_green/ours")->Unit(benchmark::kMillisecond);

@@ -21,13 +21,16 @@ void runLook(benchmark::State& state, Look fn) {
     const auto size = morvane::bench::frameSize();
     const std::vector<uint8_t> source = morvane::bench::makeTestFrame(size.width, size.height);
     std::vector<uint8_t> frame = source;
-    AME_IMAGE img{32, size.width, size.height, 32, size.width * 4, static_cast<int32_t>(frame.size()), frame.data()};
+    AME_IMAGE img{32,          size.width,     size.height,
+                  32,          size.width * 4, static_cast<int32_t>(frame.size()),
+                  frame.data()};
     for (auto _ : state) {
         std::memcpy(frame.data(), source.data(), frame.size());
         benchmark::DoNotOptimize(fn(&img));
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(frame.size()));
 }
 
 struct Registrar {

@@ -88,7 +88,6 @@ _tagEffectParams defaultParams(CBaseFilterProc& fx, int id) {
     return block;
 }
 
-
 enum class Input { Picture, Noise };
 
 // A frame buffer starting on a page boundary, as the frames of a host's frame pool do.
@@ -141,9 +140,9 @@ struct LiveEffect {
 
     void render() {
         if (MorvaneIsTimeRelatedEffect(id)) {
-            static_cast<CTimeRelateFilter*>(fx.get())
-                ->DoEffectEx(src->data(), dst->data(), &params, frame % kTransitionFrames,
-                             kTransitionFrames, 0.0);
+            static_cast<CTimeRelateFilter*>(fx.get())->DoEffectEx(src->data(), dst->data(), &params,
+                                                                  frame % kTransitionFrames,
+                                                                  kTransitionFrames, 0.0);
         } else {
             fx->DoEffect(src->data(), dst->data(), &params);
         }
@@ -181,8 +180,8 @@ LiveEffect* liveEffect(const std::string& row, int id, FrameSize size, Input inp
     return g_live.get();
 }
 
-void effectFrames(benchmark::State& state, const std::string& row, int id,
-                  const std::string& name, FrameSize size, Input input) {
+void effectFrames(benchmark::State& state, const std::string& row, int id, const std::string& name,
+                  FrameSize size, Input input) {
     state.SetLabel(name);
     LiveEffect* live = liveEffect(row, id, size, input);
     if (live == nullptr) {
@@ -199,11 +198,9 @@ void effectFrames(benchmark::State& state, const std::string& row, int id,
 
 void registerEffect(const std::string& row, int id, const std::string& name, FrameSize size,
                     Input input) {
-    benchmark::RegisterBenchmark(row.c_str(),
-                                 [=](benchmark::State& state) {
-                                     effectFrames(state, row, id, name, size, input);
-                                 })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(row.c_str(), [=](benchmark::State& state) {
+        effectFrames(state, row, id, name, size, input);
+    })->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -231,8 +228,8 @@ void registerCatalogueBenchmarks() {
     for (const auto& e : effects) {
         if (sizeIds.count(e.first) == 0) continue;
         for (const FrameSize s : sizeRowSizes()) {
-            registerEffect("size/" + std::to_string(e.first) + "/" + std::to_string(s.width) +
-                               "x" + std::to_string(s.height),
+            registerEffect("size/" + std::to_string(e.first) + "/" + std::to_string(s.width) + "x" +
+                               std::to_string(s.height),
                            e.first, e.second, s, Input::Picture);
         }
     }

@@ -8,9 +8,9 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "effects/color/Glow.h"
-#include "effects/color/MaskmateFilter.h"
-#include "effects/color/SquareBlur.h"
+#include "effects/blur/Glow.h"
+#include "effects/blur/MaskmateFilter.h"
+#include "effects/blur/SquareBlur.h"
 #include "support/bench.h"
 
 namespace morvane {

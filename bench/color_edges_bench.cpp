@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/color/Carve.h"
-#include "effects/color/CartoonFilter.h"
-#include "effects/color/EdgeglowFilter.h"
-#include "effects/color/Emboss.h"
-#include "effects/color/Sharpen.h"
-#include "effects/color/Soble.h"
-#include "effects/color/ThreeLay.h"
-#include "effects/color/TwoLay.h"
+#include "effects/edges/Carve.h"
+#include "effects/edges/CartoonFilter.h"
+#include "effects/edges/EdgeglowFilter.h"
+#include "effects/edges/Emboss.h"
+#include "effects/edges/Sharpen.h"
+#include "effects/edges/Soble.h"
+#include "effects/edges/ThreeLay.h"
+#include "effects/edges/TwoLay.h"
 #include "support/bench.h"
 
 namespace morvane {

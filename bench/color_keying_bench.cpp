@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/color/BlueScreen.h"
-#include "effects/color/MergeFilterWithLight.h"
-#include "effects/color/Select.h"
+#include "effects/keying/BlueScreen.h"
+#include "effects/keying/MergeFilterWithLight.h"
+#include "effects/keying/Select.h"
 #include "support/bench.h"
 
 namespace morvane {

@@ -9,16 +9,16 @@
 #include <initializer_list>
 #include <vector>
 
-#include "effects/color/BWFilter.h"
-#include "effects/color/ColorDistanceFilter.h"
-#include "effects/color/CoolBlue.h"
-#include "effects/color/ExtractsRGB.h"
-#include "effects/color/HueShift.h"
-#include "effects/color/Invert.h"
-#include "effects/color/Luminance.h"
-#include "effects/color/Primaries.h"
-#include "effects/color/Saturation.h"
-#include "effects/color/Tint.h"
+#include "effects/mixing/BWFilter.h"
+#include "effects/mixing/ColorDistanceFilter.h"
+#include "effects/mixing/CoolBlue.h"
+#include "effects/mixing/ExtractsRGB.h"
+#include "effects/mixing/HueShift.h"
+#include "effects/mixing/Invert.h"
+#include "effects/mixing/Luminance.h"
+#include "effects/mixing/Primaries.h"
+#include "effects/mixing/Saturation.h"
+#include "effects/mixing/Tint.h"
 #include "support/bench.h"
 
 namespace morvane {

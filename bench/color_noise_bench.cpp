@@ -5,11 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/color/Canvas.h"
-#include "effects/color/Cluster.h"
-#include "effects/color/IsingFilter.h"
-#include "effects/color/NoiseFilter.h"
+#include "effects/noise/Canvas.h"
+#include "effects/noise/Cluster.h"
+#include "effects/noise/IsingFilter.h"
+#include "effects/noise/NoiseFilter.h"
 #include "framework/random.h"
+#include "framework/vector_path.h"
 #include "support/bench.h"
 
 namespace morvane {
@@ -51,17 +52,17 @@ void ising(benchmark::State& s) { run<CIsingFilter>(s, 52, {0, 0}); }
 void isingBlack(benchmark::State& s) { run<CIsingFilter>(s, 52, {1, 0}); }
 void cluster(benchmark::State& s) { run<CCluster>(s, 22, {20, 10}); }
 void cluster40(benchmark::State& s) { run<CCluster>(s, 22, {40, 10}); }
-void clusterLoop(benchmark::State& s, ClusterLoop loop) {
-    if (!clusterLoopAvailable(loop)) {
+void clusterLoop(benchmark::State& s, VectorPath path) {
+    if (!vectorPathAvailable(path)) {
         s.SkipWithError("not available on this processor");
         return;
     }
-    pinClusterLoopForTests(loop);
+    pinVectorPathForTests(path);
     run<CCluster>(s, 22, {20, 10});
-    unpinClusterLoopForTests();
+    unpinVectorPathForTests();
 }
-void clusterPlain(benchmark::State& s) { clusterLoop(s, ClusterLoop::Plain); }
-void clusterSse2(benchmark::State& s) { clusterLoop(s, ClusterLoop::Sse2); }
+void clusterPlain(benchmark::State& s) { clusterLoop(s, VectorPath::Plain); }
+void clusterSse2(benchmark::State& s) { clusterLoop(s, VectorPath::Sse2); }
 void canvas(benchmark::State& s) { run<CCanvas>(s, 11, {10}); }
 
 BENCHMARK(memcpyFrame)->Name("color_noise/memcpy")->Unit(benchmark::kMillisecond);

@@ -19,7 +19,8 @@ struct BenchFrame {
         const auto size = morvane::bench::frameSize();
         source = morvane::bench::makeTestFrame(size.width, size.height);
         pixels = source;
-        image = {32, size.width, size.height, 32, size.width * 4, size.width * 4 * size.height,
+        image = {32,           size.width,     size.height,
+                 32,           size.width * 4, size.width * 4 * size.height,
                  pixels.data()};
     }
     // The routines work in place: the next run starts from the test frame again (untimed).

@@ -50,14 +50,16 @@ struct Registrar {
             int id;
             std::function<int(Pictures&)> look;
         } looks[] = {
-            {"zhoutian_curves", 67, [](Pictures& p) { return DoColorTune_ZhouTian(&p.img, p.inst); }},
+            {"zhoutian_curves", 67,
+             [](Pictures& p) { return DoColorTune_ZhouTian(&p.img, p.inst); }},
             {"congde_overlay", 2194,
              [](Pictures& p) { return DoColorTune_CongDe(&p.img, &p.pic, p.inst); }},
             {"huangtu_multiply", 2193,
              [](Pictures& p) { return DoColorTune_HuangTu(&p.img, &p.pic, p.inst); }},
             {"tongmu_screen", 2194,
              [](Pictures& p) { return DoColorTune_TongMu(&p.img, &p.pic, p.inst); }},
-            {"old_photo", 2203, [](Pictures& p) { return DoOldTimePhoto_QM(&p.img, &p.pic, p.inst); }},
+            {"old_photo", 2203,
+             [](Pictures& p) { return DoOldTimePhoto_QM(&p.img, &p.pic, p.inst); }},
             {"aegean", 82, [](Pictures& p) { return ExcuteAmEffect(p.inst, &p.img, nullptr); }},
             {"velmar", 82, [](Pictures& p) { return DoColorTune_Velmar(&p.img, p.inst); }},
             {"western", 82, [](Pictures& p) { return DoColorTune_Western(&p.img, p.inst); }},
@@ -65,10 +67,9 @@ struct Registrar {
              [](Pictures& p) { return DoMergeBeachVintage(&p.img, &p.pic, p.inst); }},
         };
         for (const auto& l : looks) {
-            benchmark::RegisterBenchmark(("engine/colortune/" + std::string(l.name)).c_str(),
-                                         [id = l.id, look = l.look](benchmark::State& s) {
-                                             runLook(s, id, look);
-                                         })
+            benchmark::RegisterBenchmark(
+                ("engine/colortune/" + std::string(l.name)).c_str(),
+                [id = l.id, look = l.look](benchmark::State& s) { runLook(s, id, look); })
                 ->Unit(benchmark::kMillisecond);
         }
     }

@@ -15,8 +15,9 @@ using Jigsaw = int (*)(AME_IMAGE*, AME_INST*);
 void runJigsaw(benchmark::State& state, Jigsaw fn) {
     const auto size = morvane::bench::frameSize();
     std::vector<uint8_t> frame = morvane::bench::makeTestFrame(size.width, size.height);
-    AME_IMAGE img{32, size.width, size.height, 32, size.width * 4,
-                  static_cast<int32_t>(frame.size()), frame.data()};
+    AME_IMAGE img{32,          size.width,     size.height,
+                  32,          size.width * 4, static_cast<int32_t>(frame.size()),
+                  frame.data()};
     for (auto _ : state) {
         benchmark::DoNotOptimize(fn(&img, nullptr));
         benchmark::ClobberMemory();

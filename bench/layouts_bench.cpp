@@ -41,7 +41,9 @@ void effectFrames(benchmark::State& state, _tagEffectParams params) {
     bench::runEffectFrames<Effect>(state, frames(), params);
 }
 
-void split(benchmark::State& s) { effectFrames<CSplitFilter>(s, makeBlock(73, {0, 1, 0, 1, 1, 1})); }
+void split(benchmark::State& s) {
+    effectFrames<CSplitFilter>(s, makeBlock(73, {0, 1, 0, 1, 1, 1}));
+}
 void splitUp(benchmark::State& s) {
     effectFrames<CSplitFilter>(s, makeBlock(73, {0, 1, 0, 1, 1, -2}));
 }

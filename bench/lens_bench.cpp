@@ -9,11 +9,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "effects/geometry/Distort.h"
-#include "effects/geometry/DoubleFisheye.h"
-#include "effects/geometry/FishEye.h"
-#include "effects/geometry/Flash.h"
-#include "effects/geometry/LensCorrection.h"
+#include "effects/lens/Distort.h"
+#include "effects/lens/DoubleFisheye.h"
+#include "effects/lens/FishEye.h"
+#include "effects/lens/Flash.h"
+#include "effects/lens/LensCorrection.h"
 #include "support/bench.h"
 
 namespace morvane {
@@ -66,8 +66,7 @@ void registerLensBenchmarks() {
     add("lens/Distort/preset", lensFrame<CDistort>, makeBlock(20, {100, 100}));
     add("lens/Distort/strong", lensFrame<CDistort>, makeBlock(20, {300, 200}));
     add("lens/Flash/preset", lensFrame<CFlash>, makeBlock(9, {50, 50, 80}));
-    add("lens/LenCorrection/preset", lensFrame<CLensCorrection>,
-        makeBlock(19, {50, 50, 50, 50}));
+    add("lens/LenCorrection/preset", lensFrame<CLensCorrection>, makeBlock(19, {50, 50, 50, 50}));
 }
 
 const bool kRegistered = (registerLensBenchmarks(), true);

@@ -7,7 +7,13 @@
 namespace {
 
 AME_IMAGE frameOf(cv::Mat& m) {
-    return AME_IMAGE{32, m.cols, m.rows, 32, static_cast<int32_t>(m.step), static_cast<int32_t>(m.step * m.rows), m.data};
+    return AME_IMAGE{32,
+                     m.cols,
+                     m.rows,
+                     32,
+                     static_cast<int32_t>(m.step),
+                     static_cast<int32_t>(m.step * m.rows),
+                     m.data};
 }
 
 void boxOurs(benchmark::State& state) {

@@ -66,13 +66,13 @@ struct MergeCase {
     int id;
 };
 const MergeCase kMerges[] = {
-    {"merge/color", 2049},        {"merge/image", 2050},       {"merge/multiply", 2052},
-    {"merge/oldtv", 2063},        {"merge/stencilposter", 2064}, {"merge/graffito", 2067},
-    {"merge/hardlight", 2072},    {"merge/overlay", 2081},     {"merge/lineardodge", 2096},
-    {"merge/colordodge", 2107},   {"merge/darker", 2110},      {"merge/screen", 2116},
-    {"merge/softlight", 2169},    {"merge/linearburn", 2177},  {"merge/burntpaper", 2186},
-    {"merge/nori", 2187},         {"merge/linearlight", 2191}, {"merge/sketch", 2199},
-    {"merge/sketchcolor", 2200},  {"merge/hardlight-copy", 2202}, {"merge/photo-in-sketch", 2206},
+    {"merge/color", 2049},       {"merge/image", 2050},          {"merge/multiply", 2052},
+    {"merge/oldtv", 2063},       {"merge/stencilposter", 2064},  {"merge/graffito", 2067},
+    {"merge/hardlight", 2072},   {"merge/overlay", 2081},        {"merge/lineardodge", 2096},
+    {"merge/colordodge", 2107},  {"merge/darker", 2110},         {"merge/screen", 2116},
+    {"merge/softlight", 2169},   {"merge/linearburn", 2177},     {"merge/burntpaper", 2186},
+    {"merge/nori", 2187},        {"merge/linearlight", 2191},    {"merge/sketch", 2199},
+    {"merge/sketchcolor", 2200}, {"merge/hardlight-copy", 2202}, {"merge/photo-in-sketch", 2206},
 };
 
 const bool kRegistered = [] {

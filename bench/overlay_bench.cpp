@@ -31,7 +31,7 @@ void oursOverlayBlend(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-MORVANE_PRIMITIVE_BENCH(overlay-blend, ours, oursOverlayBlend);
+MORVANE_PRIMITIVE_BENCH(overlay - blend, ours, oursOverlayBlend);
 
 // The same blend in OpenCV: the picture's alpha spread over four channels, the two
 // weighted frames and their sum (in 1/255 rather than the library's 1/256).
@@ -51,7 +51,7 @@ void openCvOverlayBlend(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-MORVANE_PRIMITIVE_BENCH(overlay-blend, opencv, openCvOverlayBlend);
+MORVANE_PRIMITIVE_BENCH(overlay - blend, opencv, openCvOverlayBlend);
 
 void oursGreyBlend(benchmark::State& state) {
     const int w = frameSize().width, h = frameSize().height;
@@ -83,7 +83,7 @@ void oursGreyMix(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-MORVANE_PRIMITIVE_BENCH(grey-mix, ours, oursGreyMix);
+MORVANE_PRIMITIVE_BENCH(grey - mix, ours, oursGreyMix);
 
 void openCvGreyMix(benchmark::State& state) {
     const int w = frameSize().width, h = frameSize().height;
@@ -98,7 +98,7 @@ void openCvGreyMix(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-MORVANE_PRIMITIVE_BENCH(grey-mix, opencv, openCvGreyMix);
+MORVANE_PRIMITIVE_BENCH(grey - mix, opencv, openCvGreyMix);
 
 // Creation and the first frame of an overlay: the picture is read and scaled to the frame.
 void firstFrame(benchmark::State& state) {

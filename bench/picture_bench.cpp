@@ -52,8 +52,8 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("prim/picture_resize/ours/") + s.name).c_str(),
                                      pictureResizeOurs, s)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(
-            (std::string("prim/picture_resize/opencv/") + s.name).c_str(), pictureResizeOpenCV, s)
+        benchmark::RegisterBenchmark((std::string("prim/picture_resize/opencv/") + s.name).c_str(),
+                                     pictureResizeOpenCV, s)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

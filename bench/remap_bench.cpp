@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "effects/geometry/DefishFilter.h"
-#include "effects/geometry/OrnerFilter.h"
+#include "effects/lens/DefishFilter.h"
+#include "effects/lens/OrnerFilter.h"
 #include "morvane/primitives.h"
 
 namespace {

@@ -21,8 +21,9 @@ void runLook(benchmark::State& state, Look fn) {
     const auto size = morvane::bench::frameSize();
     const std::vector<uint8_t> source = morvane::bench::makeTestFrame(size.width, size.height);
     std::vector<uint8_t> frame = source;
-    AME_IMAGE img{32, size.width, size.height, 32, size.width * 4,
-                  static_cast<int32_t>(frame.size()), frame.data()};
+    AME_IMAGE img{32,          size.width,     size.height,
+                  32,          size.width * 4, static_cast<int32_t>(frame.size()),
+                  frame.data()};
     for (auto _ : state) {
         std::memcpy(frame.data(), source.data(), source.size());
         benchmark::DoNotOptimize(fn(&img));

@@ -14,7 +14,8 @@ void runEngine(benchmark::State& state, int id) {
     const auto size = morvane::bench::frameSize();
     const std::vector<uint8_t> source = morvane::bench::makeTestFrame(size.width, size.height);
     std::vector<uint8_t> frame = source;
-    AME_IMAGE img{32, size.width, size.height, 32, size.width * 4, size.width * size.height * 4,
+    AME_IMAGE img{32,          size.width,     size.height,
+                  32,          size.width * 4, size.width * size.height * 4,
                   frame.data()};
     void* inst = nullptr;
     CreateAmEffect(&inst, id);
@@ -42,8 +43,8 @@ struct Registrar {
         const struct {
             int id;
             const char* name;
-        } looks[] = {{44, "old_movie"}, {45, "1839"},      {46, "1920"},   {47, "7os"},
-                     {48, "siena"},     {50, "cyan_blue"}, {54, "grey_retro"}, {56, "xpro"},
+        } looks[] = {{44, "old_movie"}, {45, "1839"},        {46, "1920"},       {47, "7os"},
+                     {48, "siena"},     {50, "cyan_blue"},   {54, "grey_retro"}, {56, "xpro"},
                      {65, "seasons"},   {75, "youth_fresh"}, {80, "blue_tears"}};
         for (const auto& l : looks) {
             benchmark::RegisterBenchmark(("engine/retro/" + std::string(l.name)).c_str(),
@@ -59,7 +60,8 @@ struct Registrar {
 void curveSetOurs(benchmark::State& state) {
     const auto size = morvane::bench::frameSize();
     std::vector<uint8_t> frame = morvane::bench::makeTestFrame(size.width, size.height);
-    AME_IMAGE img{32, size.width, size.height, 32, size.width * 4, size.width * size.height * 4,
+    AME_IMAGE img{32,          size.width,     size.height,
+                  32,          size.width * 4, size.width * size.height * 4,
                   frame.data()};
     void* inst = nullptr;
     CreateAmEffect(&inst, 80);
@@ -75,8 +77,9 @@ void curveSetOpenCv(benchmark::State& state) {
     cv::Mat frame = morvane::bench::makeTestImage(size.width, size.height, CV_8UC4);
     cv::Mat lut(1, 256, CV_8UC4), out;
     for (int i = 0; i < 256; ++i) {
-        lut.at<cv::Vec4b>(0, i) = cv::Vec4b(uchar(g_TuneMap_BlueTearB[i]), uchar(g_TuneMap_BlueTearG[i]),
-                                            uchar(g_TuneMap_BlueTearR[i]), uchar(i));
+        lut.at<cv::Vec4b>(0, i) =
+            cv::Vec4b(uchar(g_TuneMap_BlueTearB[i]), uchar(g_TuneMap_BlueTearG[i]),
+                      uchar(g_TuneMap_BlueTearR[i]), uchar(i));
     }
     for (auto _ : state) {
         cv::LUT(frame, lut, out);

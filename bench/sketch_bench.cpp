@@ -50,8 +50,10 @@ struct Registrar {
             int id;
             std::function<int(Pictures&)> look;
         } looks[] = {
-            {"classic", 2205, [](Pictures& p) { return DoMergeSketch_Classic(&p.img, &p.pic, p.inst); }},
-            {"canvas", 2204, [](Pictures& p) { return DoMergeSketch_Canvas(&p.img, &p.pic, p.inst); }},
+            {"classic", 2205,
+             [](Pictures& p) { return DoMergeSketch_Classic(&p.img, &p.pic, p.inst); }},
+            {"canvas", 2204,
+             [](Pictures& p) { return DoMergeSketch_Canvas(&p.img, &p.pic, p.inst); }},
             {"canvas_engine", 2204,
              [](Pictures& p) { return ExcuteAmEffect(p.inst, &p.img, &p.pic); }},
             {"once", 1025, [](Pictures& p) { return DoWarpOnce(&p.img, p.inst); }},
@@ -59,10 +61,9 @@ struct Registrar {
             {"neon", 1025, [](Pictures& p) { return DoWarpNeonLight(&p.img, p.inst); }},
         };
         for (const auto& l : looks) {
-            benchmark::RegisterBenchmark(("engine/sketch/" + std::string(l.name)).c_str(),
-                                         [id = l.id, look = l.look](benchmark::State& s) {
-                                             runLook(s, id, look);
-                                         })
+            benchmark::RegisterBenchmark(
+                ("engine/sketch/" + std::string(l.name)).c_str(),
+                [id = l.id, look = l.look](benchmark::State& s) { runLook(s, id, look); })
                 ->Unit(benchmark::kMillisecond);
         }
     }

@@ -29,8 +29,9 @@ void sketchFilter(benchmark::State& state) {
     }
     auto* inst = static_cast<AME_INST*>(raw);
     if (id == 95) inst->param1 = 85;
-    AME_IMAGE img{32, size.width, size.height, 32, size.width * 4,
-                  static_cast<int32_t>(src.size()), frame.data()};
+    AME_IMAGE img{32,          size.width,     size.height,
+                  32,          size.width * 4, static_cast<int32_t>(src.size()),
+                  frame.data()};
     for (auto _ : state) {
         std::memcpy(frame.data(), src.data(), src.size());
         benchmark::DoNotOptimize(ExcuteAmEffect(inst, &img, nullptr));
@@ -41,7 +42,13 @@ void sketchFilter(benchmark::State& state) {
 BENCHMARK(sketchFilter)
     ->Name("engine/sketch")
     ->ArgName("id")
-    ->Arg(63)->Arg(66)->Arg(83)->Arg(84)->Arg(85)->Arg(95)->Arg(97)
+    ->Arg(63)
+    ->Arg(66)
+    ->Arg(83)
+    ->Arg(84)
+    ->Arg(85)
+    ->Arg(95)
+    ->Arg(97)
     ->Unit(benchmark::kMillisecond);
 
 // The kaleidoscope after its first frame: copies plus one gather per pixel.
@@ -54,8 +61,9 @@ void kaleidoscopeOurs(benchmark::State& state) {
         return;
     }
     auto* inst = static_cast<AME_INST*>(raw);
-    AME_IMAGE img{32, size.width, size.height, 32, size.width * 4,
-                  static_cast<int32_t>(frame.size()), frame.data()};
+    AME_IMAGE img{32,          size.width,     size.height,
+                  32,          size.width * 4, static_cast<int32_t>(frame.size()),
+                  frame.data()};
     ExcuteAmEffect(inst, &img, nullptr);
     for (auto _ : state) {
         benchmark::DoNotOptimize(ExcuteAmEffect(inst, &img, nullptr));
@@ -71,8 +79,8 @@ void kaleidoscopeOpenCV(benchmark::State& state) {
     cv::Mat map(size.height, size.width, CV_32FC2), dst;
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x)
-            map.at<cv::Vec2f>(y, x) = cv::Vec2f(static_cast<float>(size.width - 1 - x),
-                                                static_cast<float>(y));
+            map.at<cv::Vec2f>(y, x) =
+                cv::Vec2f(static_cast<float>(size.width - 1 - x), static_cast<float>(y));
     for (auto _ : state) {
         cv::remap(src, dst, map, cv::noArray(), cv::INTER_NEAREST);
         benchmark::DoNotOptimize(dst.data);

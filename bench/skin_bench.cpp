@@ -15,8 +15,13 @@
 namespace {
 
 AME_IMAGE frameOf(cv::Mat& m) {
-    return AME_IMAGE{32, m.cols, m.rows, 32, static_cast<int32_t>(m.step),
-                     static_cast<int32_t>(m.step * m.rows), m.data};
+    return AME_IMAGE{32,
+                     m.cols,
+                     m.rows,
+                     32,
+                     static_cast<int32_t>(m.step),
+                     static_cast<int32_t>(m.step * m.rows),
+                     m.data};
 }
 
 int benchRadius() {
@@ -80,16 +85,23 @@ struct Registrar {
             const char* name;
             LookFn fn;
         } looks[] = {
-            {"whiteOrdinary", [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterWhiteSkinOrdinary(i); }},
-            {"whiteNatural", [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterWhiteSkinNatural(i); }},
-            {"whiteDeep", [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterWhiteSkinDeep(i); }},
-            {"whiteDeepFast", [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterWhiteSkinDeepOPT(i); }},
+            {"whiteOrdinary",
+             [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterWhiteSkinOrdinary(i); }},
+            {"whiteNatural",
+             [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterWhiteSkinNatural(i); }},
+            {"whiteDeep",
+             [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterWhiteSkinDeep(i); }},
+            {"whiteDeepFast",
+             [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterWhiteSkinDeepOPT(i); }},
             {"whiteNaturalFast",
              [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterWhiteSkinNaturalOPT(i); }},
-            {"beautify", [](AME_IMAGE* i, AME_INST* n, AME_IMAGE*) { return DoFilterBeautifyImg(i, n); }},
-            {"nightView", [](AME_IMAGE* i, AME_INST*, AME_IMAGE* o) { return DoMergeNightView(i, o); }},
+            {"beautify",
+             [](AME_IMAGE* i, AME_INST* n, AME_IMAGE*) { return DoFilterBeautifyImg(i, n); }},
+            {"nightView",
+             [](AME_IMAGE* i, AME_INST*, AME_IMAGE* o) { return DoMergeNightView(i, o); }},
             {"fuzzy", [](AME_IMAGE* i, AME_INST* n, AME_IMAGE*) { return DoFilterFuzzyImg(i, n); }},
-            {"betterSkin", [](AME_IMAGE* i, AME_INST* n, AME_IMAGE*) { return DoFilterBetterSkin(i, n); }},
+            {"betterSkin",
+             [](AME_IMAGE* i, AME_INST* n, AME_IMAGE*) { return DoFilterBetterSkin(i, n); }},
         };
         for (const auto& l : looks) {
             benchmark::RegisterBenchmark(("looks/skin/" + std::string(l.name)).c_str(),

@@ -10,9 +10,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "effects/geometry/CloudsFilter.h"
-#include "effects/geometry/FireFilter.h"
-#include "effects/geometry/PlasmaFilter.h"
+#include "effects/texture/CloudsFilter.h"
+#include "effects/texture/FireFilter.h"
+#include "effects/texture/PlasmaFilter.h"
 #include "framework/random.h"
 #include "support/bench.h"
 

@@ -29,8 +29,8 @@ std::vector<std::vector<unsigned char>> frames() {
         for (size_t i = 0; i < frame.size(); ++i) {
             x = x * 1664525u + 1013904223u;
             // Smooth gradients plus a little noise.
-            frame[i] = static_cast<unsigned char>(((i / 4) % kWidth) / 8 + (i % 4) * 40 +
-                                                  (x >> 29));
+            frame[i] =
+                static_cast<unsigned char>(((i / 4) % kWidth) / 8 + (i % 4) * 40 + (x >> 29));
         }
         out.push_back(std::move(frame));
     }

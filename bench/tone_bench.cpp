@@ -11,15 +11,15 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "effects/color/Balance.h"
-#include "effects/color/Brightness.h"
-#include "effects/color/ColorAdjFilter.h"
-#include "effects/color/Contrast.h"
-#include "effects/color/Equalize.h"
-#include "effects/color/Gamma.h"
-#include "effects/color/SlopSat.h"
-#include "effects/color/ThresHold.h"
-#include "framework/factory.h"
+#include "effects/tone/Balance.h"
+#include "effects/tone/Brightness.h"
+#include "effects/tone/ColorAdjFilter.h"
+#include "effects/tone/Contrast.h"
+#include "effects/tone/Equalize.h"
+#include "effects/tone/Gamma.h"
+#include "effects/tone/SlopSat.h"
+#include "effects/tone/ThresHold.h"
+#include "plugin/factory.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ _tagEffectParams makeBlock(int id, std::initializer_list<double> values) {
 }
 
 void setBytes(benchmark::State& state) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(kBytes));
 }
 
 void BM_Memcpy(benchmark::State& state) {
@@ -107,14 +108,14 @@ cv::Mat tablesAfterFrame(const _tagEffectParams& params) {
     return lut4(fx.table(), fx.table(), fx.table());
 }
 
-#define TONE_PAIR(Class, ...)                                                            \
-    void BM_##Class##_ours(benchmark::State& state) {                                   \
-        runOurs<morvane::C##Class>(state, makeBlock(0, {__VA_ARGS__}));                 \
-    }                                                                                   \
-    void BM_##Class##_opencv(benchmark::State& state) {                                 \
+#define TONE_PAIR(Class, ...)                                                               \
+    void BM_##Class##_ours(benchmark::State& state) {                                       \
+        runOurs<morvane::C##Class>(state, makeBlock(0, {__VA_ARGS__}));                     \
+    }                                                                                       \
+    void BM_##Class##_opencv(benchmark::State& state) {                                     \
         runOpenCv(state, tablesAfterFrame<morvane::C##Class>(makeBlock(0, {__VA_ARGS__}))); \
-    }                                                                                   \
-    BENCHMARK(BM_##Class##_ours)->Name("prim/lut_" #Class "/ours");                     \
+    }                                                                                       \
+    BENCHMARK(BM_##Class##_ours)->Name("prim/lut_" #Class "/ours");                         \
     BENCHMARK(BM_##Class##_opencv)->Name("prim/lut_" #Class "/opencv");
 
 TONE_PAIR(Brightness, 70)

@@ -13,8 +13,13 @@
 namespace {
 
 AME_IMAGE frameOf(cv::Mat& m) {
-    return AME_IMAGE{32, m.cols, m.rows, 32, static_cast<int32_t>(m.step),
-                     static_cast<int32_t>(m.step * m.rows), m.data};
+    return AME_IMAGE{32,
+                     m.cols,
+                     m.rows,
+                     32,
+                     static_cast<int32_t>(m.step),
+                     static_cast<int32_t>(m.step * m.rows),
+                     m.data};
 }
 
 using LookFn = int (*)(AME_IMAGE*, AME_INST*, AME_IMAGE*);
@@ -41,16 +46,24 @@ struct Registrar {
             const char* name;
             LookFn fn;
         } looks[] = {
-            {"lomo", [](AME_IMAGE* i, AME_INST* n, AME_IMAGE* o) { return DoMergeTivenLomo(i, o, n); }},
-            {"gloaming", [](AME_IMAGE* i, AME_INST* n, AME_IMAGE*) { return DoFilterGloaming(i, n); }},
+            {"lomo",
+             [](AME_IMAGE* i, AME_INST* n, AME_IMAGE* o) { return DoMergeTivenLomo(i, o, n); }},
+            {"gloaming",
+             [](AME_IMAGE* i, AME_INST* n, AME_IMAGE*) { return DoFilterGloaming(i, n); }},
             {"fresh", [](AME_IMAGE* i, AME_INST* n, AME_IMAGE*) { return DoFilterFreshNew(i, n); }},
             {"delight", [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterDelight(i); }},
-            {"yellowPoster", [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterYellowPoster(i); }},
-            {"pinkPoster", [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterPinkPoster(i); }},
-            {"purpleGreen", [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterPurpleGreen(i); }},
-            {"greenVintage", [](AME_IMAGE* i, AME_INST* n, AME_IMAGE* o) { return DoMergeGreenVintage(i, o, n); }},
-            {"blueVintage", [](AME_IMAGE* i, AME_INST* n, AME_IMAGE* o) { return DoMergeBlueVintage(i, o, n); }},
-            {"lightLeak", [](AME_IMAGE* i, AME_INST*, AME_IMAGE* o) { return DoMergeLightLeak(i, o); }},
+            {"yellowPoster",
+             [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterYellowPoster(i); }},
+            {"pinkPoster",
+             [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterPinkPoster(i); }},
+            {"purpleGreen",
+             [](AME_IMAGE* i, AME_INST*, AME_IMAGE*) { return DoFilterPurpleGreen(i); }},
+            {"greenVintage",
+             [](AME_IMAGE* i, AME_INST* n, AME_IMAGE* o) { return DoMergeGreenVintage(i, o, n); }},
+            {"blueVintage",
+             [](AME_IMAGE* i, AME_INST* n, AME_IMAGE* o) { return DoMergeBlueVintage(i, o, n); }},
+            {"lightLeak",
+             [](AME_IMAGE* i, AME_INST*, AME_IMAGE* o) { return DoMergeLightLeak(i, o); }},
         };
         for (const auto& l : looks) {
             benchmark::RegisterBenchmark(("looks/toneCurves/" + std::string(l.name)).c_str(),

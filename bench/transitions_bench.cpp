@@ -58,16 +58,28 @@ void BM_Transition(benchmark::State& state) {
 using namespace morvane;
 // Moves: growing (frame 18 of 60) and holding (frame 30 of 60).
 BENCHMARK_TEMPLATE(BM_Transition, CSplitMoveFilter)
-    ->Args({18, 60})->Args({30, 60})->Unit(benchmark::kMillisecond);
+    ->Args({18, 60})
+    ->Args({30, 60})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Transition, CTwoSplitMoveFilter)
-    ->Args({18, 60})->Args({30, 60})->Unit(benchmark::kMillisecond);
+    ->Args({18, 60})
+    ->Args({30, 60})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Transition, CThreeSplitMoveFilterTop2Bottom)
-    ->Args({18, 60})->Args({30, 60})->Unit(benchmark::kMillisecond);
+    ->Args({18, 60})
+    ->Args({30, 60})
+    ->Unit(benchmark::kMillisecond);
 // Fade-ins: mid-fade (frame 25 of 60), a fade frame that goes through the per-channel tables
 // rather than the vector multiply (frame 7 of 10), and the plain tint after the fade.
 BENCHMARK_TEMPLATE(BM_Transition, CTwoSplitLeftFadeInFilter)
-    ->Args({25, 60})->Args({7, 10})->Args({55, 60})->Unit(benchmark::kMillisecond);
+    ->Args({25, 60})
+    ->Args({7, 10})
+    ->Args({55, 60})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Transition, CTwoSplitRightFadeInFilter)
-    ->Args({25, 60})->Args({7, 10})->Args({55, 60})->Unit(benchmark::kMillisecond);
+    ->Args({25, 60})
+    ->Args({7, 10})
+    ->Args({55, 60})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,10 +20,9 @@ struct Warp {
     const char* name;
 };
 const Warp kWarps[] = {
-    {1025, "oil"},      {1026, "sharpen"},  {1027, "blur"},     {1028, "sketch"},
-    {1029, "neon"},     {1030, "shake"},    {1031, "ripple"},   {1032, "tunnel"},
-    {1033, "enlarge"},  {1034, "narrow"},   {1035, "whirl"},    {1038, "sketch-b"},
-    {1039, "neon-b"},   {1040, "pencil"},
+    {1025, "oil"},   {1026, "sharpen"},  {1027, "blur"},   {1028, "sketch"},  {1029, "neon"},
+    {1030, "shake"}, {1031, "ripple"},   {1032, "tunnel"}, {1033, "enlarge"}, {1034, "narrow"},
+    {1035, "whirl"}, {1038, "sketch-b"}, {1039, "neon-b"}, {1040, "pencil"},
 };
 
 AME_IMAGE frameRecord(std::vector<uint8_t>& bits, int w, int h) {
@@ -47,7 +46,8 @@ void warpMemcpy(benchmark::State& state) {
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(src.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(src.size()));
 }
 
 // rebuildBits: change bits set before every frame (0: the cached tables and maps).
@@ -89,8 +89,9 @@ const bool kRegistered = [] {
     for (const Warp& w : kWarps) {
         if (w.id < 1032 || w.id > 1035) continue;
         const int id = w.id;
-        benchmark::RegisterBenchmark(("warp/" + std::to_string(id) + "-" + w.name + "-rebuild").c_str(),
-                                     [id](benchmark::State& s) { runWarp(s, id, AME_CHANGE_POSITION); })
+        benchmark::RegisterBenchmark(
+            ("warp/" + std::to_string(id) + "-" + w.name + "-rebuild").c_str(),
+            [id](benchmark::State& s) { runWarp(s, id, AME_CHANGE_POSITION); })
             ->Unit(benchmark::kMillisecond);
     }
     return true;

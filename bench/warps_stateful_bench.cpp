@@ -92,13 +92,16 @@ TiltPlan tiltPlan(int w, int h, double strength) {
         double t = 0;
         for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx) {
-                const double e = std::trunc(std::exp(-((dx * dx + dy * dy) * (3.0 * a) / (2.0 * r * r)) / (2.0 * a * a)) * 4096.0);
+                const double e = std::trunc(
+                    std::exp(-((dx * dx + dy * dy) * (3.0 * a) / (2.0 * r * r)) / (2.0 * a * a)) *
+                    4096.0);
                 k.at<float>(dy + r, dx + r) = static_cast<float>(e);
                 t += e;
             }
         p.kernels[static_cast<size_t>(r)] = k / t;
     }
-    const int top = 40 * h / 100, bottom = 60 * h / 100, half = (bottom - top) >> 1, centre = (bottom + top) >> 1;
+    const int top = 40 * h / 100, bottom = 60 * h / 100, half = (bottom - top) >> 1,
+              centre = (bottom + top) >> 1;
     for (int y = 0; y < h; ++y) {
         const int div = (h >> 1) - half;
         const int m = div == 0 ? 0 : ((std::abs(y - centre) - half) * p.n) / div;
@@ -115,7 +118,9 @@ void tiltShiftFilter2D(benchmark::State& state) {
     for (auto _ : state) {
         for (int y0 = 0; y0 < size.height;) {
             int y1 = y0;
-            while (y1 + 1 < size.height && plan.radius[static_cast<size_t>(y1 + 1)] == plan.radius[static_cast<size_t>(y0)]) ++y1;
+            while (y1 + 1 < size.height &&
+                   plan.radius[static_cast<size_t>(y1 + 1)] == plan.radius[static_cast<size_t>(y0)])
+                ++y1;
             const int r = plan.radius[static_cast<size_t>(y0)];
             if (r > 0) {
                 const int a = std::max(0, y0 - r), b = std::min(size.height - 1, y1 + r);
@@ -135,7 +140,8 @@ void tiltShiftGaussian(benchmark::State& state) {
     const auto size = frameSize();
     const cv::Mat src = morvane::bench::makeTestImage(size.width, size.height, CV_8UC4);
     cv::Mat dst;
-    const int n = static_cast<int>(std::sqrt(static_cast<double>(static_cast<float>(size.width))) * 0.1 + 5.0);
+    const int n = static_cast<int>(
+        std::sqrt(static_cast<double>(static_cast<float>(size.width))) * 0.1 + 5.0);
     for (auto _ : state) {
         cv::GaussianBlur(src, dst, cv::Size(2 * n + 1, 2 * n + 1), 0, 0, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(dst.data);
@@ -159,12 +165,16 @@ void radialNaive(benchmark::State& state) {
                 int64_t f = 65536 + (k - 1) * step;
                 for (int64_t i = 0; i < 2 * k - 1; ++i, f += step) {
                     const int64_t g = f >> 8;
-                    const int64_t sx = std::min<int64_t>(std::max<int64_t>(((g * (x - cx)) >> 8) + cx, 0), w - 1);
-                    const int64_t sy = std::min<int64_t>(std::max<int64_t>(((g * (y - cy)) >> 8) + cy, 0), h - 1);
+                    const int64_t sx =
+                        std::min<int64_t>(std::max<int64_t>(((g * (x - cx)) >> 8) + cx, 0), w - 1);
+                    const int64_t sy =
+                        std::min<int64_t>(std::max<int64_t>(((g * (y - cy)) >> 8) + cy, 0), h - 1);
                     const uint8_t* p = &src[static_cast<size_t>((sy * w + sx) * 4)];
                     for (int c = 0; c < 3; ++c) sum[c] += p[c];
                 }
-                for (int c = 0; c < 3; ++c) dst[static_cast<size_t>((int64_t{y} * w + x) * 4 + c)] = static_cast<uint8_t>((sum[c] >> 1) / k);
+                for (int c = 0; c < 3; ++c)
+                    dst[static_cast<size_t>((int64_t{y} * w + x) * 4 + c)] =
+                        static_cast<uint8_t>((sum[c] >> 1) / k);
             }
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
@@ -175,17 +185,24 @@ void radialNaive(benchmark::State& state) {
 const bool kRegistered = [] {
     using benchmark::RegisterBenchmark;
     RegisterBenchmark("warp/map-memcpy", mapMemcpy)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("warp/1036-raindrop", [](benchmark::State& s) { runWarp(s, 1036, 70, 60); })
-        ->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("warp/1037-flames", [](benchmark::State& s) { runWarp(s, 1037, 70, 50); })
-        ->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("prim/tiltshift/ours", [](benchmark::State& s) { runWarp(s, 1041, 50, 50); })
-        ->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("warp/1036-raindrop", [](benchmark::State& s) {
+        runWarp(s, 1036, 70, 60);
+    })->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("warp/1037-flames", [](benchmark::State& s) {
+        runWarp(s, 1037, 70, 50);
+    })->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("prim/tiltshift/ours", [](benchmark::State& s) {
+        runWarp(s, 1041, 50, 50);
+    })->Unit(benchmark::kMillisecond);
     RegisterBenchmark("prim/tiltshift/opencv", tiltShiftFilter2D)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("warp/1041-tiltshift-gaussian-opencv", tiltShiftGaussian)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("warp/1042-radialblur", [](benchmark::State& s) { runWarp(s, 1042, 50, 50); })
+    RegisterBenchmark("warp/1041-tiltshift-gaussian-opencv", tiltShiftGaussian)
         ->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("warp/1042-radialblur-naive", radialNaive)->Unit(benchmark::kMillisecond)->Iterations(1);
+    RegisterBenchmark("warp/1042-radialblur", [](benchmark::State& s) {
+        runWarp(s, 1042, 50, 50);
+    })->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("warp/1042-radialblur-naive", radialNaive)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     return true;
 }();
 

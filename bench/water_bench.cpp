@@ -12,11 +12,11 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "effects/geometry/RainDrop.h"
-#include "effects/geometry/WaterRipple.h"
-#include "effects/geometry/WaterSuffer.h"
-#include "effects/geometry/WaterSwirl.h"
-#include "effects/geometry/water_surface.h"
+#include "effects/water/RainDrop.h"
+#include "effects/water/WaterRipple.h"
+#include "effects/water/WaterSuffer.h"
+#include "effects/water/WaterSwirl.h"
+#include "effects/water/water_surface.h"
 #include "support/bench.h"
 
 namespace morvane {
@@ -70,9 +70,8 @@ struct Field {
         uint32_t s = 1;
         for (int step = 0; step < 40; ++step) {
             const int64_t x = water::nextState(s) % w, y = water::nextState(s) % h;
-            surface.forDisc(x, y, 30, step & 1, [](int32_t& c, int64_t d2) {
-                c += static_cast<int32_t>(900 - d2);
-            });
+            surface.forDisc(x, y, 30, step & 1,
+                            [](int32_t& c, int64_t d2) { c += static_cast<int32_t>(900 - d2); });
             surface.calc((step & 1) ^ 1, 4);
         }
     }
@@ -94,8 +93,8 @@ void stepOpenCv(benchmark::State& state) {
     for (int y = 0; y < f.h; ++y)
         for (int x = 0; x < f.w; ++x)
             in.at<float>(y, x) = static_cast<float>(f.surface.page(0)[y * f.w + x]);
-    const cv::Mat kernel = (cv::Mat_<float>(3, 3) << 0.25f, 0.25f, 0.25f, 0.25f, 0, 0.25f,
-                            0.25f, 0.25f, 0.25f);
+    const cv::Mat kernel =
+        (cv::Mat_<float>(3, 3) << 0.25f, 0.25f, 0.25f, 0.25f, 0, 0.25f, 0.25f, 0.25f, 0.25f);
     for (auto _ : state) {
         cv::filter2D(in, out, CV_32F, kernel);
         benchmark::ClobberMemory();

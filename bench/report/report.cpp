@@ -191,10 +191,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             const char h = s_[pos_++];
             v <<= 4;
-            if (h >= '0' && h <= '9') v |= static_cast<uint32_t>(h - '0');
-            else if (h >= 'a' && h <= 'f') v |= static_cast<uint32_t>(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F') v |= static_cast<uint32_t>(h - 'A' + 10);
-            else fail("bad \\u escape");
+            if (h >= '0' && h <= '9')
+                v |= static_cast<uint32_t>(h - '0');
+            else if (h >= 'a' && h <= 'f')
+                v |= static_cast<uint32_t>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F')
+                v |= static_cast<uint32_t>(h - 'A' + 10);
+            else
+                fail("bad \\u escape");
         }
         return v;
     }
@@ -213,14 +217,30 @@ private:
             if (pos_ >= s_.size()) fail("unterminated string");
             const char e = s_[pos_++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     uint32_t c1 = hex4();
                     if (c1 >= 0xD800 && c1 <= 0xDBFF && s_.compare(pos_, 2, "\\u") == 0) {
@@ -236,7 +256,8 @@ private:
                     appendUtf8(out, c1);
                     break;
                 }
-                default: fail("bad escape");
+                default:
+                    fail("bad escape");
             }
         }
     }
@@ -296,8 +317,10 @@ std::vector<Measure> collect(const Json& doc) {
             continue;
         }
         const double ms = toMs(b.num("real_time", NAN), b.str("time_unit"));
-        if (runType == "aggregate") m.medianMs = ms;
-        else m.runsMs.push_back(ms);
+        if (runType == "aggregate")
+            m.medianMs = ms;
+        else
+            m.runsMs.push_back(ms);
     }
     return out;
 }
@@ -367,8 +390,10 @@ int comparisonSide(const std::string& name, std::string& key) {
     int side = 0;
     for (size_t i = 0; i < parts.size() && side == 0; ++i) {
         const std::string l = lower(parts[i]);
-        if (l == "ours" || l == "morvane") side = 1;
-        else if (l == "opencv" || l == "cv") side = 2;
+        if (l == "ours" || l == "morvane")
+            side = 1;
+        else if (l == "opencv" || l == "cv")
+            side = 2;
         if (side != 0) {
             parts.erase(parts.begin() + static_cast<long>(i));
             break;
@@ -426,8 +451,8 @@ bool sizeRowName(const std::string& name, int& id, FrameDims& dims) {
         return false;
     if (!leadingNumber(name, end + 1, dims.width, end) || end >= name.size() || name[end] != 'x')
         return false;
-    return leadingNumber(name, end + 1, dims.height, end) && end == name.size() &&
-           dims.width > 0 && dims.height > 0;
+    return leadingNumber(name, end + 1, dims.height, end) && end == name.size() && dims.width > 0 &&
+           dims.height > 0;
 }
 
 Report build(const Json& doc, const std::vector<Measure>& measures) {
@@ -617,9 +642,8 @@ std::vector<std::string> summaryLines(const Report& r) {
     } else {
         lines.push_back("Worst noise/picture ratio: " + ratio(worst->noise, worst->picture, 2) +
                         ", " + label(*worst) + " (" + ms(worst->noise) + " ms on noise, " +
-                        ms(worst->picture) + " ms on the picture); " +
-                        std::to_string(aboveLimit) + " of " + std::to_string(both) +
-                        " effects above " + fixed(kNoiseLimit, 1));
+                        ms(worst->picture) + " ms on the picture); " + std::to_string(aboveLimit) +
+                        " of " + std::to_string(both) + " effects above " + fixed(kNoiseLimit, 1));
     }
     return lines;
 }
@@ -681,8 +705,9 @@ void printTable(const Report& r, FILE* out) {
     for (const std::string& line : summary) std::fprintf(out, "%s\n", line.c_str());
 
     if (!r.sizeRows.empty()) {
-        std::fprintf(out, "\nFrame sizes: ms per frame on the built-in picture (ns per pixel);"
-                          " growth = ns per pixel at the largest size / at the smallest\n");
+        std::fprintf(out,
+                     "\nFrame sizes: ms per frame on the built-in picture (ns per pixel);"
+                     " growth = ns per pixel at the largest size / at the smallest\n");
         size_t w = 24;
         for (const SizeRow& row : r.sizeRows) w = std::max(w, columns(sizeRowName(row)));
         std::fprintf(out, "  %5s  %s", "id", padRight("name", w).c_str());
@@ -696,8 +721,9 @@ void printTable(const Report& r, FILE* out) {
         }
     }
 
-    std::fprintf(out, "\nPrimitives: ms per call, ours beside OpenCV's on the same input, one thread;"
-                      " ratio = ours / OpenCV (below 1: ours is faster)\n");
+    std::fprintf(out,
+                 "\nPrimitives: ms per call, ours beside OpenCV's on the same input, one thread;"
+                 " ratio = ours / OpenCV (below 1: ours is faster)\n");
     size_t primWidth = 24;
     for (const PairRow& p : r.pairs) primWidth = std::max(primWidth, columns(p.primitive));
     std::fprintf(out, "  %s  %12s  %12s  %7s\n", padRight("primitive", primWidth).c_str(), "ours",
@@ -705,8 +731,7 @@ void printTable(const Report& r, FILE* out) {
     if (r.pairs.empty()) std::fprintf(out, "  (none yet)\n");
     for (const PairRow& p : r.pairs) {
         std::fprintf(out, "  %s  %12s  %12s  %7s\n", padRight(p.primitive, primWidth).c_str(),
-                     ms(p.ours).c_str(), ms(p.opencv).c_str(),
-                     ratio(p.ours, p.opencv, 2).c_str());
+                     ms(p.ours).c_str(), ms(p.opencv).c_str(), ratio(p.ours, p.opencv, 2).c_str());
     }
     if (!r.others.empty()) {
         std::fprintf(out, "\nOther benchmarks: ms per iteration\n");
@@ -776,8 +801,8 @@ void writeMarkdown(const Report& r, std::ostream& out, const std::string& svgNam
     } else {
         out << "| primitive | ours | OpenCV | ratio |\n|:---|---:|---:|---:|\n";
         for (const PairRow& p : r.pairs) {
-            out << "| " << markdownText(p.primitive) << " | " << ms(p.ours) << " | "
-                << ms(p.opencv) << " | " << ratio(p.ours, p.opencv, 2) << " |\n";
+            out << "| " << markdownText(p.primitive) << " | " << ms(p.ours) << " | " << ms(p.opencv)
+                << " | " << ratio(p.ours, p.opencv, 2) << " |\n";
         }
     }
     if (!r.others.empty()) {
@@ -791,10 +816,18 @@ std::string xmlText(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
             default:
                 if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
         }
@@ -841,8 +874,8 @@ void writeSvg(const Report& r, std::ostream& out) {
         return labelW + plotW * std::min(1.0, std::max(0.0, t));
     };
     char buf[512];
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\""
-        << height << "\" font-family=\"sans-serif\" font-size=\"11\">\n";
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+        << "\" font-family=\"sans-serif\" font-size=\"11\">\n";
     out << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     out << "<text x=\"" << labelW << "\" y=\"18\" font-size=\"14\">ms per " << xmlText(r.frameSize)
         << " frame (log scale): bar on the built-in picture, dot on noise</text>\n";
@@ -874,7 +907,8 @@ void writeSvg(const Report& r, std::ostream& out) {
             out << buf;
         };
         if (!std::isfinite(b.ms) || b.ms <= 0) {
-            std::snprintf(buf, sizeof buf, "<text x=\"%.1f\" y=\"%.1f\" fill=\"#a00\">no result</text>\n",
+            std::snprintf(buf, sizeof buf,
+                          "<text x=\"%.1f\" y=\"%.1f\" fill=\"#a00\">no result</text>\n",
                           labelW + 4, y + rowH - 4);
             out << buf;
             noiseDot();
@@ -886,8 +920,8 @@ void writeSvg(const Report& r, std::ostream& out) {
                       "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\">"
                       "<title>%.4f ms</title></rect>\n"
                       "<text x=\"%.1f\" y=\"%.1f\">%.3g</text>\n",
-                      labelW, y + 2, std::max(1.0, x1 - labelW), rowH - 4, colour, b.ms,
-                      x1 + 4, y + rowH - 4, b.ms);
+                      labelW, y + 2, std::max(1.0, x1 - labelW), rowH - 4, colour, b.ms, x1 + 4,
+                      y + rowH - 4, b.ms);
         out << buf;
         noiseDot();
     }
@@ -941,10 +975,11 @@ void writeSizeSvg(const Report& r, std::ostream& out) {
         return top + plotH * (1 - std::min(1.0, std::max(0.0, t)));
     };
     char buf[512];
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\""
-        << height << "\" font-family=\"sans-serif\" font-size=\"11\">\n";
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+        << "\" font-family=\"sans-serif\" font-size=\"11\">\n";
     out << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    out << "<text x=\"" << left << "\" y=\"20\" font-size=\"14\">ns per pixel against frame size,"
+    out << "<text x=\"" << left
+        << "\" y=\"20\" font-size=\"14\">ns per pixel against frame size,"
            " on the built-in picture (log scales)</text>\n";
     for (int d = decadeLo; d <= decadeHi; ++d) {
         for (const int step : {1, 2, 5}) {

@@ -71,10 +71,9 @@ void releaseCatalogueEffect();
 //   MORVANE_PRIMITIVE_BENCH(lut, opencv, lutOpenCV);
 // fn is a void(benchmark::State&); the result may be chained (->Arg(3), ->Unit(...)) like
 // BENCHMARK. Arguments are appended to the name, so pairs with the same arguments meet.
-#define MORVANE_PRIMITIVE_BENCH(name, side, fn)                                       \
-    static ::benchmark::internal::Benchmark* MORVANE_BENCH_CONCAT(                    \
-        morvane_prim_bench_, __LINE__) BENCHMARK_UNUSED =                             \
-        ::benchmark::RegisterBenchmark("prim/" #name "/" #side, fn)                   \
-            ->Unit(::benchmark::kMillisecond)
+#define MORVANE_PRIMITIVE_BENCH(name, side, fn)                                                  \
+    static ::benchmark::internal::Benchmark* MORVANE_BENCH_CONCAT(morvane_prim_bench_, __LINE__) \
+        BENCHMARK_UNUSED = ::benchmark::RegisterBenchmark("prim/" #name "/" #side, fn)           \
+                               ->Unit(::benchmark::kMillisecond)
 
 #endif

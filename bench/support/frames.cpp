@@ -62,7 +62,8 @@ std::vector<uint8_t> makeTestFrame(int width, int height, uint32_t seed) {
             const int gy = height > 1 ? y * 255 / (height - 1) : 0;
             p[0] = static_cast<uint8_t>((gx * 3 + static_cast<int>(noise & 31)) / 4 + 8);
             p[1] = static_cast<uint8_t>((gy * 3 + static_cast<int>((noise >> 5) & 31)) / 4 + 8);
-            p[2] = static_cast<uint8_t>(((gx + gy) / 2 * 3 + static_cast<int>((noise >> 10) & 63)) / 4);
+            p[2] = static_cast<uint8_t>(((gx + gy) / 2 * 3 + static_cast<int>((noise >> 10) & 63)) /
+                                        4);
             p[3] = 255;
         }
     }

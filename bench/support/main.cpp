@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
             }
         } else if (takeOption(argv[i], "--morvane_size_rows=", value)) {
             if (!parseSizeList(value, g_sizeRowSizes)) {
-                std::fprintf(stderr,
-                             "morvane_bench: bad size list '%s' (expected WxH,WxH,...)\n",
+                std::fprintf(stderr, "morvane_bench: bad size list '%s' (expected WxH,WxH,...)\n",
                              value.c_str());
                 return 2;
             }
@@ -110,7 +109,8 @@ int main(int argc, char** argv) {
             rest.push_back(argv[i]);
         }
     }
-    if (!picturesGiven && isDirectory(MORVANE_BENCH_PICTURES)) setPictureFolder(MORVANE_BENCH_PICTURES);
+    if (!picturesGiven && isDirectory(MORVANE_BENCH_PICTURES))
+        setPictureFolder(MORVANE_BENCH_PICTURES);
     rest.push_back(nullptr);
     int restCount = static_cast<int>(rest.size()) - 1;
 

@@ -29,12 +29,12 @@ extern "C" {
 
 // Frame record (32 bytes). The engine reads and overwrites bits in place.
 typedef struct AME_IMAGE {
-    int32_t size;      // must be 32
-    int32_t width;     // pixels, at least 1
-    int32_t height;    // pixels, at least 1
-    int32_t bitCount;  // must be 32: 4 bytes per pixel, B, G, R, A in memory order
-    int32_t stride;    // bytes from one row to the next, at least width * 4
-    int32_t dataSize;  // bytes of pixel data, at least stride * height
+    int32_t size;         // must be 32
+    int32_t width;        // pixels, at least 1
+    int32_t height;       // pixels, at least 1
+    int32_t bitCount;     // must be 32: 4 bytes per pixel, B, G, R, A in memory order
+    int32_t stride;       // bytes from one row to the next, at least width * 4
+    int32_t dataSize;     // bytes of pixel data, at least stride * height
     unsigned char* bits;  // row 0 first
 } AME_IMAGE;
 
@@ -46,29 +46,29 @@ typedef struct AME_BUFFER {
 
 // Engine instance (176 bytes).
 typedef struct AME_INST {
-    int32_t size;       // 176: validity marker
-    int32_t engineId;   // id the instance was created for
-    int32_t width;      // size of the last frame run
+    int32_t size;      // 176: validity marker
+    int32_t engineId;  // id the instance was created for
+    int32_t width;     // size of the last frame run
     int32_t height;
-    int32_t param1;     // flag 1, change bit 2: usually a strength 0..100
-    int32_t param2;     // flag 2, change bit 4: usually a radius or size
-    int32_t posX;       // flag 4 (with posY), change bit 8: percent of the width
-    int32_t posY;       // percent of the height
+    int32_t param1;       // flag 1, change bit 2: usually a strength 0..100
+    int32_t param2;       // flag 2, change bit 4: usually a radius or size
+    int32_t posX;         // flag 4 (with posY), change bit 8: percent of the width
+    int32_t posY;         // percent of the height
     float floatParam[2];  // flag 64, change bit 64
-    int32_t rect[4];    // flag 8, change bit 16: left, top, right, bottom in percent
-    uint8_t color[4];   // flag 16, no change bit: bytes B, G, R, A
-    int32_t cornerX[4]; // quadrilateral corners, percent of the width
-    int32_t cornerY[4]; // percent of the height
-    double angle;       // rotation of the quadrilateral, radians
-    AME_BUFFER tempBuf; // temporary buffer
-    AME_BUFFER imgBuf;  // image-copy buffer
-    AME_BUFFER memBuf;  // work memory for tables and state
-    int32_t subMode;    // variant selector written by a dispatcher
-    int32_t changeBits; // change bits, below
-    int32_t paramMask;  // OR of the parameter flags SetAmEffect/GetAmEffect accept
-    int32_t stateIndex; // index of the current state map
-    int32_t mode;       // flag 32, no change bit; settable, not readable
-    float fps;          // frames per second, written by the callers that need it
+    int32_t rect[4];      // flag 8, change bit 16: left, top, right, bottom in percent
+    uint8_t color[4];     // flag 16, no change bit: bytes B, G, R, A
+    int32_t cornerX[4];   // quadrilateral corners, percent of the width
+    int32_t cornerY[4];   // percent of the height
+    double angle;         // rotation of the quadrilateral, radians
+    AME_BUFFER tempBuf;   // temporary buffer
+    AME_BUFFER imgBuf;    // image-copy buffer
+    AME_BUFFER memBuf;    // work memory for tables and state
+    int32_t subMode;      // variant selector written by a dispatcher
+    int32_t changeBits;   // change bits, below
+    int32_t paramMask;    // OR of the parameter flags SetAmEffect/GetAmEffect accept
+    int32_t stateIndex;   // index of the current state map
+    int32_t mode;         // flag 32, no change bit; settable, not readable
+    float fps;            // frames per second, written by the callers that need it
 } AME_INST;
 
 // Parameter flags of SetAmEffect, GetAmEffect and CheckSupportParam.
@@ -85,12 +85,12 @@ enum {
 // Change bits of AME_INST::changeBits. Routines clear the bits they consume; the engine
 // core never clears any.
 enum {
-    AME_CHANGE_TABLES = 1,     // tables in the work memory must be rebuilt
+    AME_CHANGE_TABLES = 1,  // tables in the work memory must be rebuilt
     AME_CHANGE_PARAM1 = 2,
     AME_CHANGE_PARAM2 = 4,
     AME_CHANGE_POSITION = 8,
     AME_CHANGE_RECT = 16,
-    AME_CHANGE_SIZE = 32,      // frame size changed or state memory is new
+    AME_CHANGE_SIZE = 32,  // frame size changed or state memory is new
     AME_CHANGE_FLOATPARAM = 64
 };
 

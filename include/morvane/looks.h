@@ -373,7 +373,7 @@ MORVANE_EXPORT int DoFilterDefogging3(AME_IMAGE* img, AME_INST* inst);
 MORVANE_EXPORT int DoFilterRainbowColor2(AME_IMAGE* img, AME_INST* inst);
 MORVANE_EXPORT int DoFilterHalfToneBW(AME_IMAGE* img, AME_INST* inst);
 MORVANE_EXPORT int DoFilterHalfToneColor(AME_IMAGE* img, AME_INST* inst);
-MORVANE_EXPORT int DoFilterDeblurring(AME_IMAGE* img, AME_INST* inst);  // no deblur record
+MORVANE_EXPORT int DoFilterDeblurring(AME_IMAGE* img, AME_INST* inst);         // no deblur record
 MORVANE_EXPORT int DoFilterImgEnhanceLightly(AME_IMAGE* img, AME_INST* inst);  // level 0
 MORVANE_EXPORT int DoFilterImgEnhanceHeavily(AME_IMAGE* img, AME_INST* inst);  // level 1
 

@@ -50,23 +50,22 @@ MORVANE_EXPORT void GuassianBlurSeperately_2D_GChannel(unsigned char* dst, unsig
 MORVANE_EXPORT void ImageBlending_BGRA(unsigned int* base, unsigned int* over, int w, int h);
 
 // Per-channel lookup in place; rows advance by strideBytes (whole pixels).
-MORVANE_EXPORT void FilterImgByMappingTable_BGRA(unsigned int* img, int strideBytes, int w,
-                                                 int h, int* tabB, int* tabG, int* tabR);
+MORVANE_EXPORT void FilterImgByMappingTable_BGRA(unsigned int* img, int strideBytes, int w, int h,
+                                                 int* tabB, int* tabG, int* tabR);
 
 // Blend modes into base with opacity 0..256 (256 = full strength). The overlay and multiply
 // modes change only B when mode is 1, otherwise B, G and R. Alpha of base never changes.
-MORVANE_EXPORT void DoImgOverlayAndBlend_BGRA(int w, int h, unsigned char* base,
-                                              int baseStride, unsigned char* blend,
-                                              int blendStride, int opacity, int mode);
-MORVANE_EXPORT void DoImgMultiplyAndBlend_BGRA(int w, int h, unsigned char* base,
-                                               int baseStride, unsigned char* blend,
-                                               int blendStride, int opacity, int mode);
+MORVANE_EXPORT void DoImgOverlayAndBlend_BGRA(int w, int h, unsigned char* base, int baseStride,
+                                              unsigned char* blend, int blendStride, int opacity,
+                                              int mode);
+MORVANE_EXPORT void DoImgMultiplyAndBlend_BGRA(int w, int h, unsigned char* base, int baseStride,
+                                               unsigned char* blend, int blendStride, int opacity,
+                                               int mode);
 MORVANE_EXPORT void DoImgScreenAndBlend_BGRA(int w, int h, unsigned char* base, int baseStride,
-                                             unsigned char* blend, int blendStride,
-                                             int opacity);
-MORVANE_EXPORT void DoImgLinearDodgeAndBlend_BGRA(int w, int h, unsigned char* base,
-                                                  int baseStride, unsigned char* blend,
-                                                  int blendStride, int opacity);
+                                             unsigned char* blend, int blendStride, int opacity);
+MORVANE_EXPORT void DoImgLinearDodgeAndBlend_BGRA(int w, int h, unsigned char* base, int baseStride,
+                                                  unsigned char* blend, int blendStride,
+                                                  int opacity);
 
 // One channel of an HLS-to-RGB conversion (hue in degrees), written to *out.
 MORVANE_EXPORT void Color_HueToRgb(int m1, int m2, int hue, int* out);
@@ -79,9 +78,8 @@ MORVANE_EXPORT void ImageColorScaleByChannel(unsigned char* img, int strideBytes
 
 // Extrapolation tuners, strides in pixels: k = 256 is the identity, above 256 moves away
 // from the reference (black, the pixel's grey, mid grey), below 256 toward it.
-MORVANE_EXPORT void TuneImgLumiByExtrapolation_BGRA(unsigned int* src, int w, int h,
-                                                    int srcStride, unsigned int* dst,
-                                                    int dstStride, int k);
+MORVANE_EXPORT void TuneImgLumiByExtrapolation_BGRA(unsigned int* src, int w, int h, int srcStride,
+                                                    unsigned int* dst, int dstStride, int k);
 MORVANE_EXPORT void TuneImgSaturationByExtrapolation_BGRA(unsigned int* src, int w, int h,
                                                           int srcStride, unsigned int* dst,
                                                           int dstStride, int k);
@@ -159,7 +157,6 @@ MORVANE_EXPORT int interpSC16_b32(unsigned char* src, int w, int h, float x, flo
 // nothing when a size is below 1 or a pointer is null.
 MORVANE_EXPORT void Resize_BI_1I(int* src, int srcW, int srcH, int srcStride, int* dst, int dstW,
                                  int dstH, int dstStride);
-
 
 // ---- Fixed-point hue and HSV helpers ------------------------------------------------------
 //

@@ -38,12 +38,12 @@ constexpr EffectPictures kSightPictures = {351, {L"Sight16_9.png"}, {L"Sight4_3.
 constexpr EffectPictures kNightGlassViewPictures = {
     355, {L"NightGlassView16_9.png"}, {L"NightGlassView4_3.png"}};
 // The camcorder's two pictures, shown in turn: recording light on, then off.
-constexpr EffectPictures kCamcorderPictures = {
-    356, {L"CamcorderOn16_9.png", L"CamcorderOff16_9.png"},
-    {L"CamcorderOn4_3.png", L"CamcorderOff4_3.png"}};
+constexpr EffectPictures kCamcorderPictures = {356,
+                                               {L"CamcorderOn16_9.png", L"CamcorderOff16_9.png"},
+                                               {L"CamcorderOn4_3.png", L"CamcorderOff4_3.png"}};
 
 constexpr EffectPictures kEffectPictures[] = {
-    // Picture merges (effects/engine/merge_rows.cpp): one picture each.
+    // Picture merges (effects/engine_backed/merge_registry.cpp): one picture each.
     {194, {L"MergeImage.png"}, {}},
     {196, {L"AncientCanvas.jpg"}, {}},
     {197, {L"Filter1.jpg"}, {}},

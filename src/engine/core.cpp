@@ -16,7 +16,8 @@ struct ClampTable {
 
 constexpr ClampTable makeClampTable() {
     ClampTable t{};
-    for (int i = 0; i < 768; ++i) t.v[i] = static_cast<uint8_t>(i < 256 ? 0 : i < 512 ? i - 256 : 255);
+    for (int i = 0; i < 768; ++i)
+        t.v[i] = static_cast<uint8_t>(i < 256 ? 0 : i < 512 ? i - 256 : 255);
     return t;
 }
 
@@ -60,12 +61,25 @@ bool singleFlag(int flag) {
 int32_t filterMask(int id, bool* known) {
     *known = true;
     switch (id) {
-        case 1: case 2: case 3: case 4: case 5: case 12: return 1;
-        case 24: return 7;
-        case 29: return 16;
-        case 61: case 62: return 35;
-        case 63: return 67;
-        default: *known = false; return 0;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 12:
+            return 1;
+        case 24:
+            return 7;
+        case 29:
+            return 16;
+        case 61:
+        case 62:
+            return 35;
+        case 63:
+            return 67;
+        default:
+            *known = false;
+            return 0;
     }
 }
 
@@ -81,18 +95,20 @@ bool storeInts(int32_t* fields, const void* value, int n) {
 }  // namespace
 
 const uint8_t _color_table_byte[768] = {
-#define MORVANE_ROW16(base) kClampTable.v[base], kClampTable.v[base + 1], kClampTable.v[base + 2], \
-    kClampTable.v[base + 3], kClampTable.v[base + 4], kClampTable.v[base + 5],                      \
-    kClampTable.v[base + 6], kClampTable.v[base + 7], kClampTable.v[base + 8],                      \
-    kClampTable.v[base + 9], kClampTable.v[base + 10], kClampTable.v[base + 11],                    \
-    kClampTable.v[base + 12], kClampTable.v[base + 13], kClampTable.v[base + 14],                   \
-    kClampTable.v[base + 15]
-#define MORVANE_ROW256(base) MORVANE_ROW16(base), MORVANE_ROW16(base + 16), MORVANE_ROW16(base + 32), \
-    MORVANE_ROW16(base + 48), MORVANE_ROW16(base + 64), MORVANE_ROW16(base + 80),                     \
-    MORVANE_ROW16(base + 96), MORVANE_ROW16(base + 112), MORVANE_ROW16(base + 128),                   \
-    MORVANE_ROW16(base + 144), MORVANE_ROW16(base + 160), MORVANE_ROW16(base + 176),                  \
-    MORVANE_ROW16(base + 192), MORVANE_ROW16(base + 208), MORVANE_ROW16(base + 224),                  \
-    MORVANE_ROW16(base + 240)
+#define MORVANE_ROW16(base)                                                           \
+    kClampTable.v[base], kClampTable.v[base + 1], kClampTable.v[base + 2],            \
+        kClampTable.v[base + 3], kClampTable.v[base + 4], kClampTable.v[base + 5],    \
+        kClampTable.v[base + 6], kClampTable.v[base + 7], kClampTable.v[base + 8],    \
+        kClampTable.v[base + 9], kClampTable.v[base + 10], kClampTable.v[base + 11],  \
+        kClampTable.v[base + 12], kClampTable.v[base + 13], kClampTable.v[base + 14], \
+        kClampTable.v[base + 15]
+#define MORVANE_ROW256(base)                                                             \
+    MORVANE_ROW16(base), MORVANE_ROW16(base + 16), MORVANE_ROW16(base + 32),             \
+        MORVANE_ROW16(base + 48), MORVANE_ROW16(base + 64), MORVANE_ROW16(base + 80),    \
+        MORVANE_ROW16(base + 96), MORVANE_ROW16(base + 112), MORVANE_ROW16(base + 128),  \
+        MORVANE_ROW16(base + 144), MORVANE_ROW16(base + 160), MORVANE_ROW16(base + 176), \
+        MORVANE_ROW16(base + 192), MORVANE_ROW16(base + 208), MORVANE_ROW16(base + 224), \
+        MORVANE_ROW16(base + 240)
     MORVANE_ROW256(0), MORVANE_ROW256(256), MORVANE_ROW256(512)
 #undef MORVANE_ROW256
 #undef MORVANE_ROW16
@@ -114,8 +130,9 @@ int InitColorTable() {
     return 0;
 }
 
-int InitFilterAInst(int engineId, AME_INST* inst) {
-    if (inst == nullptr) return AME_E_INSTANCE;
+namespace morvane {
+
+void setInstanceDefaults(int engineId, AME_INST* inst) {
     inst->size = kAmeInstSize;
     inst->engineId = engineId;
     inst->width = 0;
@@ -124,16 +141,21 @@ int InitFilterAInst(int engineId, AME_INST* inst) {
     inst->param2 = 50;
     inst->posX = 50;
     inst->posY = 50;
-    inst->floatParam[0] = 50.0f;
-    inst->floatParam[1] = 50.0f;
-    inst->rect[0] = 0;
-    inst->rect[1] = 0;
-    inst->rect[2] = 100;
-    inst->rect[3] = 100;
+    const int32_t rect[4] = {0, 0, 100, 100};
+    std::memcpy(inst->rect, rect, sizeof rect);
     std::memset(inst->color, 0, sizeof inst->color);
     inst->changeBits = -1;
     inst->paramMask = 0;
     inst->stateIndex = 0;
+}
+
+}  // namespace morvane
+
+int InitFilterAInst(int engineId, AME_INST* inst) {
+    if (inst == nullptr) return AME_E_INSTANCE;
+    morvane::setInstanceDefaults(engineId, inst);
+    inst->floatParam[0] = 50.0f;
+    inst->floatParam[1] = 50.0f;
     inst->mode = 0;
     inst->angle = 0.0;
     const int32_t cornerX[4] = {0, 0, 100, 100};
@@ -153,8 +175,7 @@ int CheckAImage(AME_IMAGE* image) {
         return AME_E_IMAGE;
     // Rows must hold their pixels and the data all rows.
     if (static_cast<int64_t>(image->stride) < static_cast<int64_t>(image->width) * 4 ||
-        static_cast<int64_t>(image->dataSize) <
-            static_cast<int64_t>(image->stride) * image->height)
+        static_cast<int64_t>(image->dataSize) < static_cast<int64_t>(image->stride) * image->height)
         return AME_E_IMAGE;
     return AME_OK;
 }
@@ -284,20 +305,30 @@ MORVANE_EXPORT int SetAmEffect(AME_INST* inst, int flag, const void* value) {
 
 MORVANE_EXPORT int GetAmEffect(AME_INST* inst, int flag, void* out) {
     if (!validInstance(inst)) return AME_E_INSTANCE;
-    if (out == nullptr || (flag & inst->paramMask) != flag || !singleFlag(flag))
-        return AME_E_PARAM;
+    if (out == nullptr || (flag & inst->paramMask) != flag || !singleFlag(flag)) return AME_E_PARAM;
     switch (flag) {
-        case AME_PARAM1: std::memcpy(out, &inst->param1, 4); break;
-        case AME_PARAM2: std::memcpy(out, &inst->param2, 4); break;
+        case AME_PARAM1:
+            std::memcpy(out, &inst->param1, 4);
+            break;
+        case AME_PARAM2:
+            std::memcpy(out, &inst->param2, 4);
+            break;
         case AME_POSITION: {
             const int32_t v[2] = {inst->posX, inst->posY};
             std::memcpy(out, v, sizeof v);
             break;
         }
-        case AME_RECT: std::memcpy(out, inst->rect, sizeof inst->rect); break;
-        case AME_COLOR: std::memcpy(out, inst->color, sizeof inst->color); break;
-        case AME_FLOATPARAM: std::memcpy(out, inst->floatParam, sizeof inst->floatParam); break;
-        default: return AME_E_PARAM;  // mode is settable only
+        case AME_RECT:
+            std::memcpy(out, inst->rect, sizeof inst->rect);
+            break;
+        case AME_COLOR:
+            std::memcpy(out, inst->color, sizeof inst->color);
+            break;
+        case AME_FLOATPARAM:
+            std::memcpy(out, inst->floatParam, sizeof inst->floatParam);
+            break;
+        default:
+            return AME_E_PARAM;  // mode is settable only
     }
     return AME_OK;
 }

@@ -1,5 +1,6 @@
 // Engine core for the routines of every family: process tables, clamps, grow-only work
-// buffers, the filter initialiser and the family hooks.
+// buffers, the defaults every initialiser starts from, the filter initialiser and the family
+// hooks.
 //
 // How a family adds routines (no change to the core is needed):
 // - Filters (ids 1..97): the dispatcher (filters/dispatch.cpp) already knows every id's
@@ -69,6 +70,12 @@ namespace morvane {
 // Right shift rounding toward minus infinity, also for negative v (what the engine's
 // integer formulas expect), written without implementation-defined behaviour.
 constexpr int asr(int v, int n) { return v >= 0 ? v >> n : ~(~v >> n); }
+
+// The fields every family's initialiser starts from: the record's size and id, no frame
+// size yet, values and position at 50, the whole picture as the rectangle (0, 0, 100, 100),
+// a zero colour, every change bit set, no parameter mask and the first state. Each
+// initialiser then sets only what its family or id does differently.
+void setInstanceDefaults(int engineId, AME_INST* inst);
 
 // Hooks of an engine family other than the filters. A null member answers like an unknown
 // id (-1).

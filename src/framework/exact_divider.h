@@ -15,10 +15,13 @@ struct ExactDivider {
     int s;
     explicit ExactDivider(int64_t d) : den(d), m(0), s(31) {
         while ((int64_t(1) << (s - 31)) < d) ++s;
-        m = (s < 63) ? ((uint64_t(1) << s) + static_cast<uint64_t>(d) - 1) / static_cast<uint64_t>(d) : 0;
+        m = (s < 63)
+                ? ((uint64_t(1) << s) + static_cast<uint64_t>(d) - 1) / static_cast<uint64_t>(d)
+                : 0;
     }
     int64_t operator()(int64_t num) const {
-        if (num < (int64_t(1) << 31) && s < 63) return static_cast<int64_t>((static_cast<uint64_t>(num) * m) >> s);
+        if (num < (int64_t(1) << 31) && s < 63)
+            return static_cast<int64_t>((static_cast<uint64_t>(num) * m) >> s);
         return num / den;
     }
 };

@@ -38,8 +38,8 @@ constexpr uint32_t kWeightOne = 1u << kWeightBits;
 constexpr int kRowShift = 4;  // 2048 -> 128
 
 struct Tap {
-    int first;      // first source sample
-    int second;     // second source sample (equal to first at the edges)
+    int first;        // first source sample
+    int second;       // second source sample (equal to first at the edges)
     uint32_t weight;  // weight of the second sample, 0 .. kWeightOne
 };
 
@@ -129,7 +129,8 @@ void filterRowSse2(const unsigned char* row, const RowFilter& f, uint16_t* out) 
     const __m128i half = _mm_set1_epi32(static_cast<int>(kRowHalf));
     std::size_t x = 0;
     for (; x + 2 <= n; x += 2) {
-        const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * std::size_t(f.pair[x])));
+        const __m128i p0 =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * std::size_t(f.pair[x])));
         const __m128i p1 =
             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * std::size_t(f.pair[x + 1])));
         const __m128i ab = _mm_unpacklo_epi32(p0, p1);  // a0 a1 b0 b1
@@ -177,9 +178,11 @@ void filterRowAvx2(const unsigned char* row, const RowFilter& f, uint16_t* out) 
     const __m256i half = _mm256_set1_epi32(static_cast<int>(kRowHalf));
     auto two = [&](std::size_t x) {
         // a0 b0 a1 b1 -> a0 b0 channel by channel, then a1 b1; widened to 16 bits.
-        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * std::size_t(f.pair[x])));
-        const __m128i both = _mm_castpd_si128(_mm_loadh_pd(
-            _mm_castsi128_pd(lo), reinterpret_cast<const double*>(row + 4 * std::size_t(f.pair[x + 1]))));
+        const __m128i lo =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * std::size_t(f.pair[x])));
+        const __m128i both = _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(lo),
+                         reinterpret_cast<const double*>(row + 4 * std::size_t(f.pair[x + 1]))));
         const __m256i pairs = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(both, mix));
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&f.weights[4 * x]));
         return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, w), half), kRowShift);
@@ -188,7 +191,8 @@ void filterRowAvx2(const unsigned char* row, const RowFilter& f, uint16_t* out) 
     for (; x + 4 <= n; x += 4) {
         // The pack works per 128-bit half: pixels 0 2 1 3, put back in order.
         const __m256i v = _mm256_packs_epi32(two(x), two(x + 2));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 4), _mm256_permute4x64_epi64(v, 0xD8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 4),
+                            _mm256_permute4x64_epi64(v, 0xD8));
     }
     filterRowPlain(row, f.xs, x, out);
 }
@@ -201,14 +205,17 @@ void blendRowsAvx2(const uint16_t* a, const uint16_t* b, uint32_t wa, uint32_t w
         const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pa));
         const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pb));
         const __m256i lo = _mm256_srli_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(va, vb), w), round), kBlendShift);
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(va, vb), w), round),
+            kBlendShift);
         const __m256i hi = _mm256_srli_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(va, vb), w), round), kBlendShift);
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(va, vb), w), round),
+            kBlendShift);
         return _mm256_packs_epi32(lo, hi);  // in order: the unpacks and the pack pair up per half
     };
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
-        const __m256i v = _mm256_packus_epi16(blend16(a + i, b + i), blend16(a + i + 16, b + i + 16));
+        const __m256i v =
+            _mm256_packus_epi16(blend16(a + i, b + i), blend16(a + i + 16, b + i + 16));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(v, 0xD8));
     }
     blendRowsPlain(a, b, wa, wb, i, n, out);

@@ -130,10 +130,17 @@ void jpegErrorExit(j_common_ptr c) {
     JpegReader* r = readerOf(c);
     if (r->failure == PictureReadStatus::damaged) {
         switch (c->err->msg_code) {
-            case JERR_IMAGE_TOO_BIG: r->failure = PictureReadStatus::tooLarge; break;
-            case JERR_CONVERSION_NOTIMPL: r->failure = PictureReadStatus::unsupported; break;
-            case JERR_OUT_OF_MEMORY: r->failure = PictureReadStatus::outOfMemory; break;
-            default: break;
+            case JERR_IMAGE_TOO_BIG:
+                r->failure = PictureReadStatus::tooLarge;
+                break;
+            case JERR_CONVERSION_NOTIMPL:
+                r->failure = PictureReadStatus::unsupported;
+                break;
+            case JERR_OUT_OF_MEMORY:
+                r->failure = PictureReadStatus::outOfMemory;
+                break;
+            default:
+                break;
         }
     }
     std::longjmp(r->jump, 1);
@@ -254,8 +261,8 @@ PictureReadResult readPictureFile(const char* utf8Path, DecodedPicture& out) {
             result.status = PictureReadStatus::tooLarge;
             result.width = w, result.height = h;
         } else {
-            PngReader r = {file, nullptr, nullptr, nullptr, nullptr, 0, 0,
-                           PictureReadStatus::damaged};
+            PngReader r = {file,    nullptr, nullptr, nullptr,
+                           nullptr, 0,       0,       PictureReadStatus::damaged};
             result.status = decodePng(&r) ? PictureReadStatus::ok : r.failure;
             pixels = r.pixels, width = r.width, height = r.height;
         }

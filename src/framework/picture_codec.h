@@ -47,8 +47,8 @@ enum class PictureReadStatus {
 
 struct PictureReadResult {
     PictureReadStatus status = PictureReadStatus::ok;
-    int error = 0;                       // errno of cannotOpen
-    uint32_t width = 0, height = 0;      // declared size of tooLarge
+    int error = 0;                   // errno of cannotOpen
+    uint32_t width = 0, height = 0;  // declared size of tooLarge
 };
 
 // decodePictureFile with the cause of a failure; out is filled the same way.

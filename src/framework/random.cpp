@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "framework/reset.h"
-
 namespace morvane {
 namespace {
 

@@ -14,8 +14,7 @@ namespace morvane {
 constexpr int kRandMax = 2147483647;
 
 // PCG-XSH-RR 32: small state, good statistics, fully reproducible from a seed.
-using RandomGenerator =
-    SharedLcg<uint64_t, 6364136223846793005ULL, 1442695040888963407ULL>;
+using RandomGenerator = SharedLcg<uint64_t, 6364136223846793005ULL, 1442695040888963407ULL>;
 RandomGenerator& sharedRandom();
 
 // The value drawn from a state (the state before its step), in 0..kRandMax.
@@ -35,6 +34,8 @@ uint32_t timeSeed();
 void seedRandomFromTime();
 // The generator state a seed starts the sequence at.
 uint64_t seededRandomState(uint32_t seed);
+// Tests only: the sequence a newly loaded library starts with.
+void resetRandomForTests();
 
 // Reseeding that is part of a run: see RandomRun.
 struct Reseed {
@@ -50,8 +51,7 @@ public:
     explicit RandomRun(uint64_t count = 0) : run_(sharedRandom(), count) {}
     // seedRandom(seed) and a run of count values, as one step: the values depend on the seed
     // alone, also while other threads draw.
-    RandomRun(Reseed r, uint64_t count)
-        : run_(sharedRandom(), seededRandomState(r.seed), count) {}
+    RandomRun(Reseed r, uint64_t count) : run_(sharedRandom(), seededRandomState(r.seed), count) {}
 
     int next() { return randomOutput(run_.step()); }
     // The next n values, in order, each passed to f: what n calls of next() give, drawn with

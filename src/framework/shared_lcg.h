@@ -46,8 +46,7 @@ public:
     Word take(uint64_t n) { return take(power(n)); }
     Word take(const Affine& jump) {
         Word old = state_.load(std::memory_order_relaxed);
-        while (!state_.compare_exchange_weak(old, jump.apply(old), std::memory_order_relaxed)) {
-        }
+        while (!state_.compare_exchange_weak(old, jump.apply(old), std::memory_order_relaxed)) {}
         return old;
     }
     // One step: the state before it.

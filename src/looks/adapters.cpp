@@ -52,11 +52,14 @@ MORVANE_ADAPTER(DoFilterHalfToneColor, BwColorHalfTone)
 
 int DoFilterEnhanceAuto(AME_IMAGE* img, AME_INST* inst) {
     // Only a valid instance created for engine id 70 lends its param1 as the level.
-    int* level = (inst != nullptr && inst->size == 176 && inst->engineId == 70) ? &inst->param1 : nullptr;
+    int* level =
+        (inst != nullptr && inst->size == 176 && inst->engineId == 70) ? &inst->param1 : nullptr;
     return CeColorEnhanceAuto(img, level);
 }
 
-int DoFilterDeblurring(AME_IMAGE* img, AME_INST*) { return CeDeblurByExtrapolation_BGRA(img, nullptr); }
+int DoFilterDeblurring(AME_IMAGE* img, AME_INST*) {
+    return CeDeblurByExtrapolation_BGRA(img, nullptr);
+}
 
 int DoFilterImgEnhanceLightly(AME_IMAGE* img, AME_INST*) { return CeColorEnhanceWithLevel(img, 0); }
 

@@ -6,14 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #include "framework/params.h"
 #include "looks/box_rows.h"
 #include "looks/gauss_rows.h"
 #include "looks/luma_lanes.h"
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
+using morvane::allocateBuffer;
+using morvane::clampByte;
 using morvane::toInt;
 
 namespace morvane {
@@ -41,15 +43,6 @@ namespace {
 using namespace morvane::looks;
 
 // A heap block released at scope end; null when it could not be had.
-template <class T>
-struct Block {
-    T* p;
-    explicit Block(size_t n) : p(new (std::nothrow) T[n]) {}
-    ~Block() { delete[] p; }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-};
-
 size_t frameBytes(const AME_IMAGE* img) {
     return static_cast<size_t>(img->stride) * static_cast<size_t>(img->height);
 }
@@ -98,14 +91,14 @@ int boxColumns(AME_IMAGE* img, const uint8_t* src, int r) {
     const int w = img->width, h = img->height;
     const size_t stride = static_cast<size_t>(img->stride);
     const bool inPlace = src == img->bits;
-    Block<int64_t> sums(static_cast<size_t>(w) * 3);
-    if (sums.p == nullptr) return kNoMemory;
+    const auto sums = allocateBuffer<int64_t>(static_cast<size_t>(w) * 3);
+    if (!sums) return kNoMemory;
     const int firstEnd = r < h - 1 ? r : h - 1;
     for (int x = 0; x < w; ++x)
         for (int c = 0; c < 3; ++c) {
             int64_t s = 0;
             for (int y = 0; y <= firstEnd; ++y) s += src[y * stride + 4 * size_t(x) + c];
-            sums.p[3 * x + c] = s;
+            sums[3 * x + c] = s;
         }
     int lo = 0, hi = firstEnd;
     for (int y = 0; y < h; ++y) {
@@ -113,19 +106,19 @@ int boxColumns(AME_IMAGE* img, const uint8_t* src, int r) {
         uint8_t* out = row(img, y);
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c) {
-                const uint8_t v = static_cast<uint8_t>(sums.p[3 * x + c] / n);
-                if (inPlace) sums.p[3 * x + c] += int64_t(v) - out[4 * x + c];
+                const uint8_t v = static_cast<uint8_t>(sums[3 * x + c] / n);
+                if (inPlace) sums[3 * x + c] += int64_t(v) - out[4 * x + c];
                 out[4 * x + c] = v;
             }
         const int nlo = y + 1 - r > 0 ? y + 1 - r : 0;
         const int nhi = y + 1 + r < h - 1 ? y + 1 + r : h - 1;
         for (; lo < nlo; ++lo)
             for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 3; ++c) sums.p[3 * x + c] -= src[lo * stride + 4 * size_t(x) + c];
+                for (int c = 0; c < 3; ++c) sums[3 * x + c] -= src[lo * stride + 4 * size_t(x) + c];
         for (; hi < nhi;) {
             ++hi;
             for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 3; ++c) sums.p[3 * x + c] += src[hi * stride + 4 * size_t(x) + c];
+                for (int c = 0; c < 3; ++c) sums[3 * x + c] += src[hi * stride + 4 * size_t(x) + c];
         }
     }
     return kOk;
@@ -173,13 +166,13 @@ int ImageMeanBlurStandard(AME_IMAGE* img, int radius) {
     if (radius == 0) return kOk;
     const int r = limitRadius(img, radius);
     if (boxRowsApply(img, r)) return boxBlurRows(img, r);
-    Block<uint8_t> copy(frameBytes(img));
-    if (copy.p == nullptr) return kNoMemory;
-    std::memcpy(copy.p, img->bits, frameBytes(img));
+    const auto copy = allocateBuffer<uint8_t>(frameBytes(img));
+    if (!copy) return kNoMemory;
+    std::memcpy(copy.get(), img->bits, frameBytes(img));
     for (int y = 0; y < img->height; ++y)
-        boxRow(copy.p + static_cast<size_t>(y) * img->stride, row(img, y), img->width, r);
-    std::memcpy(copy.p, img->bits, frameBytes(img));
-    return boxColumns(img, copy.p, r);
+        boxRow(copy.get() + static_cast<size_t>(y) * img->stride, row(img, y), img->width, r);
+    std::memcpy(copy.get(), img->bits, frameBytes(img));
+    return boxColumns(img, copy.get(), r);
 }
 
 int ImageMeanBlurAdd(AME_IMAGE* img, int radius) {
@@ -197,23 +190,23 @@ int GaussBlurBGRA(AME_IMAGE* img, int radius) {
     // Only the weights a clamped window can use are built: |d| <= min(r, side - 1).
     const int side = img->width > img->height ? img->width : img->height;
     const int reach = radius < side - 1 ? radius : side - 1;
-    Block<int32_t> kernel(static_cast<size_t>(2 * reach + 1));
-    if (kernel.p == nullptr) return kNoMemory;
+    const auto kernel = allocateBuffer<int32_t>(static_cast<size_t>(2 * reach + 1));
+    if (!kernel) return kNoMemory;
     const float sigma = static_cast<float>(radius) / 3.0f;
     const float norm = 1.0f / (sigma * 2.5066283f);
     for (int d = -reach; d <= reach; ++d) {
         const float q = -static_cast<float>(static_cast<int64_t>(d) * d) / (2.0f * sigma * sigma);
         const double e = std::exp(static_cast<double>(q));
-        kernel.p[d + reach] = toInt(static_cast<float>(e) * norm * 65536.0f);
+        kernel[d + reach] = toInt(static_cast<float>(e) * norm * 65536.0f);
     }
-    const int32_t* centre = kernel.p + reach;
+    const int32_t* centre = kernel.get() + reach;
     // A radius so large that even the centre weight truncates to 0 would divide by zero.
     if (centre[0] == 0) return kBadArgument;
     if (gaussRowsApply(centre, reach)) return gaussBlurRows(img, centre, reach);
-    Block<uint8_t> copy(frameBytes(img));
-    if (copy.p == nullptr) return kNoMemory;
+    const auto copy = allocateBuffer<uint8_t>(frameBytes(img));
+    if (!copy) return kNoMemory;
     const size_t stride = static_cast<size_t>(img->stride);
-    std::memcpy(copy.p, img->bits, frameBytes(img));
+    std::memcpy(copy.get(), img->bits, frameBytes(img));
     // Vertical pass row by row: each output row is the weighted sum of whole source rows,
     // so memory is read in order.
     {
@@ -225,38 +218,38 @@ int GaussBlurBGRA(AME_IMAGE* img, int radius) {
         for (int d = -reach; d <= reach; ++d) total += centre[d];
         const bool narrow = total * 255 <= INT32_MAX;
         const size_t rowBytes = static_cast<size_t>(w) * 4;
-        Block<int64_t> acc(rowBytes);
-        Block<int32_t> acc32(rowBytes);
-        if (acc.p == nullptr || acc32.p == nullptr) return kNoMemory;
+        const auto acc = allocateBuffer<int64_t>(rowBytes);
+        const auto acc32 = allocateBuffer<int32_t>(rowBytes);
+        if (!acc || !acc32) return kNoMemory;
         for (int y = 0; y < h; ++y) {
             const int lo = y - reach > 0 ? y - reach : 0;
             const int hi = y + reach < h - 1 ? y + reach : h - 1;
             int64_t wsum = 0;
             if (narrow) {
-                std::memset(acc32.p, 0, sizeof(int32_t) * rowBytes);
+                std::memset(acc32.get(), 0, sizeof(int32_t) * rowBytes);
                 for (int yy = lo; yy <= hi; ++yy) {
                     const int32_t kw = centre[yy - y];
                     wsum += kw;
-                    const uint8_t* s = copy.p + static_cast<size_t>(yy) * stride;
-                    for (size_t i = 0; i < rowBytes; ++i) acc32.p[i] += kw * s[i];
+                    const uint8_t* s = copy.get() + static_cast<size_t>(yy) * stride;
+                    for (size_t i = 0; i < rowBytes; ++i) acc32[i] += kw * s[i];
                 }
-                for (size_t i = 0; i < rowBytes; ++i) acc.p[i] = acc32.p[i];
+                for (size_t i = 0; i < rowBytes; ++i) acc[i] = acc32[i];
             } else {
-                std::memset(acc.p, 0, sizeof(int64_t) * rowBytes);
+                std::memset(acc.get(), 0, sizeof(int64_t) * rowBytes);
                 for (int yy = lo; yy <= hi; ++yy) {
                     const int64_t kw = centre[yy - y];
                     wsum += kw;
-                    const uint8_t* s = copy.p + static_cast<size_t>(yy) * stride;
-                    for (size_t i = 0; i < rowBytes; ++i) acc.p[i] += kw * s[i];
+                    const uint8_t* s = copy.get() + static_cast<size_t>(yy) * stride;
+                    for (size_t i = 0; i < rowBytes; ++i) acc[i] += kw * s[i];
                 }
             }
             const ExactDivider div(wsum);
             uint8_t* o = row(img, y);
             for (size_t i = 0; i < rowBytes; i += 4)
-                for (int c = 0; c < 3; ++c) o[i + c] = static_cast<uint8_t>(div(acc.p[i + c]));
+                for (int c = 0; c < 3; ++c) o[i + c] = static_cast<uint8_t>(div(acc[i + c]));
         }
     }
-    std::memcpy(copy.p, img->bits, frameBytes(img));
+    std::memcpy(copy.get(), img->bits, frameBytes(img));
     {
         // Horizontal pass: the interior columns, whose window is whole, as sums over byte
         // runs (vectorisable); the columns within reach of an end through their own
@@ -267,22 +260,23 @@ int GaussBlurBGRA(AME_IMAGE* img, int radius) {
         const bool narrow = total * 255 <= INT32_MAX;
         const int first = reach, last = w - 1 - reach;  // interior columns, if first <= last
         const size_t rowBytes = static_cast<size_t>(w) * 4;
-        Block<int32_t> acc(rowBytes);
-        if (acc.p == nullptr) return kNoMemory;
+        const auto acc = allocateBuffer<int32_t>(rowBytes);
+        if (!acc) return kNoMemory;
         const ExactDivider div(total);
         for (int y = 0; y < img->height; ++y) {
-            const uint8_t* src = copy.p + static_cast<size_t>(y) * stride;
+            const uint8_t* src = copy.get() + static_cast<size_t>(y) * stride;
             uint8_t* dst = row(img, y);
             if (narrow && first <= last) {
-                const size_t begin = static_cast<size_t>(first) * 4, end = static_cast<size_t>(last + 1) * 4;
-                std::memset(acc.p + begin, 0, sizeof(int32_t) * (end - begin));
+                const size_t begin = static_cast<size_t>(first) * 4,
+                             end = static_cast<size_t>(last + 1) * 4;
+                std::memset(acc.get() + begin, 0, sizeof(int32_t) * (end - begin));
                 for (int d = -reach; d <= reach; ++d) {
                     const int32_t kw = centre[d];
                     const uint8_t* s = src + 4 * static_cast<ptrdiff_t>(d);
-                    for (size_t i = begin; i < end; ++i) acc.p[i] += kw * s[i];
+                    for (size_t i = begin; i < end; ++i) acc[i] += kw * s[i];
                 }
                 for (size_t i = begin; i < end; i += 4)
-                    for (int c = 0; c < 3; ++c) dst[i + c] = static_cast<uint8_t>(div(acc.p[i + c]));
+                    for (int c = 0; c < 3; ++c) dst[i + c] = static_cast<uint8_t>(div(acc[i + c]));
                 gaussLine(src, dst, w, 4, centre, reach, 0, first);
                 gaussLine(src, dst, w, 4, centre, reach, last + 1, w);
             } else {
@@ -296,16 +290,17 @@ int GaussBlurBGRA(AME_IMAGE* img, int radius) {
 int HighPassByGauss(AME_IMAGE* img, int radius) {
     if (!usable(img)) return kNoFrame;
     if (radius < 1) return kOk;
-    Block<uint8_t> input(frameBytes(img));
-    if (input.p == nullptr) return kNoMemory;
-    std::memcpy(input.p, img->bits, frameBytes(img));
+    const auto input = allocateBuffer<uint8_t>(frameBytes(img));
+    if (!input) return kNoMemory;
+    std::memcpy(input.get(), img->bits, frameBytes(img));
     const int status = GaussBlurBGRA(img, radius);
     if (status < 0) return status;
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
-        const uint8_t* s = input.p + static_cast<size_t>(y) * img->stride;
+        const uint8_t* s = input.get() + static_cast<size_t>(y) * img->stride;
         for (int x = 0; x < 4 * img->width; x += 4)
-            for (int c = 0; c < 3; ++c) p[x + c] = static_cast<uint8_t>(clampByte(s[x + c] + 128 - p[x + c]));
+            for (int c = 0; c < 3; ++c)
+                p[x + c] = static_cast<uint8_t>(clampByte(s[x + c] + 128 - p[x + c]));
     }
     return kOk;
 }
@@ -347,13 +342,15 @@ static int mixWithLuma(AME_IMAGE* img, int64_t keep) {
         uint8_t* p = row(img, y);
         int x = 0;
 #if defined(__SSE2__)
-        if (keep >= -16384 && keep <= 16384) x = mixWithLumaRow(p, img->width, static_cast<int>(keep));
+        if (keep >= -16384 && keep <= 16384)
+            x = mixWithLumaRow(p, img->width, static_cast<int>(keep));
         p += 4 * static_cast<size_t>(x);
 #endif
         for (; x < img->width; ++x, p += 4) {
             const int64_t l = luma10(p[2], p[1], p[0]);
             for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<uint8_t>(clampByte(floorShift(p[c] * keep + l * (256 - keep), 8)));
+                p[c] =
+                    static_cast<uint8_t>(clampByte(floorShift(p[c] * keep + l * (256 - keep), 8)));
         }
     }
     return kOk;
@@ -364,7 +361,8 @@ int EnImageSaturation(AME_IMAGE* img, float amount) {
 }
 
 int DeImageSaturation(AME_IMAGE* img, float amount) {
-    return mixWithLuma(img, 256 - static_cast<int64_t>(toInt(static_cast<double>(amount * 256.0f))));
+    return mixWithLuma(img,
+                       256 - static_cast<int64_t>(toInt(static_cast<double>(amount * 256.0f))));
 }
 
 int EnImageContrastSin(AME_IMAGE* img, int level) {
@@ -400,8 +398,8 @@ int ImageGammaCorrect(AME_IMAGE* img, float gamma) {
     if (!(gamma >= FLT_MIN && gamma <= 5.0f)) return kBadArgument;
     uint8_t t[256];
     for (int i = 0; i < 256; ++i) {
-        const float v = static_cast<float>(std::pow(static_cast<double>(static_cast<float>(i) / 255.0f),
-                                                    static_cast<double>(gamma)));
+        const float v = static_cast<float>(std::pow(
+            static_cast<double>(static_cast<float>(i) / 255.0f), static_cast<double>(gamma)));
         t[i] = static_cast<uint8_t>(clampByte(toInt(v * 255.0f)));
     }
     applyTable(img, t);
@@ -414,14 +412,16 @@ int ImageVignetteBGRA(AME_IMAGE* img, int) {
     const int64_t cx = w / 2, cy = h / 2;
     const int64_t a2 = cx * cx + cy * cy;
     const int64_t b2 = (w - 1 - cx) * (w - 1 - cx) + (h - 1 - cy) * (h - 1 - cy);
-    const float D = static_cast<float>(static_cast<int64_t>(std::sqrt(static_cast<double>(a2 > b2 ? a2 : b2))));
+    const float D =
+        static_cast<float>(static_cast<int64_t>(std::sqrt(static_cast<double>(a2 > b2 ? a2 : b2))));
     const int R = toInt(0.70000005f * D);
     if (R <= 0) return kBadArgument;
-    Block<int32_t> ramp(static_cast<size_t>(R));
-    if (ramp.p == nullptr) return kNoMemory;
+    const auto ramp = allocateBuffer<int32_t>(static_cast<size_t>(R));
+    if (!ramp) return kNoMemory;
     for (int i = 0; i < R; ++i) {
-        const double x = (static_cast<double>(static_cast<float>(i) / static_cast<float>(R)) - 0.5) * 3.1415925;
-        ramp.p[i] = toInt((std::sin(x) + 1) * 0.5 * 1048576);
+        const double x =
+            (static_cast<double>(static_cast<float>(i) / static_cast<float>(R)) - 0.5) * 3.1415925;
+        ramp[i] = toInt((std::sin(x) + 1) * 0.5 * 1048576);
     }
     const int64_t inner = toInt(0.5 * D);
     const int64_t outer = inner + R;
@@ -430,11 +430,12 @@ int ImageVignetteBGRA(AME_IMAGE* img, int) {
         const int64_t dy = y - cy;
         for (int64_t x = 0; x < w; ++x, p += 4) {
             const int64_t dx = x - cx;
-            const int64_t d = static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+            const int64_t d =
+                static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
             if (d >= outer) {
                 p[0] = p[1] = p[2] = 0;
             } else if (d > inner) {
-                const int64_t k = ramp.p[outer - d];
+                const int64_t k = ramp[outer - d];
                 for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * k) >> 20);
             }
         }

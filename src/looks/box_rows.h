@@ -2,7 +2,7 @@
 // sums come from a running (prefix) sum, the vertical ones from column sums kept for a
 // whole row and moved one row at a time, and every average is a multiply by an exact
 // reciprocal. The frame is blurred in place through a ring of horizontally blurred rows,
-// so no copy of the frame is made. The vector loops are SSE2 or AVX2 (looks/vector_loop.h).
+// so no copy of the frame is made. The vector loops are SSE2 or AVX2 (framework/vector_path.h).
 #ifndef MORVANE_LOOKS_BOX_ROWS_H
 #define MORVANE_LOOKS_BOX_ROWS_H
 

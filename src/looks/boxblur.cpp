@@ -4,23 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #include "looks/box_rows.h"
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
 namespace {
 
+using morvane::allocateBuffer;
 using namespace morvane::looks;
-
-template <class T>
-struct Block {
-    T* p;
-    explicit Block(size_t n) : p(new (std::nothrow) T[n]) {}
-    ~Block() { delete[] p; }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-};
 
 size_t frameBytes(const AME_IMAGE* img) {
     return static_cast<size_t>(img->stride) * static_cast<size_t>(img->height);
@@ -62,7 +54,8 @@ void intervalRow(const uint8_t* src, uint8_t* dst, int w, int r, const ExactDivi
     if (w < 3) return;
     for (int x = 1; x < w - 1; x += 2)
         for (int c = 0; c < 3; ++c)
-            dst[4 * x + c] = static_cast<uint8_t>((dst[4 * (x - 1) + c] + dst[4 * (x + 1) + c]) >> 1);
+            dst[4 * x + c] =
+                static_cast<uint8_t>((dst[4 * (x - 1) + c] + dst[4 * (x + 1) + c]) >> 1);
 }
 
 // Vertical pass: box averages of the copy's columns on the even rows, then the odd rows
@@ -83,7 +76,8 @@ void intervalColumns(AME_IMAGE* img, const uint8_t* copy, int r, Sum* sums) {
         const ExactDivider div(hi - lo + 1);
         uint8_t* out = row(img, y);
         for (size_t i = 0; i < rowBytes; i += 4)
-            for (int c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>(div(int64_t(sums[i + c])));
+            for (int c = 0; c < 3; ++c)
+                out[i + c] = static_cast<uint8_t>(div(int64_t(sums[i + c])));
         const int nlo = y + 2 - r > 0 ? y + 2 - r : 0;
         const int nhi = y + 2 + r < h - 1 ? y + 2 + r : h - 1;
         for (; lo < nlo; ++lo) {
@@ -133,19 +127,20 @@ int ImageAverageBlurWithInterval(AME_IMAGE* img, int radius) {
     const bool narrow = tallest * 255 <= INT32_MAX;
     // Every buffer is had before the first pixel changes, so a failure leaves the image as
     // it was.
-    Block<uint8_t> copy(bytes);
-    Block<uint32_t> sums32(narrow ? rowBytes : 0);
-    Block<uint64_t> sums64(narrow ? 0 : rowBytes);
-    if (copy.p == nullptr || (narrow ? sums32.p == nullptr : sums64.p == nullptr)) return kNoMemory;
-    std::memcpy(copy.p, img->bits, bytes);
+    const auto copy = allocateBuffer<uint8_t>(bytes);
+    const auto sums32 = allocateBuffer<uint32_t>(narrow ? rowBytes : 0);
+    const auto sums64 = allocateBuffer<uint64_t>(narrow ? 0 : rowBytes);
+    if (!copy || (narrow ? !sums32 : !sums64)) return kNoMemory;
+    std::memcpy(copy.get(), img->bits, bytes);
     const ExactDivider full(2 * int64_t(r) + 1);
     for (int y = 0; y < img->height; ++y)
-        intervalRow(copy.p + static_cast<size_t>(y) * img->stride, row(img, y), img->width, r, full);
-    std::memcpy(copy.p, img->bits, bytes);
+        intervalRow(copy.get() + static_cast<size_t>(y) * img->stride, row(img, y), img->width, r,
+                    full);
+    std::memcpy(copy.get(), img->bits, bytes);
     if (narrow)
-        intervalColumns(img, copy.p, r, sums32.p);
+        intervalColumns(img, copy.get(), r, sums32.get());
     else
-        intervalColumns(img, copy.p, r, sums64.p);
+        intervalColumns(img, copy.get(), r, sums64.get());
     return kOk;
 }
 

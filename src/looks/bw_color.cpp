@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +11,7 @@
 
 #include "looks/hsv_float_rows.h"
 #include "looks/lab_int.h"
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
 namespace morvane {
@@ -31,7 +30,8 @@ void aiBaoLightnessCurve(int32_t t[101]) {
 
 void hazyMoonCurve(uint8_t t[256]) {
     for (int i = 0; i < 256; ++i) {
-        t[i] = static_cast<uint8_t>(i < 128 ? (2 * i * i) / 255 : 255 - (2 * (255 - i) * (255 - i)) / 255);
+        t[i] = static_cast<uint8_t>(i < 128 ? (2 * i * i) / 255
+                                            : 255 - (2 * (255 - i) * (255 - i)) / 255);
     }
 }
 
@@ -59,7 +59,8 @@ void enhanceLevelCurve(int high, float gamma, int32_t t[256]) {
     t[0] = 0;
     for (int i = 1; i <= high && i < 256; ++i) {
         const float r = static_cast<float>(i) / static_cast<float>(high);
-        const float p = static_cast<float>(std::pow(static_cast<double>(r), static_cast<double>(gamma)));
+        const float p =
+            static_cast<float>(std::pow(static_cast<double>(r), static_cast<double>(gamma)));
         t[i] = clampByte(static_cast<int64_t>(p * 255.0f));
     }
 }
@@ -71,9 +72,9 @@ void lift(AME_IMAGE* img, int db, int dg, int dr) {
 #if defined(__SSE2__)
     // clamp(p + d) is a saturating add of d's positive part and subtract of its negative
     // part, each saturated at 255 (beyond that both give the same end value).
-    auto part = [](int d) { return d < 0 ? 0 : (d > 255 ? 255 : d); };
-    const __m128i up = _mm_set1_epi32(part(db) | part(dg) << 8 | part(dr) << 16);
-    const __m128i down = _mm_set1_epi32(part(-db) | part(-dg) << 8 | part(-dr) << 16);
+    const __m128i up = _mm_set1_epi32(clampByte(db) | clampByte(dg) << 8 | clampByte(dr) << 16);
+    const __m128i down =
+        _mm_set1_epi32(clampByte(-db) | clampByte(-dg) << 8 | clampByte(-dr) << 16);
 #endif
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
@@ -81,7 +82,8 @@ void lift(AME_IMAGE* img, int db, int dg, int dr) {
 #if defined(__SSE2__)
         for (; x + 4 <= img->width; x += 4, p += 16) {
             const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_subs_epu8(_mm_adds_epu8(px, up), down));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                             _mm_subs_epu8(_mm_adds_epu8(px, up), down));
         }
 #endif
         for (; x < img->width; ++x, p += 4) {
@@ -269,9 +271,10 @@ int CeAiBaoColor(AME_IMAGE* img) {
 int CeColdBeauty(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     const size_t rowBytes = static_cast<size_t>(img->width) * 4;
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[rowBytes * static_cast<size_t>(img->height)]);
+    const auto copy = morvane::allocateBuffer<uint8_t>(rowBytes * static_cast<size_t>(img->height));
     if (copy == nullptr) return kNoMemory;
-    for (int y = 0; y < img->height; ++y) std::memcpy(copy.get() + rowBytes * y, row(img, y), rowBytes);
+    for (int y = 0; y < img->height; ++y)
+        std::memcpy(copy.get() + rowBytes * y, row(img, y), rowBytes);
     const int r = CeAiBaoColor(img);
     if (r < 0) return r;
     for (int y = 0; y < img->height; ++y) {

@@ -15,10 +15,9 @@
 // eight rows at once; the band is then turned back into rows for the column pass, which runs
 // across the row. Divisions by 3 are (s * 43691) >> 17, exact for every s below 2^17.
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "framework/random.h"
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
 #if defined(__SSE2__)
@@ -73,15 +72,18 @@ inline void transpose8x16(__m128i* v) {
     v[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
-inline __m128i load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i load(const uint16_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 inline void store(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 class NoiseBands {
 public:
     // Buffers for a frame of width w; ok() is false when they could not be had.
     explicit NoiseBands(int w)
-        : w_(w), padded_((static_cast<size_t>(w) + 7) / 8 * 8),
-          block_(new (std::nothrow) uint16_t[padded_ * (2 * kBand + 2)]()) {
+        : w_(w),
+          padded_((static_cast<size_t>(w) + 7) / 8 * 8),
+          block_(morvane::allocateZeroed<uint16_t>(padded_ * (2 * kBand + 2))) {
         if (block_ != nullptr) {
             cols_ = block_.get();
             rows_ = cols_ + padded_ * kBand;
@@ -149,7 +151,8 @@ private:
     // The column pass of row y: from the row above's result (above_, when hasAbove), the
     // row's own row-pass greys and those of the row below (when there is one). Writes the
     // grey to B, G and R of the frame row, alpha kept, and keeps it in above_.
-    void columnRow(AME_IMAGE* img, int y, bool hasAbove, const uint16_t* own, const uint16_t* below) {
+    void columnRow(AME_IMAGE* img, int y, bool hasAbove, const uint16_t* own,
+                   const uint16_t* below) {
         for (size_t x = 0; x < padded_; x += 8) {
             const __m128i o = load(own + x);
             __m128i v;
@@ -172,16 +175,17 @@ private:
             const __m128i gg = _mm_unpacklo_epi8(g, g);
             __m128i* q = reinterpret_cast<__m128i*>(p);
             const __m128i lo = _mm_unpacklo_epi16(gg, gg), hi = _mm_unpackhi_epi16(gg, gg);
-            _mm_storeu_si128(q, _mm_or_si128(_mm_andnot_si128(alpha, lo), _mm_and_si128(_mm_loadu_si128(q), alpha)));
-            _mm_storeu_si128(q + 1,
-                             _mm_or_si128(_mm_andnot_si128(alpha, hi), _mm_and_si128(_mm_loadu_si128(q + 1), alpha)));
+            _mm_storeu_si128(q, _mm_or_si128(_mm_andnot_si128(alpha, lo),
+                                             _mm_and_si128(_mm_loadu_si128(q), alpha)));
+            _mm_storeu_si128(q + 1, _mm_or_si128(_mm_andnot_si128(alpha, hi),
+                                                 _mm_and_si128(_mm_loadu_si128(q + 1), alpha)));
         }
         for (; x < w_; ++x, p += 4) p[0] = p[1] = p[2] = static_cast<uint8_t>(above_[x]);
     }
 
     int w_;
     size_t padded_;
-    std::unique_ptr<uint16_t[]> block_;
+    morvane::ZeroedArray<uint16_t> block_;
     uint16_t* cols_ = nullptr;     // the band by columns: cols_[x * kBand + k], row k of the band
     uint16_t* rows_ = nullptr;     // the band by rows: rows_[k * padded_ + x]
     uint16_t* pending_ = nullptr;  // row-pass greys of the band above's last row

@@ -2,15 +2,15 @@
 #include "looks/clahe.h"
 
 #include <cstring>
-#include <new>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define MORVANE_CLAHE_AVX2 1
 #endif
 
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace looks {
@@ -102,7 +102,8 @@ void countTiles(const uint8_t* plane, int width, int y0, int y1, int tw, int nx,
         }
         int32_t* hist = tileRow + static_cast<size_t>(tx) * 256;
         for (int v = 0; v < 256; ++v)
-            hist[v] += static_cast<int32_t>(part[v] + part[256 + v] + part[512 + v] + part[768 + v]);
+            hist[v] +=
+                static_cast<int32_t>(part[v] + part[256 + v] + part[512 + v] + part[768 + v]);
     }
 }
 
@@ -137,43 +138,51 @@ void interpolateBand(uint8_t* plane, int width, int x0, int y0, const Band& b) {
 // within the exact range of the reciprocal, which is taken with 32 x 32 -> 64-bit multiplies.
 constexpr int64_t kMaxPairBand = 32767;
 
-__attribute__((target("avx2"))) void interpolateBandAvx2(uint8_t* plane, int width, int x0, int y0, const Band& b,
-                                                         int32_t* maps) {
+__attribute__((target("avx2"))) void interpolateBandAvx2(uint8_t* plane, int width, int x0, int y0,
+                                                         const Band& b, int32_t* maps) {
     for (int v = 0; v < 256; ++v)
-        maps[v] = static_cast<int32_t>(static_cast<uint32_t>(b.TL[v]) | (static_cast<uint32_t>(b.TR[v]) << 8) |
-                                       (static_cast<uint32_t>(b.BL[v]) << 16) | (static_cast<uint32_t>(b.BR[v]) << 24));
+        maps[v] = static_cast<int32_t>(
+            static_cast<uint32_t>(b.TL[v]) | (static_cast<uint32_t>(b.TR[v]) << 8) |
+            (static_cast<uint32_t>(b.BL[v]) << 16) | (static_cast<uint32_t>(b.BR[v]) << 24));
     const int W = b.W, H = b.H;
     const ExactDivider area(int64_t(W) * H);
     const __m256i m = _mm256_set1_epi64x(static_cast<int64_t>(area.m));
     const __m128i shift = _mm_cvtsi32_si128(area.s);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // Bytes 0, 1 (TL, TR) and 2, 3 (BL, BR) of each entry to 16-bit values.
-    const __m256i upperBytes = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1,
-                                                -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
-    const __m256i lowerBytes = _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1, 2, -1, 3,
-                                                -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
+    const __m256i upperBytes =
+        _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4,
+                         -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    const __m256i lowerBytes =
+        _mm256_setr_epi8(2, -1, 3, -1, 6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1, 2, -1, 3, -1,
+                         6, -1, 7, -1, 10, -1, 11, -1, 14, -1, 15, -1);
     for (int y = 0; y < H; ++y) {
         uint8_t* p = plane + static_cast<size_t>(y0 + y) * width + x0;
         // Weight pairs of pixels 0 .. 7, then moved on by eight pixels per block.
         const __m256i wx = _mm256_sub_epi32(_mm256_set1_epi32(W), lane);
         const __m256i up = _mm256_set1_epi32(H - y), down = _mm256_set1_epi32(y);
-        __m256i wUpper = _mm256_or_si256(_mm256_mullo_epi32(wx, up), _mm256_slli_epi32(_mm256_mullo_epi32(lane, up), 16));
-        __m256i wLower =
-            _mm256_or_si256(_mm256_mullo_epi32(wx, down), _mm256_slli_epi32(_mm256_mullo_epi32(lane, down), 16));
-        const __m256i stepUpper = _mm256_set1_epi32(static_cast<int32_t>(
-            static_cast<uint32_t>(static_cast<uint16_t>(-8 * (H - y))) | (static_cast<uint32_t>(8 * (H - y)) << 16)));
-        const __m256i stepLower = _mm256_set1_epi32(static_cast<int32_t>(
-            static_cast<uint32_t>(static_cast<uint16_t>(-8 * y)) | (static_cast<uint32_t>(8 * y) << 16)));
+        __m256i wUpper = _mm256_or_si256(_mm256_mullo_epi32(wx, up),
+                                         _mm256_slli_epi32(_mm256_mullo_epi32(lane, up), 16));
+        __m256i wLower = _mm256_or_si256(_mm256_mullo_epi32(wx, down),
+                                         _mm256_slli_epi32(_mm256_mullo_epi32(lane, down), 16));
+        const __m256i stepUpper = _mm256_set1_epi32(
+            static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(-8 * (H - y))) |
+                                 (static_cast<uint32_t>(8 * (H - y)) << 16)));
+        const __m256i stepLower = _mm256_set1_epi32(
+            static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(-8 * y)) |
+                                 (static_cast<uint32_t>(8 * y) << 16)));
         int x = 0;
         for (; x + 8 <= W; x += 8) {
             // Eight loads rather than a gather instruction, which is slower on many processors.
             const uint8_t* v = p + x;
-            const __m256i g = _mm256_setr_epi32(maps[v[0]], maps[v[1]], maps[v[2]], maps[v[3]], maps[v[4]], maps[v[5]],
-                                                maps[v[6]], maps[v[7]]);
-            const __m256i num = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(g, upperBytes), wUpper),
-                                                 _mm256_madd_epi16(_mm256_shuffle_epi8(g, lowerBytes), wLower));
+            const __m256i g = _mm256_setr_epi32(maps[v[0]], maps[v[1]], maps[v[2]], maps[v[3]],
+                                                maps[v[4]], maps[v[5]], maps[v[6]], maps[v[7]]);
+            const __m256i num =
+                _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(g, upperBytes), wUpper),
+                                 _mm256_madd_epi16(_mm256_shuffle_epi8(g, lowerBytes), wLower));
             const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(num, m), shift);
-            const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(num, 32), m), shift);
+            const __m256i odd =
+                _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(num, 32), m), shift);
             const __m256i q = _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
             const __m256i q16 = _mm256_packus_epi32(q, q);     // per lane: 4 words, twice
             const __m256i q8 = _mm256_packus_epi16(q16, q16);  // per lane: 4 bytes, four times
@@ -204,8 +213,9 @@ int ClaheGray(uint8_t* plane, int height, int width, int nx, int ny, int maxVal,
     const int tw = (width + nx - 1) / nx, th = (height + ny - 1) / ny;
     if (tw < 16 || th < 16 || maxVal <= minVal || minVal < 0 || maxVal > 255) return kBadArgument;
     const int lastW = width - tw * (nx - 1), lastH = height - th * (ny - 1);
-    int32_t* hist = new (std::nothrow) int32_t[static_cast<size_t>(nx) * ny * 256];
-    if (hist == nullptr) return kNoMemory;
+    const auto histograms = morvane::allocateBuffer<int32_t>(static_cast<size_t>(nx) * ny * 256);
+    if (!histograms) return kNoMemory;
+    int32_t* hist = histograms.get();
     std::memset(hist, 0, sizeof(int32_t) * static_cast<size_t>(nx) * ny * 256);
     auto tileOf = [&](int tx, int ty) { return hist + (static_cast<size_t>(ty) * nx + tx) * 256; };
 
@@ -218,7 +228,8 @@ int ClaheGray(uint8_t* plane, int height, int width, int nx, int ny, int maxVal,
     }
     for (int ty = 0; ty < ny; ++ty)
         for (int tx = 0; tx < nx; ++tx) {
-            const int64_t n = static_cast<int64_t>(tx == nx - 1 ? lastW : tw) * (ty == ny - 1 ? lastH : th);
+            const int64_t n =
+                static_cast<int64_t>(tx == nx - 1 ? lastW : tw) * (ty == ny - 1 ? lastH : th);
             clipHistogram(tileOf(tx, ty), n, minVal, maxVal);
             mapHistogram(tileOf(tx, ty), n, minVal, maxVal);
         }
@@ -227,7 +238,7 @@ int ClaheGray(uint8_t* plane, int height, int width, int nx, int ny, int maxVal,
     bands(th, lastH, ny, rowBand);
     bands(tw, lastW, nx, colBand);
 #if defined(MORVANE_CLAHE_AVX2)
-    const bool avx2 = useAvx2Loop();
+    const bool avx2 = vectorPath() == VectorPath::Avx2;
     int32_t maps[256];
 #endif
     int y0 = 0;
@@ -241,8 +252,12 @@ int ClaheGray(uint8_t* plane, int height, int width, int nx, int ny, int maxVal,
             const int left = bx == 0 ? 0 : bx - 1;
             const int right = bx < nx ? bx : nx - 1;
             if (W > 0 && H > 0) {
-                const Band band{tileOf(left, upper), tileOf(right, upper), tileOf(left, lower), tileOf(right, lower),
-                                W, H};
+                const Band band{tileOf(left, upper),
+                                tileOf(right, upper),
+                                tileOf(left, lower),
+                                tileOf(right, lower),
+                                W,
+                                H};
 #if defined(MORVANE_CLAHE_AVX2)
                 if (avx2 && int64_t(W) * H <= kMaxPairBand)
                     interpolateBandAvx2(plane, width, x0, y0, band, maps);
@@ -254,7 +269,6 @@ int ClaheGray(uint8_t* plane, int height, int width, int nx, int ny, int maxVal,
         }
         y0 += H;
     }
-    delete[] hist;
     return kOk;
 }
 
@@ -270,16 +284,19 @@ namespace {
 __attribute__((always_inline)) inline void lumaPlane(const AME_IMAGE* img, uint8_t* plane) {
     const int w = img->width;
     for (int y = 0; y < img->height; ++y) {
-        const uint8_t* __restrict p = img->bits + static_cast<size_t>(y) * static_cast<size_t>(img->stride);
+        const uint8_t* __restrict p =
+            img->bits + static_cast<size_t>(y) * static_cast<size_t>(img->stride);
         uint8_t* __restrict d = plane + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) d[x] = static_cast<uint8_t>(luma10(p[4 * x + 2], p[4 * x + 1], p[4 * x]));
+        for (int x = 0; x < w; ++x)
+            d[x] = static_cast<uint8_t>(luma10(p[4 * x + 2], p[4 * x + 1], p[4 * x]));
     }
 }
 
 __attribute__((always_inline)) inline void greyToFrame(const uint8_t* plane, AME_IMAGE* img) {
     const int w = img->width;
     for (int y = 0; y < img->height; ++y) {
-        uint8_t* __restrict p = img->bits + static_cast<size_t>(y) * static_cast<size_t>(img->stride);
+        uint8_t* __restrict p =
+            img->bits + static_cast<size_t>(y) * static_cast<size_t>(img->stride);
         const uint8_t* __restrict d = plane + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             uint32_t px;
@@ -294,8 +311,12 @@ __attribute__((always_inline)) inline void greyToFrame(const uint8_t* plane, AME
 void lumaPlaneSse2(const AME_IMAGE* img, uint8_t* plane) { lumaPlane(img, plane); }
 void greyToFrameSse2(const uint8_t* plane, AME_IMAGE* img) { greyToFrame(plane, img); }
 #if defined(MORVANE_CLAHE_AVX2)
-__attribute__((target("avx2"))) void lumaPlaneAvx2(const AME_IMAGE* img, uint8_t* plane) { lumaPlane(img, plane); }
-__attribute__((target("avx2"))) void greyToFrameAvx2(const uint8_t* plane, AME_IMAGE* img) { greyToFrame(plane, img); }
+__attribute__((target("avx2"))) void lumaPlaneAvx2(const AME_IMAGE* img, uint8_t* plane) {
+    lumaPlane(img, plane);
+}
+__attribute__((target("avx2"))) void greyToFrameAvx2(const uint8_t* plane, AME_IMAGE* img) {
+    greyToFrame(plane, img);
+}
 #endif
 
 }  // namespace
@@ -305,10 +326,11 @@ extern "C" {
 int ClaheGrayImage(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     const int w = img->width, h = img->height;
-    uint8_t* plane = new (std::nothrow) uint8_t[static_cast<size_t>(w) * h];
-    if (plane == nullptr) return kNoMemory;
+    const auto memory = morvane::allocateBuffer<uint8_t>(static_cast<size_t>(w) * h);
+    if (!memory) return kNoMemory;
+    uint8_t* plane = memory.get();
 #if defined(MORVANE_CLAHE_AVX2)
-    const bool avx2 = useAvx2Loop();
+    const bool avx2 = morvane::vectorPath() == morvane::VectorPath::Avx2;
     if (avx2)
         lumaPlaneAvx2(img, plane);
     else
@@ -323,7 +345,6 @@ int ClaheGrayImage(AME_IMAGE* img) {
 #endif
             greyToFrameSse2(plane, img);
     }
-    delete[] plane;
     return status;
 }
 
@@ -332,11 +353,13 @@ int ClaheYchannel(AME_IMAGE* img) {
     const int w = img->width, h = img->height;
     const int nx = w / 16 < 8 ? w / 16 : 8, ny = h / 16 < 8 ? h / 16 : 8;
     if (nx < 3 || ny < 3) return kBadArgument;
-    uint8_t* plane = new (std::nothrow) uint8_t[static_cast<size_t>(w) * h];
-    if (plane == nullptr) return kNoMemory;
+    const auto memory = morvane::allocateBuffer<uint8_t>(static_cast<size_t>(w) * h);
+    if (!memory) return kNoMemory;
+    uint8_t* plane = memory.get();
     for (int y = 0; y < h; ++y) {
         const uint8_t* p = row(img, y);
-        for (int x = 0; x < w; ++x, p += 4) plane[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(studioY(p[2], p[1], p[0]));
+        for (int x = 0; x < w; ++x, p += 4)
+            plane[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(studioY(p[2], p[1], p[0]));
     }
     const int status = ClaheGray(plane, h, w, nx, ny, 235, 16);
     if (status == kOk) {
@@ -348,7 +371,6 @@ int ClaheYchannel(AME_IMAGE* img) {
             }
         }
     }
-    delete[] plane;
     return status;
 }
 

@@ -12,7 +12,7 @@ using morvane::toInt;
 
 namespace {
 
-using morvane::looks::clampByte;
+using morvane::clampByte;
 using morvane::looks::floorShift;
 
 template <int N>
@@ -31,12 +31,16 @@ constexpr Ints<256> kR = build<256>([](int i) { return 306 * i; });
 constexpr Ints<256> kG = build<256>([](int i) { return 601 * i; });
 constexpr Ints<256> kB = build<256>([](int i) { return 117 * i; });
 constexpr Ints<256> kRecip = build<256>([](int i) { return i == 0 ? 0 : (60 * 65536) / i; });
-constexpr Ints<768> kClamp = build<768>([](int i) { return i < 256 ? 0 : (i < 512 ? i - 256 : 255); });
+constexpr Ints<768> kClamp =
+    build<768>([](int i) { return i < 256 ? 0 : (i < 512 ? i - 256 : 255); });
 
 #define MORVANE_E4(t, i) t.v[i], t.v[i + 1], t.v[i + 2], t.v[i + 3]
-#define MORVANE_E16(t, i) MORVANE_E4(t, i), MORVANE_E4(t, i + 4), MORVANE_E4(t, i + 8), MORVANE_E4(t, i + 12)
-#define MORVANE_E64(t, i) MORVANE_E16(t, i), MORVANE_E16(t, i + 16), MORVANE_E16(t, i + 32), MORVANE_E16(t, i + 48)
-#define MORVANE_E256(t, i) MORVANE_E64(t, i), MORVANE_E64(t, i + 64), MORVANE_E64(t, i + 128), MORVANE_E64(t, i + 192)
+#define MORVANE_E16(t, i) \
+    MORVANE_E4(t, i), MORVANE_E4(t, i + 4), MORVANE_E4(t, i + 8), MORVANE_E4(t, i + 12)
+#define MORVANE_E64(t, i) \
+    MORVANE_E16(t, i), MORVANE_E16(t, i + 16), MORVANE_E16(t, i + 32), MORVANE_E16(t, i + 48)
+#define MORVANE_E256(t, i) \
+    MORVANE_E64(t, i), MORVANE_E64(t, i + 64), MORVANE_E64(t, i + 128), MORVANE_E64(t, i + 192)
 
 float compand(float t) { return t > 0.008856f ? powf(t, 0.33333334f) : 7.787f * t + 0.13793103f; }
 
@@ -65,8 +69,10 @@ int ImageAllTogray(AME_IMAGE* img) {
         for (; x + 4 <= img->width; x += 4, p += 16) {
             const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i g = morvane::looks::luma10x4(px);
-            const __m128i grey = _mm_or_si128(g, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(g, 16)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(grey, _mm_and_si128(px, alpha)));
+            const __m128i grey =
+                _mm_or_si128(g, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(g, 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                             _mm_or_si128(grey, _mm_and_si128(px, alpha)));
         }
 #endif
         for (; x < img->width; ++x, p += 4) {
@@ -154,9 +160,12 @@ unsigned int Lab2Rgb_INT(int L, int a, int b, unsigned int alpha) {
     const int64_t X = floorShift(cube(fx) * 248183, 20);
     const int64_t Y = floorShift(cube(fy) * 255, 10);
     const int64_t Z = floorShift(cube(fz) * 284295, 20);
-    const unsigned B = static_cast<unsigned>(clampByte(floorShift(3650 * X - 13370 * Y + 69290 * Z, 16)));
-    const unsigned G = static_cast<unsigned>(clampByte(floorShift(-63520 * X + 122950 * Y + 2720 * Z, 16)));
-    const unsigned Rr = static_cast<unsigned>(clampByte(floorShift(212370 * X - 100740 * Y - 32760 * Z, 16)));
+    const unsigned B =
+        static_cast<unsigned>(clampByte(floorShift(3650 * X - 13370 * Y + 69290 * Z, 16)));
+    const unsigned G =
+        static_cast<unsigned>(clampByte(floorShift(-63520 * X + 122950 * Y + 2720 * Z, 16)));
+    const unsigned Rr =
+        static_cast<unsigned>(clampByte(floorShift(212370 * X - 100740 * Y - 32760 * Z, 16)));
     return B | (G << 8) | (Rr << 16) | ((alpha & 255u) << 24);
 }
 

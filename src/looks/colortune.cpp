@@ -35,8 +35,8 @@ void applyCurves(AME_IMAGE* img, const int* blue, const int* green, const int* r
     const int w = img->width, h = img->height;
     if (wordRows(img)) {
         // The mapping helper only reads its tables.
-        FilterImgByMappingTable_BGRA(reinterpret_cast<unsigned int*>(img->bits), img->stride,
-                                     w, h, const_cast<int*>(blue), const_cast<int*>(green),
+        FilterImgByMappingTable_BGRA(reinterpret_cast<unsigned int*>(img->bits), img->stride, w, h,
+                                     const_cast<int*>(blue), const_cast<int*>(green),
                                      const_cast<int*>(red));
         return;
     }
@@ -55,7 +55,8 @@ void blendPicture(AME_IMAGE* img, AME_IMAGE* pic, Blend blend, int opacity) {
     const int w = img->width, h = img->height;
     auto run = [&](uint8_t* base, int baseStride, uint8_t* over, int overStride, int rows) {
         switch (blend) {
-            case Blend::None: break;
+            case Blend::None:
+                break;
             case Blend::Overlay:
                 DoImgOverlayAndBlend_BGRA(w, rows, base, baseStride, over, overStride, opacity,
                                           kAllColours);
@@ -86,32 +87,32 @@ int runCurvePreset(AME_IMAGE* img, AME_IMAGE* pic, AME_INST* inst, const CurvePr
     return AME_OK;
 }
 
-const CurvePreset kZhouTian{g_TuneMap_ZhouTianBlue, g_TuneMap_ZhouTianGreen,
-                            g_TuneMap_ZhouTianRed, Blend::None, 0};
+const CurvePreset kZhouTian{g_TuneMap_ZhouTianBlue, g_TuneMap_ZhouTianGreen, g_TuneMap_ZhouTianRed,
+                            Blend::None, 0};
 const CurvePreset kRomantic{g_TuneMap_JianChongBlue, g_TuneMap_JianChongGreen,
                             g_TuneMap_JianChongRed, Blend::None, 0};
-const CurvePreset kJingPing{g_TuneMap_JingPingBlue, g_TuneMap_JingPingGreen,
-                            g_TuneMap_JingPingRed, Blend::None, 0};
+const CurvePreset kJingPing{g_TuneMap_JingPingBlue, g_TuneMap_JingPingGreen, g_TuneMap_JingPingRed,
+                            Blend::None, 0};
 const CurvePreset kCuShan{g_TuneMap_CuShanBlue, g_TuneMap_CuShanGreen, g_TuneMap_CuShanRed,
                           Blend::None, 0};
-const CurvePreset kHuangTu{g_TuneMap_HongTianBlue, g_TuneMap_HongTianGreen,
-                           g_TuneMap_HongTianRed, Blend::Multiply, 154};
+const CurvePreset kHuangTu{g_TuneMap_HongTianBlue, g_TuneMap_HongTianGreen, g_TuneMap_HongTianRed,
+                           Blend::Multiply, 154};
 const CurvePreset kCongDe{g_TuneMap_CongDeBlue, g_TuneMap_CongDeGreen, g_TuneMap_CongDeRed,
                           Blend::Overlay, 128};
 const CurvePreset kHuTang{g_TuneMap_HuTangBlue, g_TuneMap_HuTangGreen, g_TuneMap_HuTangRed,
                           Blend::Overlay, 128};
 const CurvePreset kDanGui{g_TuneMap_DanGuiBlue, g_TuneMap_DanGuiGreen, g_TuneMap_DanGuiRed,
                           Blend::Overlay, 256};
-const CurvePreset kHongTian{g_TuneMap_HongTianBlue, g_TuneMap_HongTianGreen,
-                            g_TuneMap_HongTianRed, Blend::Overlay, 256};
+const CurvePreset kHongTian{g_TuneMap_HongTianBlue, g_TuneMap_HongTianGreen, g_TuneMap_HongTianRed,
+                            Blend::Overlay, 256};
 const CurvePreset kYaXi{g_TuneMap_YaXiBlue, g_TuneMap_YaXiGreen_Red, g_TuneMap_YaXiGreen_Red,
                         Blend::Overlay, 154};
-const CurvePreset kLianTai{g_TuneMap_LianTai, g_TuneMap_LianTai, g_TuneMap_LianTai,
-                           Blend::Overlay, 64};
+const CurvePreset kLianTai{g_TuneMap_LianTai, g_TuneMap_LianTai, g_TuneMap_LianTai, Blend::Overlay,
+                           64};
 const CurvePreset kJianChong{g_TuneMap_JianChongBlue, g_TuneMap_JianChongGreen,
                              g_TuneMap_JianChongRed, Blend::Overlay, 256};
-const CurvePreset kYangFang{g_TuneMap_YangFangBlue, g_TuneMap_YangFangGreen,
-                            g_TuneMap_YangFangRed, Blend::Overlay, 256};
+const CurvePreset kYangFang{g_TuneMap_YangFangBlue, g_TuneMap_YangFangGreen, g_TuneMap_YangFangRed,
+                            Blend::Overlay, 256};
 const CurvePreset kTongMu{nullptr, nullptr, nullptr, Blend::Screen, 192};
 
 // The alpha blend of one picture row over one frame row: by the word-based helper where
@@ -282,7 +283,8 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
         for (; ready < std::min(h, y0 + rows + kRadius); ++ready) across(ready);
         // The ring rows of rows y0 - 12 .. y0 + rows + 11, edge rows repeated.
         const uint8_t* reach[kBand + 2 * kRadius];
-        for (int k = 0; k < rows + 2 * kRadius; ++k) reach[k] = ringRow(std::clamp(y0 + k - kRadius, 0, h - 1));
+        for (int k = 0; k < rows + 2 * kRadius; ++k)
+            reach[k] = ringRow(std::clamp(y0 + k - kRadius, 0, h - 1));
         for (std::size_t s = 0; s < blurBytes; s += stripBytes) {
             const std::size_t n = std::min(stripBytes, blurBytes - s);
             for (int r = 0; r < rows; ++r) {
@@ -292,8 +294,8 @@ MORVANE_EXPORT int DoOldTimePhoto_QM(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* i
         }
         for (int r = 0; r < rows; ++r) {
             uint8_t* out = row(img, y0 + r);
-            oldPhotoRow(out, blurred + r * blurBytes, blendEachRow ? row(ovl, y0 + r) : nullptr, out, w,
-                        path);
+            oldPhotoRow(out, blurred + r * blurBytes, blendEachRow ? row(ovl, y0 + r) : nullptr,
+                        out, w, path);
         }
     }
     if (!blendEachRow)

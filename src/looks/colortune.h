@@ -24,21 +24,21 @@ extern "C" {
 
 // What a vignette preset hands to the tune engine (nine 32-bit fields, in this order).
 typedef struct TUNE_PRESET {
-    int32_t vignetteOn;   // nonzero: darken outside the inner circle, lighten inside it
-    float darken;         // strength of the darkening outside the inner circle
-    float lighten;        // strength of the lightening inside it
-    float maxDistance;    // centre to pixel (0, 0), written by GenerateDistanceMap
-    int32_t tintOn;       // nonzero: screen the result with the scaled tint colour
-    int32_t tintColor;    // 0xRRGGBB
-    float tintAmount;     // factor applied to each tint byte
-    float greyMix;        // 0: the beach curves; above 0: mix toward the pixel's mean
-    int32_t multiplyOn;   // nonzero: multiply the frame with the picture at the end
+    int32_t vignetteOn;  // nonzero: darken outside the inner circle, lighten inside it
+    float darken;        // strength of the darkening outside the inner circle
+    float lighten;       // strength of the lightening inside it
+    float maxDistance;   // centre to pixel (0, 0), written by GenerateDistanceMap
+    int32_t tintOn;      // nonzero: screen the result with the scaled tint colour
+    int32_t tintColor;   // 0xRRGGBB
+    float tintAmount;    // factor applied to each tint byte
+    float greyMix;       // 0: the beach curves; above 0: mix toward the pixel's mean
+    int32_t multiplyOn;  // nonzero: multiply the frame with the picture at the end
 } TUNE_PRESET;
 
 // Curve presets, filter form.
-MORVANE_EXPORT int DoColorTune_ZhouTian(AME_IMAGE* img, AME_INST* inst);   // filter 67
-MORVANE_EXPORT int DoColorTune_Romantic(AME_IMAGE* img, AME_INST* inst);   // filter 68
-MORVANE_EXPORT int DoColorTune_JingPing(AME_IMAGE* img, AME_INST* inst);   // filter 69
+MORVANE_EXPORT int DoColorTune_ZhouTian(AME_IMAGE* img, AME_INST* inst);  // filter 67
+MORVANE_EXPORT int DoColorTune_Romantic(AME_IMAGE* img, AME_INST* inst);  // filter 68
+MORVANE_EXPORT int DoColorTune_JingPing(AME_IMAGE* img, AME_INST* inst);  // filter 69
 MORVANE_EXPORT int DoColorTune_CuShan(AME_IMAGE* img, AME_INST* inst);
 
 // Curve presets, merge form.

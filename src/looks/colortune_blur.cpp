@@ -23,9 +23,7 @@ namespace morvane {
 namespace colortune {
 namespace {
 
-inline uint8_t toByte(uint32_t sum) {
-    return sum > 0x3FFFFu ? 255 : uint8_t((sum >> 10) & 255);
-}
+inline uint8_t toByte(uint32_t sum) { return sum > 0x3FFFFu ? 255 : uint8_t((sum >> 10) & 255); }
 
 void convolvePlain(const uint32_t* kernel, int taps, const uint8_t* const* src, uint8_t* out,
                    std::size_t n) {
@@ -81,9 +79,7 @@ constexpr int kTenth = 6554;
 inline __m128i load(const uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
-inline void store(uint8_t* p, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
+inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 struct VectorTerms {
     const uint8_t* a[RowConvolver::kMaxRadius + 1];
@@ -164,8 +160,8 @@ inline __m128i blend4(__m128i b, __m128i o) {
 
 // Whole blocks of 8 pixels from pixel x; returns the first pixel not done. Blocks do not
 // overlap, so out may be src itself.
-int oldPhotoSse2(const uint8_t* src, const uint8_t* blur, const uint8_t* over, uint8_t* out,
-                 int x, int w) {
+int oldPhotoSse2(const uint8_t* src, const uint8_t* blur, const uint8_t* over, uint8_t* out, int x,
+                 int w) {
     const __m128i z = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; x + 8 <= w; x += 8) {
@@ -182,7 +178,8 @@ int oldPhotoSse2(const uint8_t* src, const uint8_t* blur, const uint8_t* over, u
         uint32_t wide[8];
         const uint8_t* b = blur + 3 * x;
         for (int k = 0; k < 8; ++k)
-            wide[k] = uint32_t(b[3 * k]) | uint32_t(b[3 * k + 1]) << 8 | uint32_t(b[3 * k + 2]) << 16;
+            wide[k] =
+                uint32_t(b[3 * k]) | uint32_t(b[3 * k + 1]) << 8 | uint32_t(b[3 * k + 2]) << 16;
         const uint8_t* wb = reinterpret_cast<const uint8_t*>(wide);
         __m128i m0 = _mm_or_si128(meanDown(load(wb), s0), alpha);
         __m128i m1 = _mm_or_si128(meanDown(load(wb + 16), s1), alpha);
@@ -306,8 +303,8 @@ MORVANE_AVX2 int oldPhotoAvx2(const uint8_t* src, const uint8_t* blur, const uin
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1,
                                             0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
-    const __m256i widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
-                                           4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    const __m256i widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 4,
+                                           5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
     int x = 0;
     for (; x + 8 <= w; x += 8) {
         const __m256i px = load32(src + 4 * x);
@@ -326,9 +323,10 @@ MORVANE_AVX2 int oldPhotoAvx2(const uint8_t* src, const uint8_t* blur, const uin
         const __m256i s3 = _mm256_shuffle_epi8(s, spread);
         // The blur's 8 pixels of 3 bytes: bytes 0..15 and 8..23 in the two 128-bit lanes
         // (no byte past the row is read), each pixel widened to 4 bytes (the fourth 0).
-        const __m256i b = _mm256_shuffle_epi8(
-            _mm256_inserti128_si256(_mm256_castsi128_si256(load(blur + 3 * x)), load(blur + 3 * x + 8), 1),
-            widen);
+        const __m256i b =
+            _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(load(blur + 3 * x)),
+                                                        load(blur + 3 * x + 8), 1),
+                                widen);
         const __m256i mean = _mm256_sub_epi8(
             _mm256_avg_epu8(b, s3), _mm256_and_si256(_mm256_xor_si256(b, s3), _mm256_set1_epi8(1)));
         const __m256i m = _mm256_or_si256(mean, alpha);
@@ -347,7 +345,8 @@ MORVANE_AVX2 int packColourAvx2(const uint8_t* src, uint8_t* out, int w) {
         const __m256i v =
             _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(load32(src + 4 * x), gather), join);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm256_castsi256_si128(v));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x + 16), _mm256_extracti128_si256(v, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x + 16),
+                         _mm256_extracti128_si256(v, 1));
     }
     return x;
 }

@@ -52,11 +52,11 @@ private:
 void packColourRow(const uint8_t* src, uint8_t* out, int w, VectorPath path);
 
 // One row of w pixels of the old photo, from the blur's row of w pixels of 3 bytes (B, G,
-// R): B, G and R of out become v = (blur + s) >> 1 with s the luma stretch of the source pixel, ((clamp(Y, 50, 200) - 50) * 255) / 150 for the
-// rounded luma Y = (76 R + 150 G + 29 B + 255) >> 8, and A becomes 255. Unless over is null
-// the picture row is then blended over it: (o a + v (255 - a)) >> 8 with a the picture
-// pixel's alpha, A 255 again. out may be src itself (each pixel is read before it is
-// written) but shares no memory with blur or over.
+// R): B, G and R of out become v = (blur + s) >> 1 with s the luma stretch of the source pixel,
+// ((clamp(Y, 50, 200) - 50) * 255) / 150 for the rounded luma Y = (76 R + 150 G + 29 B + 255) >> 8,
+// and A becomes 255. Unless over is null the picture row is then blended over it: (o a + v (255 -
+// a)) >> 8 with a the picture pixel's alpha, A 255 again. out may be src itself (each pixel is read
+// before it is written) but shares no memory with blur or over.
 void oldPhotoRow(const uint8_t* src, const uint8_t* blur, const uint8_t* over, uint8_t* out, int w,
                  VectorPath path);
 

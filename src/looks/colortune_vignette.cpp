@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "framework/clamp.h"
 #include "framework/vector_path.h"
 #include "primitives/word_tables.h"
 #if defined(MORVANE_AVX2_PATH)
@@ -99,7 +100,8 @@ struct Vignette {
         for (; x + 4 <= n; x += 4) {
             const __m128 dv = _mm_loadu_ps(d + x);
             __m128 f = one;
-            if (darkens) f = _mm_sub_ps(one, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(dv, vr0), vk), vdark));
+            if (darkens)
+                f = _mm_sub_ps(one, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(dv, vr0), vk), vdark));
             const __m128 add =
                 _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(one, _mm_div_ps(dv, vr0)), vlight), c255);
             const __m128 outside = _mm_cmpge_ps(dv, vr0);
@@ -110,13 +112,16 @@ struct Vignette {
             const __m128i lo = _mm_unpacklo_epi8(px, zeroi), hi = _mm_unpackhi_epi8(px, zeroi);
             const __m128i bytes[4] = {_mm_unpacklo_epi16(lo, zeroi), _mm_unpackhi_epi16(lo, zeroi),
                                       _mm_unpacklo_epi16(hi, zeroi), _mm_unpackhi_epi16(hi, zeroi)};
-            const __m128 scales[4] = {_mm_shuffle_ps(scale, scale, 0x00), _mm_shuffle_ps(scale, scale, 0x55),
-                                      _mm_shuffle_ps(scale, scale, 0xAA), _mm_shuffle_ps(scale, scale, 0xFF)};
-            const __m128 offsets[4] = {_mm_shuffle_ps(offset, offset, 0x00), _mm_shuffle_ps(offset, offset, 0x55),
-                                       _mm_shuffle_ps(offset, offset, 0xAA), _mm_shuffle_ps(offset, offset, 0xFF)};
+            const __m128 scales[4] = {
+                _mm_shuffle_ps(scale, scale, 0x00), _mm_shuffle_ps(scale, scale, 0x55),
+                _mm_shuffle_ps(scale, scale, 0xAA), _mm_shuffle_ps(scale, scale, 0xFF)};
+            const __m128 offsets[4] = {
+                _mm_shuffle_ps(offset, offset, 0x00), _mm_shuffle_ps(offset, offset, 0x55),
+                _mm_shuffle_ps(offset, offset, 0xAA), _mm_shuffle_ps(offset, offset, 0xFF)};
             __m128i out[4];
             for (int j = 0; j < 4; ++j) {
-                const __m128 sj = _mm_or_ps(_mm_and_ps(colour, scales[j]), _mm_andnot_ps(colour, one));
+                const __m128 sj =
+                    _mm_or_ps(_mm_and_ps(colour, scales[j]), _mm_andnot_ps(colour, one));
                 const __m128 oj = _mm_and_ps(colour, offsets[j]);
                 const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(bytes[j]), sj), oj);
                 // As roundToByte: NaN and negatives to 0 (maxps returns its second operand
@@ -126,8 +131,8 @@ struct Vignette {
                 const __m128 frac = _mm_sub_ps(c, _mm_cvtepi32_ps(t));
                 out[j] = _mm_sub_epi32(t, _mm_castps_si128(_mm_cmpge_ps(frac, half)));
             }
-            const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(out[0], out[1]),
-                                                    _mm_packs_epi32(out[2], out[3]));
+            const __m128i packed =
+                _mm_packus_epi16(_mm_packs_epi32(out[0], out[1]), _mm_packs_epi32(out[2], out[3]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(q), packed);
         }
         return x;
@@ -138,42 +143,50 @@ struct Vignette {
     // Eight pixels at a time, the same operations as applySse2: the scale and offset of
     // eight pixels, then two pixels (eight bytes) per register. Returns the pixels done.
     __attribute__((target("avx2"))) int applyAvx2(uint8_t* p, const float* d, int n) const {
-        const __m256 vr0 = _mm256_set1_ps(r0), vk = _mm256_set1_ps(k), vdark = _mm256_set1_ps(darken);
+        const __m256 vr0 = _mm256_set1_ps(r0), vk = _mm256_set1_ps(k),
+                     vdark = _mm256_set1_ps(darken);
         const __m256 vlight = _mm256_set1_ps(lighten), one = _mm256_set1_ps(1.0f);
         const __m256 c255 = _mm256_set1_ps(255.0f), c256 = _mm256_set1_ps(256.0f);
         const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f);
         const __m256 colour = _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
         // Lanes of pixel 2 j in the lower half, of pixel 2 j + 1 in the upper one.
-        const __m256i spread[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
-                                   _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+        const __m256i spread[4] = {
+            _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+            _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
         // The packs leave pixels 0 2 4 6 in the lower half and 1 3 5 7 in the upper one.
         const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
         int x = 0;
         for (; x + 8 <= n; x += 8) {
             const __m256 dv = _mm256_loadu_ps(d + x);
             __m256 f = one;
-            if (darkens) f = _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(dv, vr0), vk), vdark));
-            const __m256 add =
-                _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_div_ps(dv, vr0)), vlight), c255);
+            if (darkens)
+                f = _mm256_sub_ps(one,
+                                  _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(dv, vr0), vk), vdark));
+            const __m256 add = _mm256_mul_ps(
+                _mm256_mul_ps(_mm256_sub_ps(one, _mm256_div_ps(dv, vr0)), vlight), c255);
             const __m256 outside = _mm256_cmp_ps(dv, vr0, _CMP_GE_OQ);
             const __m256 scale = _mm256_blendv_ps(one, f, outside);
             const __m256 offset = _mm256_and_ps(_mm256_cmp_ps(dv, vr0, _CMP_LT_OQ), add);
             uint8_t* q = p + 4 * x;
             __m256i out[4];
             for (int j = 0; j < 4; ++j) {
-                const __m256i bytes =
-                    _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + 8 * j)));
-                const __m256 sj = _mm256_blendv_ps(one, _mm256_permutevar8x32_ps(scale, spread[j]), colour);
-                const __m256 oj = _mm256_and_ps(colour, _mm256_permutevar8x32_ps(offset, spread[j]));
+                const __m256i bytes = _mm256_cvtepu8_epi32(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + 8 * j)));
+                const __m256 sj =
+                    _mm256_blendv_ps(one, _mm256_permutevar8x32_ps(scale, spread[j]), colour);
+                const __m256 oj =
+                    _mm256_and_ps(colour, _mm256_permutevar8x32_ps(offset, spread[j]));
                 const __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(bytes), sj), oj);
                 const __m256 c = _mm256_min_ps(_mm256_max_ps(v, zero), c256);
                 const __m256i t = _mm256_cvttps_epi32(c);
                 const __m256 frac = _mm256_sub_ps(c, _mm256_cvtepi32_ps(t));
-                out[j] = _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(frac, half, _CMP_GE_OQ)));
+                out[j] =
+                    _mm256_sub_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(frac, half, _CMP_GE_OQ)));
             }
             const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]),
                                                        _mm256_packs_epi32(out[2], out[3]));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(packed, order));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q),
+                                _mm256_permutevar8x32_epi32(packed, order));
         }
         return x;
     }
@@ -220,6 +233,7 @@ int checkPicture(AME_IMAGE* img, AME_IMAGE* ovl) {
 }  // namespace colortune
 }  // namespace morvane
 
+using morvane::clampByte;
 using namespace morvane::colortune;
 
 extern "C" {
@@ -317,9 +331,8 @@ MORVANE_EXPORT int DoMergeTuneEffectFromRV(AME_IMAGE* img, AME_IMAGE* ovl, AME_I
     for (int c = 0; c < 3; ++c)
         for (int v = 0; v < 256; ++v) {
             const int toned = g == 0 ? (beach[c][v] & 255) : v;
-            finish[c][v] = uint8_t(preset->tintOn != 0
-                                       ? 255 - (((255 - toned) * (255 - tint[c])) >> 8)
-                                       : toned);
+            finish[c][v] = uint8_t(
+                preset->tintOn != 0 ? 255 - (((255 - toned) * (255 - tint[c])) >> 8) : toned);
         }
     const bool plainMix = g > 0 && g <= 1024;
     const int gi = plainMix ? int(g) : 0;
@@ -348,9 +361,8 @@ MORVANE_EXPORT int DoMergeTuneEffectFromRV(AME_IMAGE* img, AME_IMAGE* ovl, AME_I
                         v = (p[c] * (1024 - gi) + m * gi) >> 10;
                     } else {
                         // A mix outside 0..1 leaves the byte range: limited there.
-                        const int64_t e =
-                            floorShift10(int64_t(p[c]) * (1024 - g) + int64_t(m) * g);
-                        v = int(e < 0 ? 0 : (e > 255 ? 255 : e));
+                        const int64_t e = floorShift10(int64_t(p[c]) * (1024 - g) + int64_t(m) * g);
+                        v = clampByte(e);
                     }
                     p[c] = finish[c][v];
                 }

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <array>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include <emmintrin.h>
@@ -30,21 +29,13 @@
 #define MORVANE_GAUSS_AVX2 1
 #endif
 
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace looks {
 namespace {
-
-template <class T>
-struct Block {
-    T* p;
-    explicit Block(size_t n) : p(new (std::nothrow) T[n]) {}
-    ~Block() { delete[] p; }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-};
 
 constexpr int32_t kMaxPairWeight = 32767;
 
@@ -54,7 +45,8 @@ struct ColumnDivider {
 
 // y[i] = a[i] | b[i] << 16.
 void pairUpTail(const uint8_t* a, const uint8_t* b, int32_t* y, size_t from, size_t n) {
-    for (size_t i = from; i < n; ++i) y[i] = static_cast<int32_t>(uint32_t(a[i]) | (uint32_t(b[i]) << 16));
+    for (size_t i = from; i < n; ++i)
+        y[i] = static_cast<int32_t>(uint32_t(a[i]) | (uint32_t(b[i]) << 16));
 }
 
 // The multiply-add of one lane, as pmaddwd takes it.
@@ -83,14 +75,17 @@ void accumulateTail(const TermRows& t, int32_t* acc, size_t from, size_t n) {
     for (size_t i = from; i < n; ++i) {
         int32_t s = 0;
         for (int c = 0; c < t.centres; ++c) s += maddLane(t.a[c][i], t.w[c]);
-        for (int p = t.centres; p < t.centres + t.pairs; ++p) s += maddLane(t.a[p][i] + swapLane(t.b[p][i]), t.w[p]);
+        for (int p = t.centres; p < t.centres + t.pairs; ++p)
+            s += maddLane(t.a[p][i] + swapLane(t.b[p][i]), t.w[p]);
         acc[i] = s;
     }
 }
 
 // out[i] = acc[i] / d, but the alpha bytes from alpha.
-void divideTail(const int32_t* acc, const ExactDivider& d, const uint8_t* alpha, uint8_t* out, size_t from, size_t n) {
-    for (size_t i = from; i < n; ++i) out[i] = (i & 3) == 3 ? alpha[i] : static_cast<uint8_t>(d(acc[i]));
+void divideTail(const int32_t* acc, const ExactDivider& d, const uint8_t* alpha, uint8_t* out,
+                size_t from, size_t n) {
+    for (size_t i = from; i < n; ++i)
+        out[i] = (i & 3) == 3 ? alpha[i] : static_cast<uint8_t>(d(acc[i]));
 }
 
 // ---- SSE2 ----------------------------------------------------------------------------
@@ -126,8 +121,10 @@ void accumulateSse2(const TermRows& t, int32_t* acc, size_t n) {
             const __m128i k = _mm_set1_epi32(t.w[p]);
             const __m128i* q = reinterpret_cast<const __m128i*>(t.a[p] + i);
             const __m128i* r = reinterpret_cast<const __m128i*>(t.b[p] + i);
-            const __m128i r0 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_loadu_si128(r), 0xB1), 0xB1);
-            const __m128i r1 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_loadu_si128(r + 1), 0xB1), 0xB1);
+            const __m128i r0 =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_loadu_si128(r), 0xB1), 0xB1);
+            const __m128i r1 =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_loadu_si128(r + 1), 0xB1), 0xB1);
             s0 = _mm_add_epi32(s0, _mm_madd_epi16(_mm_add_epi16(_mm_loadu_si128(q), r0), k));
             s1 = _mm_add_epi32(s1, _mm_madd_epi16(_mm_add_epi16(_mm_loadu_si128(q + 1), r1), k));
         }
@@ -144,7 +141,8 @@ inline __m128i divideSse2(__m128i a, __m128i m, __m128i s) {
     return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
 }
 
-void divideSse2(const int32_t* acc, const ExactDivider& d, const uint8_t* alpha, uint8_t* out, size_t n) {
+void divideSse2(const int32_t* acc, const ExactDivider& d, const uint8_t* alpha, uint8_t* out,
+                size_t n) {
     size_t i = 0;
     if (d.s < 63) {
         const __m128i m = _mm_set1_epi64x(static_cast<int64_t>(d.m));
@@ -153,19 +151,21 @@ void divideSse2(const int32_t* acc, const ExactDivider& d, const uint8_t* alpha,
         for (; i + 16 <= n; i += 16) {
             const __m128i* a = reinterpret_cast<const __m128i*>(acc + i);
             // Quotients are at most 255, so the signed packs keep them.
-            const __m128i q01 = _mm_packs_epi32(divideSse2(_mm_loadu_si128(a), m, s), divideSse2(_mm_loadu_si128(a + 1), m, s));
-            const __m128i q23 =
-                _mm_packs_epi32(divideSse2(_mm_loadu_si128(a + 2), m, s), divideSse2(_mm_loadu_si128(a + 3), m, s));
+            const __m128i q01 = _mm_packs_epi32(divideSse2(_mm_loadu_si128(a), m, s),
+                                                divideSse2(_mm_loadu_si128(a + 1), m, s));
+            const __m128i q23 = _mm_packs_epi32(divideSse2(_mm_loadu_si128(a + 2), m, s),
+                                                divideSse2(_mm_loadu_si128(a + 3), m, s));
             const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                             _mm_or_si128(_mm_and_si128(_mm_packus_epi16(q01, q23), rgb), _mm_andnot_si128(rgb, keep)));
+                             _mm_or_si128(_mm_and_si128(_mm_packus_epi16(q01, q23), rgb),
+                                          _mm_andnot_si128(rgb, keep)));
         }
     }
     divideTail(acc, d, alpha, out, i, n);
 }
 
-void sumDivideSse2(const TermRows& t, const ExactDivider& d, const uint8_t* alpha, uint8_t* out, size_t n,
-                   int32_t* acc) {
+void sumDivideSse2(const TermRows& t, const ExactDivider& d, const uint8_t* alpha, uint8_t* out,
+                   size_t n, int32_t* acc) {
     accumulateSse2(t, acc, n);
     divideSse2(acc, d, alpha, out, n);
 }
@@ -173,11 +173,14 @@ void sumDivideSse2(const TermRows& t, const ExactDivider& d, const uint8_t* alph
 // ---- AVX2 ----------------------------------------------------------------------------
 
 #if defined(MORVANE_GAUSS_AVX2)
-__attribute__((target("avx2"))) void pairUpAvx2(const uint8_t* a, const uint8_t* b, int32_t* y, size_t n) {
+__attribute__((target("avx2"))) void pairUpAvx2(const uint8_t* a, const uint8_t* b, int32_t* y,
+                                                size_t n) {
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
-        const __m256i va = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)));
-        const __m256i vb = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+        const __m256i va =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)));
+        const __m256i vb =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
         // Per 128-bit lane: bytes 0..3 and 8..11 (lo), 4..7 and 12..15 (hi); then in order.
         const __m256i lo = _mm256_unpacklo_epi16(va, vb), hi = _mm256_unpackhi_epi16(va, vb);
         __m256i* o = reinterpret_cast<__m256i*>(y + i);
@@ -188,8 +191,8 @@ __attribute__((target("avx2"))) void pairUpAvx2(const uint8_t* a, const uint8_t*
 }
 
 __attribute__((target("avx2"))) inline __m256i swapAvx2(__m256i y) {
-    const __m256i order = _mm256_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13, 2, 3, 0, 1, 6, 7, 4, 5,
-                                           10, 11, 8, 9, 14, 15, 12, 13);
+    const __m256i order = _mm256_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13, 2,
+                                           3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
     return _mm256_shuffle_epi8(y, order);
 }
 
@@ -198,12 +201,16 @@ __attribute__((target("avx2"))) void accumulateAvx2(const TermRows& t, int32_t* 
     for (; i + 8 <= n; i += 8) {
         __m256i s0 = _mm256_setzero_si256();
         for (int c = 0; c < t.centres; ++c)
-            s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.a[c] + i)),
-                                                        _mm256_set1_epi32(t.w[c])));
+            s0 = _mm256_add_epi32(
+                s0,
+                _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.a[c] + i)),
+                                  _mm256_set1_epi32(t.w[c])));
         for (int p = t.centres; p < t.centres + t.pairs; ++p) {
             const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.a[p] + i));
-            const __m256i r = swapAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.b[p] + i)));
-            s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(_mm256_add_epi16(q, r), _mm256_set1_epi32(t.w[p])));
+            const __m256i r =
+                swapAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.b[p] + i)));
+            s0 = _mm256_add_epi32(
+                s0, _mm256_madd_epi16(_mm256_add_epi16(q, r), _mm256_set1_epi32(t.w[p])));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + i), s0);
     }
@@ -216,8 +223,8 @@ __attribute__((target("avx2"))) inline __m256i divideAvx2(__m256i a, __m256i m, 
     return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
 }
 
-__attribute__((target("avx2"))) void divideAvx2(const int32_t* acc, const ExactDivider& d, const uint8_t* alpha,
-                                                uint8_t* out, size_t n) {
+__attribute__((target("avx2"))) void divideAvx2(const int32_t* acc, const ExactDivider& d,
+                                                const uint8_t* alpha, uint8_t* out, size_t n) {
     size_t i = 0;
     if (d.s < 63) {
         const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
@@ -233,7 +240,8 @@ __attribute__((target("avx2"))) void divideAvx2(const int32_t* acc, const ExactD
             // The packs work per 128-bit lane: put the four-byte groups back in order.
             const __m256i q = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(q01, q23), order);
             const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha + i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(keep, q, rgb));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                                _mm256_blendv_epi8(keep, q, rgb));
         }
     }
     divideTail(acc, d, alpha, out, i, n);
@@ -241,7 +249,8 @@ __attribute__((target("avx2"))) void divideAvx2(const int32_t* acc, const ExactD
 
 // The sums with the term counts fixed, so that the weights stay in registers.
 template <int C, int P>
-__attribute__((target("avx2"))) void accumulateFixedAvx2(const TermRows& t, int32_t* acc, size_t n) {
+__attribute__((target("avx2"))) void accumulateFixedAvx2(const TermRows& t, int32_t* acc,
+                                                         size_t n) {
     __m256i k[C + P];
     const int32_t* a[C + P];
     const int32_t* b[C + P];
@@ -252,12 +261,16 @@ __attribute__((target("avx2"))) void accumulateFixedAvx2(const TermRows& t, int3
     }
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256i s0 = _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a[0] + i)), k[0]);
+        __m256i s0 =
+            _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a[0] + i)), k[0]);
         for (int c = 1; c < C; ++c)
-            s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a[c] + i)), k[c]));
+            s0 = _mm256_add_epi32(
+                s0, _mm256_madd_epi16(
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a[c] + i)), k[c]));
         for (int p = C; p < C + P; ++p) {
             const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a[p] + i));
-            const __m256i r = swapAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b[p] + i)));
+            const __m256i r =
+                swapAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b[p] + i)));
             s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(_mm256_add_epi16(q, r), k[p]));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + i), s0);
@@ -276,11 +289,13 @@ constexpr std::array<FixedAccumulate, sizeof...(I)> fixedAvx2Row(std::index_sequ
 }
 // [centres - 1][pairs - 1]
 const std::array<FixedAccumulate, kFixedPairs> kFixedAvx2[] = {
-    fixedAvx2Row<1>(std::make_index_sequence<kFixedPairs>()), fixedAvx2Row<2>(std::make_index_sequence<kFixedPairs>()),
+    fixedAvx2Row<1>(std::make_index_sequence<kFixedPairs>()),
+    fixedAvx2Row<2>(std::make_index_sequence<kFixedPairs>()),
     fixedAvx2Row<3>(std::make_index_sequence<kFixedPairs>())};
 
-__attribute__((target("avx2"))) void sumDivideAvx2(const TermRows& t, const ExactDivider& d, const uint8_t* alpha,
-                                                   uint8_t* out, size_t n, int32_t* acc) {
+__attribute__((target("avx2"))) void sumDivideAvx2(const TermRows& t, const ExactDivider& d,
+                                                   const uint8_t* alpha, uint8_t* out, size_t n,
+                                                   int32_t* acc) {
     if (t.centres >= 1 && t.centres <= 3 && t.pairs >= 1 && t.pairs <= kFixedPairs)
         kFixedAvx2[t.centres - 1][static_cast<size_t>(t.pairs) - 1](t, acc, n);
     else
@@ -293,7 +308,8 @@ __attribute__((target("avx2"))) void sumDivideAvx2(const TermRows& t, const Exac
 // 32-bit values of scratch, which hold the sums where a form leaves them.
 struct Kernels {
     void (*pairUp)(const uint8_t*, const uint8_t*, int32_t*, size_t);
-    void (*sumDivide)(const TermRows&, const ExactDivider&, const uint8_t*, uint8_t*, size_t, int32_t*);
+    void (*sumDivide)(const TermRows&, const ExactDivider&, const uint8_t*, uint8_t*, size_t,
+                      int32_t*);
 };
 
 const Kernels kSse2{pairUpSse2, sumDivideSse2};
@@ -307,10 +323,12 @@ const Kernels kAvx2{pairUpAvx2, sumDivideAvx2};
 // terms on the same rows.
 struct Terms {
     int centres = 0, pairs = 0;
-    Block<int> plus, minus;  // tap offsets of the a and b rows of each term
-    Block<int32_t> w;
+    ZeroedArray<int> plus, minus;  // tap offsets of the a and b rows of each term
+    ZeroedArray<int32_t> w;
     Terms(const int32_t* centre, int reach)
-        : plus(size(centre, reach)), minus(size(centre, reach)), w(size(centre, reach)) {
+        : plus(allocateBuffer<int>(size(centre, reach))),
+          minus(allocateBuffer<int>(size(centre, reach))),
+          w(allocateBuffer<int32_t>(size(centre, reach))) {
         if (!ok()) return;
         int n = 0;
         auto add = [&](int a, int b, int64_t ka, int64_t kb) {
@@ -318,9 +336,10 @@ struct Terms {
             do {
                 const int32_t pa = static_cast<int32_t>(ka < kMaxPairWeight ? ka : kMaxPairWeight);
                 const int32_t pb = static_cast<int32_t>(kb < kMaxPairWeight ? kb : kMaxPairWeight);
-                plus.p[n] = a;
-                minus.p[n] = b;
-                w.p[n] = static_cast<int32_t>(static_cast<uint32_t>(pa) | (static_cast<uint32_t>(pb) << 16));
+                plus[n] = a;
+                minus[n] = b;
+                w[n] = static_cast<int32_t>(static_cast<uint32_t>(pa) |
+                                            (static_cast<uint32_t>(pb) << 16));
                 ++n;
                 ++made;
                 ka -= pa;
@@ -329,19 +348,23 @@ struct Terms {
             return made;
         };
         centres = add(0, 0, centre[0], 0);
-        for (int d = 1; d <= reach; d += 2) pairs += add(d, -d - 1, centre[d], d + 1 <= reach ? centre[d + 1] : 0);
+        for (int d = 1; d <= reach; d += 2)
+            pairs += add(d, -d - 1, centre[d], d + 1 <= reach ? centre[d + 1] : 0);
     }
     static size_t chunks(int64_t ka, int64_t kb) {
         const int64_t heavier = ka > kb ? ka : kb;
-        return heavier <= kMaxPairWeight ? 1 : static_cast<size_t>((heavier + kMaxPairWeight - 1) / kMaxPairWeight);
+        return heavier <= kMaxPairWeight
+                   ? 1
+                   : static_cast<size_t>((heavier + kMaxPairWeight - 1) / kMaxPairWeight);
     }
     static size_t size(const int32_t* centre, int reach) {
         size_t n = chunks(centre[0], 0);
-        for (int d = 1; d <= reach; d += 2) n += chunks(centre[d], d + 1 <= reach ? centre[d + 1] : 0);
+        for (int d = 1; d <= reach; d += 2)
+            n += chunks(centre[d], d + 1 <= reach ? centre[d + 1] : 0);
         return n;
     }
     int count() const { return centres + pairs; }
-    bool ok() const { return plus.p != nullptr && minus.p != nullptr && w.p != nullptr; }
+    bool ok() const { return plus != nullptr && minus != nullptr && w != nullptr; }
 };
 
 }  // namespace
@@ -358,9 +381,9 @@ bool gaussRowsApply(const int32_t* centre, int reach) {
 int gaussBlurRows(AME_IMAGE* img, const int32_t* centre, int reach) {
     const Kernels& k =
 #if defined(MORVANE_GAUSS_AVX2)
-        useAvx2Loop() ? kAvx2 :
+        vectorPath() == VectorPath::Avx2 ? kAvx2 :
 #endif
-                      kSse2;
+                                         kSse2;
     const int w = img->width, h = img->height, R = reach;
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     const size_t stride = static_cast<size_t>(img->stride);
@@ -378,42 +401,45 @@ int gaussBlurRows(AME_IMAGE* img, const int32_t* centre, int reach) {
     const int band = banded ? 32 : h;
     const size_t rings = banded ? strips : 1;
     const size_t span = 4 * static_cast<size_t>(R) + 4;  // bytes of taps -R - 1 .. -1 (and R .. 2R)
-    const size_t pad = span + 64;                         // zeros each side of a row of the copy
+    const size_t pad = span + 64;                        // zeros each side of a row of the copy
     const size_t vStride = pad + rowBytes + pad;
     const int bandRows = band < h ? band : h;
     Terms terms(centre, R);
     const size_t count = terms.ok() ? static_cast<size_t>(terms.count()) : 1;
-    Block<uint8_t> copy(vStride * static_cast<size_t>(bandRows));
-    Block<int32_t> ring(kStrip * static_cast<size_t>(ringRows) * rings);
-    Block<int> next(strips);  // per strip, the next row r whose pair (r, r + 1) is to be made
-    Block<int32_t> line(span + rowBytes + span);  // pairs of one padded row
-    Block<int32_t> acc(rowBytes > kStrip ? rowBytes : kStrip);
-    Block<uint8_t> zero(kStrip);
-    Block<const int32_t*> rowsA(count), rowsB(count);
-    Block<ColumnDivider> columns(static_cast<size_t>(w));
-    Block<int64_t> cumulative(2 * static_cast<size_t>(R) + 2);
-    if (!terms.ok() || copy.p == nullptr || ring.p == nullptr || next.p == nullptr || line.p == nullptr ||
-        acc.p == nullptr || zero.p == nullptr || rowsA.p == nullptr || rowsB.p == nullptr || columns.p == nullptr ||
-        cumulative.p == nullptr)
+    const auto copy = allocateBuffer<uint8_t>(vStride * static_cast<size_t>(bandRows));
+    const auto ring = allocateBuffer<int32_t>(kStrip * static_cast<size_t>(ringRows) * rings);
+    // Per strip, the next row r whose pair (r, r + 1) is to be made.
+    const auto next = allocateBuffer<int>(strips);
+    const auto line = allocateBuffer<int32_t>(span + rowBytes + span);  // pairs of one padded row
+    const auto acc = allocateBuffer<int32_t>(rowBytes > kStrip ? rowBytes : kStrip);
+    const auto zero = allocateBuffer<uint8_t>(kStrip);
+    const auto rowsA = allocateBuffer<const int32_t*>(count);
+    const auto rowsB = allocateBuffer<const int32_t*>(count);
+    const auto columns = allocateBuffer<ColumnDivider>(static_cast<size_t>(w));
+    const auto cumulative = allocateBuffer<int64_t>(2 * static_cast<size_t>(R) + 2);
+    if (!terms.ok() || !copy || !ring || !next || !line || !acc || !zero || !rowsA || !rowsB ||
+        !columns || !cumulative)
         return kNoMemory;
-    const TermRows sums{rowsA.p, rowsB.p, terms.w.p, terms.centres, terms.pairs};
-    std::memset(zero.p, 0, kStrip);
-    for (size_t s = 0; s < strips; ++s) next.p[s] = -R - 1;
+    const TermRows sums{rowsA.get(), rowsB.get(), terms.w.get(), terms.centres, terms.pairs};
+    std::memset(zero.get(), 0, kStrip);
+    for (size_t s = 0; s < strips; ++s) next[s] = -R - 1;
     // cumulative[i] = sum of centre[-R .. i - R - 1]: the weight of taps lo .. hi is
     // cumulative[hi + R + 1] - cumulative[lo + R].
-    cumulative.p[0] = 0;
-    for (int d = -R; d <= R; ++d) cumulative.p[d + R + 1] = cumulative.p[d + R] + centre[d];
+    cumulative[0] = 0;
+    for (int d = -R; d <= R; ++d) cumulative[d + R + 1] = cumulative[d + R] + centre[d];
     auto windowWeight = [&](int i, int n) {
         const int lo = -i > -R ? -i : -R, hi = n - 1 - i < R ? n - 1 - i : R;
-        return cumulative.p[hi + R + 1] - cumulative.p[lo + R];
+        return cumulative[hi + R + 1] - cumulative[lo + R];
     };
-    auto vRow = [&](int y) { return copy.p + static_cast<size_t>(y % bandRows) * vStride + pad; };
+    auto vRow = [&](int y) {
+        return copy.get() + static_cast<size_t>(y % bandRows) * vStride + pad;
+    };
     for (int y = 0; y < bandRows; ++y) {
         std::memset(vRow(y) - pad, 0, pad);
         std::memset(vRow(y) + rowBytes, 0, pad);
     }
-    const ExactDivider whole(cumulative.p[2 * R + 1]);
-    for (int x = 0; x < w; ++x) columns.p[x].d = ExactDivider(windowWeight(x, w));
+    const ExactDivider whole(cumulative[2 * R + 1]);
+    for (int x = 0; x < w; ++x) columns[x].d = ExactDivider(windowWeight(x, w));
     const int inner0 = R, inner1 = w - R;  // columns whose window is whole, if inner0 < inner1
 
     for (int y0 = 0; y0 < h; y0 += bandRows) {
@@ -421,44 +447,50 @@ int gaussBlurRows(AME_IMAGE* img, const int32_t* centre, int reach) {
         // Vertical: rows y0 .. y1 - 1 of the copy from frame rows y - R .. y + R.
         for (size_t s = 0; s < strips; ++s) {
             const size_t s0 = s * kStrip, n = rowBytes - s0 < kStrip ? rowBytes - s0 : kStrip;
-            int32_t* own = ring.p + kStrip * static_cast<size_t>(ringRows) * (banded ? s : 0);
+            int32_t* own = ring.get() + kStrip * static_cast<size_t>(ringRows) * (banded ? s : 0);
             auto frameRow = [&](int r) {
-                return r >= 0 && r < h ? img->bits + static_cast<size_t>(r) * stride + s0 : zero.p;
+                return r >= 0 && r < h ? img->bits + static_cast<size_t>(r) * stride + s0
+                                       : zero.get();
             };
-            auto ringRow = [&](int r) { return own + kStrip * static_cast<size_t>((r + R + 1) % ringRows); };
-            int& made = next.p[s];
+            auto ringRow = [&](int r) {
+                return own + kStrip * static_cast<size_t>((r + R + 1) % ringRows);
+            };
+            int& made = next[s];
             for (int y = y0; y < y1; ++y) {
                 for (; made <= y + R; ++made) {
                     // The frame is read down a strip: ask for a row some pairs ahead.
                     if (made + 16 < h)
                         for (size_t i = 0; i < n; i += 64)
-                            _mm_prefetch(reinterpret_cast<const char*>(frameRow(made + 16) + i), _MM_HINT_T0);
+                            _mm_prefetch(reinterpret_cast<const char*>(frameRow(made + 16) + i),
+                                         _MM_HINT_T0);
                     k.pairUp(frameRow(made), frameRow(made + 1), ringRow(made), n);
                 }
                 for (int t = 0; t < terms.count(); ++t) {
-                    rowsA.p[t] = ringRow(y + terms.plus.p[t]);
-                    rowsB.p[t] = ringRow(y + terms.minus.p[t]);
+                    rowsA[t] = ringRow(y + terms.plus[t]);
+                    rowsB[t] = ringRow(y + terms.minus[t]);
                 }
                 // The copy keeps the frame's alpha, for the horizontal pass to write back
                 // whole pixels.
-                k.sumDivide(sums, ExactDivider(windowWeight(y, h)), frameRow(y), vRow(y) + s0, n, acc.p);
+                k.sumDivide(sums, ExactDivider(windowWeight(y, h)), frameRow(y), vRow(y) + s0, n,
+                            acc.get());
             }
         }
         // Horizontal: each row of the copy, padded with zeros, back into the frame.
         for (int t = 0; t < terms.count(); ++t) {
-            rowsA.p[t] = line.p + span + 4 * static_cast<ptrdiff_t>(terms.plus.p[t]);
-            rowsB.p[t] = line.p + span + 4 * static_cast<ptrdiff_t>(terms.minus.p[t]);
+            rowsA[t] = line.get() + span + 4 * static_cast<ptrdiff_t>(terms.plus[t]);
+            rowsB[t] = line.get() + span + 4 * static_cast<ptrdiff_t>(terms.minus[t]);
         }
         for (int y = y0; y < y1; ++y) {
             const uint8_t* v = vRow(y);
-            k.pairUp(v - span, v - span + 4, line.p, span + rowBytes + span);
+            k.pairUp(v - span, v - span + 4, line.get(), span + rowBytes + span);
             uint8_t* dst = row(img, y);
-            k.sumDivide(sums, whole, v, dst, rowBytes, acc.p);
+            k.sumDivide(sums, whole, v, dst, rowBytes, acc.get());
             // Columns whose window is cut by an edge: their own weights.
             for (int x = 0; x < w; ++x) {
                 if (x == inner0 && inner0 < inner1) x = inner1;
                 if (x >= w) break;
-                for (int c = 0; c < 3; ++c) dst[4 * x + c] = static_cast<uint8_t>(columns.p[x].d(acc.p[4 * x + c]));
+                for (int c = 0; c < 3; ++c)
+                    dst[4 * x + c] = static_cast<uint8_t>(columns[x].d(acc[4 * x + c]));
             }
         }
     }

@@ -1,7 +1,7 @@
 // The look toolkit's Gaussian (GaussBlurBGRA) as row passes with 16-bit multiply-adds: a
 // vertical pass of whole rows into a copy of the frame, then a horizontal pass of each row
 // back into the frame, each weighted sum divided by its window's weight through an exact
-// reciprocal. The vector loops are SSE2 or AVX2 (looks/vector_loop.h).
+// reciprocal. The vector loops are SSE2 or AVX2 (framework/vector_path.h).
 #ifndef MORVANE_LOOKS_GAUSS_ROWS_H
 #define MORVANE_LOOKS_GAUSS_ROWS_H
 

@@ -4,17 +4,16 @@
 // colour differences.
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <new>
 
 #include "looks/hdr.h"
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
 namespace {
 
 using namespace morvane::looks;
-using morvane::looks::hdr::Frame;
 using morvane::looks::hdr::classify;
+using morvane::looks::hdr::Frame;
 
 struct LumaStats {
     int min = 235, max = 16;
@@ -134,7 +133,8 @@ struct AverageLightTable {
             const float p = static_cast<float>(l - 16) / 219.0f;
             for (int a = 0; a < 256; ++a) {
                 const float e = static_cast<float>(a) / 128.0f;
-                const float f = static_cast<float>(std::pow(static_cast<double>(p), static_cast<double>(e)));
+                const float f =
+                    static_cast<float>(std::pow(static_cast<double>(p), static_cast<double>(e)));
                 v[(l - 16) * 256 + a] = static_cast<uint8_t>(static_cast<int>(f * 219.0f + 16.0f));
             }
         }
@@ -164,14 +164,16 @@ int CeHDRSoft(AME_IMAGE* img) {
     if (s.max == s.min) return kOk;
     const int64_t mean = s.sum / (int64_t(img->width) * img->height);
     const float fmean = static_cast<float>(mean);
-    const float g = static_cast<float>(std::pow(static_cast<double>(static_cast<float>(s.max - s.min) / fmean), 0.8));
+    const float g = static_cast<float>(
+        std::pow(static_cast<double>(static_cast<float>(s.max - s.min) / fmean), 0.8));
     // Only the levels of the frame are looked up; below the smallest the curve's base would
     // be negative.
     int table[256];
     identity(table);
     for (int l = s.min; l <= s.max; ++l) {
         const float q = static_cast<float>(l - s.min) / fmean;
-        const float v = static_cast<float>(std::pow(static_cast<double>(q), 0.8)) / g * 219.0f + 16.0f;
+        const float v =
+            static_cast<float>(std::pow(static_cast<double>(q), 0.8)) / g * 219.0f + 16.0f;
         table[l] = clampInt(static_cast<int>(v), 16, 235);
     }
     rebuildFromAlpha(img, table, -1);
@@ -189,7 +191,8 @@ int HdrEasy(AME_IMAGE* img) {
     int table[256];
     identity(table);
     for (int l = 16; l <= s.max; ++l) {
-        const float v = static_cast<float>(std::log(static_cast<double>(l - 16 + 1))) / scale * 219.0f + 16.0f;
+        const float v =
+            static_cast<float>(std::log(static_cast<double>(l - 16 + 1))) / scale * 219.0f + 16.0f;
         table[l] = static_cast<int>(v);
     }
     rebuildFromAlpha(img, table, -1);
@@ -209,7 +212,8 @@ int CeHDRAlogMap(AME_IMAGE* img) {
     identity(table);
     for (int l = 16; l <= 235; ++l) {
         const double ratio = static_cast<double>(l) / static_cast<double>(s.max);
-        const double v = std::log(l + 1.0) * k / std::log(8.0 * std::pow(ratio, bias) + 2.0) * 219.0 + 16.0;
+        const double v =
+            std::log(l + 1.0) * k / std::log(8.0 * std::pow(ratio, bias) + 2.0) * 219.0 + 16.0;
         table[l] = clampInt(static_cast<int>(v), 16, 235);
     }
     rebuildFromAlpha(img, table, 205);
@@ -224,7 +228,8 @@ int CeHDRAlogMap2(AME_IMAGE* img) {
     int maxLuma = 0;
     // log((float)Y10 + 0.0001) per level, summed in double.
     double logOf[256];
-    for (int i = 0; i < 256; ++i) logOf[i] = std::log(static_cast<double>(static_cast<float>(i)) + 0.0001);
+    for (int i = 0; i < 256; ++i)
+        logOf[i] = std::log(static_cast<double>(static_cast<float>(i)) + 0.0001);
     for (int y = 0; y < img->height; ++y) {
         const uint8_t* p = row(img, y);
         for (int x = 0; x < img->width; ++x, p += 4) {
@@ -293,7 +298,8 @@ int CeHDRCloud2(AME_IMAGE* img) {
             const int own = rowPx[4 * x + 3];
             const int mn = hist.smallest(235);
             // Can pass 235 (up to 454); the rebuild clamps the colours it gives.
-            newLuma[x % kRowChunk] = static_cast<int32_t>(int64_t(hist.countFrom16(own)) * 219 / n + mn);
+            newLuma[x % kRowChunk] =
+                static_cast<int32_t>(int64_t(hist.countFrom16(own)) * 219 / n + mn);
             if (x % kRowChunk == kRowChunk - 1 || x == w - 1) {
                 const int x0 = x - x % kRowChunk;
                 studioRebuildRow(rowPx + size_t(4) * x0, newLuma, x - x0 + 1);
@@ -322,7 +328,7 @@ int HdrAverageLight(AME_IMAGE* img) {
     const int w = img->width, h = img->height;
     const int bw = w / 16, bh = h / 16;
     // The 256 block means, then the 16 key rows of the light map.
-    std::unique_ptr<int[]> memory(new (std::nothrow) int[256 + size_t(16) * w]);
+    const auto memory = morvane::allocateBuffer<int>(256 + size_t(16) * w);
     if (memory == nullptr) return kNoMemory;
     int* mean = memory.get();
     int* keys = memory.get() + 256;
@@ -376,19 +382,23 @@ int HdrAverageLight(AME_IMAGE* img) {
         const int* lower = k < 15 ? keys + size_t(k + 1) * w : nullptr;
         const int fadeRows = h - 15 * bh, fadeOff = y - 15 * bh;
         for (int x0 = 0; x0 < (flat ? blockW : w); x0 += kRowChunk) {
-            const int n = (flat ? blockW : w) - x0 < kRowChunk ? (flat ? blockW : w) - x0 : kRowChunk;
+            const int n =
+                (flat ? blockW : w) - x0 < kRowChunk ? (flat ? blockW : w) - x0 : kRowChunk;
             uint8_t* p = rowPx + size_t(4) * x0;
             if (flat) {
                 for (int i = 0; i < n; ++i) light[i] = 128;
             } else if (off == 0 && k <= 15) {
                 for (int i = 0; i < n; ++i) light[i] = upper[x0 + i];
             } else if (lower != nullptr) {
-                for (int i = 0; i < n; ++i) light[i] = (upper[x0 + i] * (bh - off) + lower[x0 + i] * off) / bh;
+                for (int i = 0; i < n; ++i)
+                    light[i] = (upper[x0 + i] * (bh - off) + lower[x0 + i] * off) / bh;
             } else {
-                for (int i = 0; i < n; ++i) light[i] = (upper[x0 + i] * (h - y) + fadeOff * 128) / fadeRows;
+                for (int i = 0; i < n; ++i)
+                    light[i] = (upper[x0 + i] * (h - y) + fadeOff * 128) / fadeRows;
             }
             // Pixels x0 .. x0 + inside - 1 lie inside the blocks.
-            const int inside = y >= blockH ? 0 : (blockW - x0 < n ? (blockW - x0 > 0 ? blockW - x0 : 0) : n);
+            const int inside =
+                y >= blockH ? 0 : (blockW - x0 < n ? (blockW - x0 > 0 ? blockW - x0 : 0) : n);
             studioLumaRow(p, inside, luma);
             for (int i = 0; i < inside; ++i) luma[i] = curve[(luma[i] - 16) * 256 + light[i]];
             studioRebuildRow(p, luma, inside);

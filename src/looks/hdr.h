@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
 namespace morvane {
@@ -21,17 +20,19 @@ enum class Frame { Bad, Empty, Pixels };
 inline Frame classify(const AME_IMAGE* img) {
     if (img == nullptr || img->width < 0 || img->height < 0) return Frame::Bad;
     if (img->width == 0 || img->height == 0) return Frame::Empty;
-    if (img->bits == nullptr || static_cast<int64_t>(img->stride) < int64_t(img->width) * 4) return Frame::Bad;
+    if (img->bits == nullptr || static_cast<int64_t>(img->stride) < int64_t(img->width) * 4)
+        return Frame::Bad;
     return Frame::Pixels;
 }
 
 // The frame's pixels, width * 4 bytes per row with no padding; null when the memory cannot
 // be had.
-inline std::unique_ptr<uint8_t[]> copyPixels(AME_IMAGE* img) {
+inline ZeroedArray<uint8_t> copyPixels(AME_IMAGE* img) {
     const size_t rowBytes = static_cast<size_t>(img->width) * 4;
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[rowBytes * static_cast<size_t>(img->height)]);
+    auto copy = allocateBuffer<uint8_t>(rowBytes * static_cast<size_t>(img->height));
     if (copy == nullptr) return copy;
-    for (int y = 0; y < img->height; ++y) std::memcpy(copy.get() + rowBytes * y, row(img, y), rowBytes);
+    for (int y = 0; y < img->height; ++y)
+        std::memcpy(copy.get() + rowBytes * y, row(img, y), rowBytes);
     return copy;
 }
 
@@ -78,13 +79,11 @@ inline void studioRebuildRow(uint8_t* px, const int32_t* y, int n) {
         const int32_t cb = ((460320 * b - 305140 * g - 155190 * r + kOff) >> 20) - (kOff >> 20);
         const int32_t cr = ((460320 * r - 385880 * g - 74450 * b + kOff) >> 20) - (kOff >> 20);
         const int32_t base = 305140 * l - 4882240 + kOff;
-        int32_t vr = ((base + 418380 * cr) >> 18) - (kOff >> 18);
-        int32_t vg = ((base - 213120 * cr - 102500 * cb) >> 18) - (kOff >> 18);
-        int32_t vb = ((base + 529010 * cb) >> 18) - (kOff >> 18);
-        vr = vr < 0 ? 0 : (vr > 255 ? 255 : vr);
-        vg = vg < 0 ? 0 : (vg > 255 ? 255 : vg);
-        vb = vb < 0 ? 0 : (vb > 255 ? 255 : vb);
-        const uint32_t out = (v & 0xFF000000u) | (uint32_t(vr) << 16) | (uint32_t(vg) << 8) | uint32_t(vb);
+        const int32_t vr = ((base + 418380 * cr) >> 18) - (kOff >> 18);
+        const int32_t vg = ((base - 213120 * cr - 102500 * cb) >> 18) - (kOff >> 18);
+        const int32_t vb = ((base + 529010 * cb) >> 18) - (kOff >> 18);
+        const uint32_t out = (v & 0xFF000000u) | (uint32_t(clampByte(vr)) << 16) |
+                             (uint32_t(clampByte(vg)) << 8) | uint32_t(clampByte(vb));
         std::memcpy(px + 4 * i, &out, 4);
     }
 }

@@ -4,10 +4,9 @@
 // processing step leaves it.
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <new>
 
 #include "looks/hdr.h"
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
 
 namespace morvane {
@@ -22,7 +21,8 @@ int artBorderRadius(int width, int height) {
 
 void artBorderCurve(uint8_t* t) {
     const double pi = 3.14159265358979323846;
-    for (int i = 0; i < 128; ++i) t[i] = static_cast<uint8_t>(static_cast<int>(128.0 * std::sin(i * pi / 256.0)));
+    for (int i = 0; i < 128; ++i)
+        t[i] = static_cast<uint8_t>(static_cast<int>(128.0 * std::sin(i * pi / 256.0)));
     for (int i = 128; i < 256; ++i) {
         // In single precision around a double sine.
         const float u = 1.0f - static_cast<float>(i - 128) / 128.0f;
@@ -38,9 +38,9 @@ void artBorderCurve(uint8_t* t) {
 namespace {
 
 using namespace morvane::looks;
-using morvane::looks::hdr::Frame;
 using morvane::looks::hdr::classify;
 using morvane::looks::hdr::copyPixels;
+using morvane::looks::hdr::Frame;
 using morvane::looks::hdr::restorePixels;
 
 // CLAHE of the studio luma; where it cannot run, the power stretch.
@@ -66,9 +66,9 @@ void blendWithCopy(AME_IMAGE* img, const uint8_t* copy, const uint8_t* blend, bo
 
 // A 256 x 256 blend table, rows by the upper layer a, columns by the lower o.
 struct BlendTable {
-    std::unique_ptr<uint8_t[]> v;
+    morvane::ZeroedArray<uint8_t> v;
     template <class F>
-    explicit BlendTable(F f) : v(new (std::nothrow) uint8_t[256 * 256]) {
+    explicit BlendTable(F f) : v(morvane::allocateBuffer<uint8_t>(256 * 256)) {
         if (v == nullptr) return;
         for (int a = 0; a < 256; ++a)
             for (int o = 0; o < 256; ++o) v[a * 256 + o] = static_cast<uint8_t>(f(a, o));
@@ -115,7 +115,7 @@ int claheBlend(AME_IMAGE* img, F f, bool inputIsUpper) {
     const Frame kind = classify(img);
     if (kind == Frame::Bad) return kNoFrame;
     if (kind == Frame::Empty) return kOk;
-    const std::unique_ptr<uint8_t[]> copy = copyPixels(img);
+    const auto copy = copyPixels(img);
     const BlendTable table(f);
     if (copy == nullptr || table.v == nullptr) return kNoMemory;
     claheOrSoft(img);
@@ -128,7 +128,7 @@ int claheBlend(AME_IMAGE* img, F f, bool inputIsUpper) {
 // pass leaves the frame as it was.
 int artBorder(AME_IMAGE* img, int radius, const uint8_t* upperCurve, const uint8_t* lowerCurve,
               int (*blend)(int, int)) {
-    const std::unique_ptr<uint8_t[]> copy = copyPixels(img);
+    const auto copy = copyPixels(img);
     const BlendTable table([&](int a, int o) { return blend(upperCurve[a], lowerCurve[o]); });
     if (copy == nullptr || table.v == nullptr) return kNoMemory;
     const int status = HighPassByGauss(img, radius);
@@ -181,7 +181,8 @@ int HdrOverlap(AME_IMAGE* img) {
                 const int l = luma[i];
                 for (int c = 0; c < 3; ++c) {
                     const int v = p[4 * i + c];
-                    p[4 * i + c] = static_cast<uint8_t>((twice[v] * (256 - l) + square[v] * l) >> 8);
+                    p[4 * i + c] =
+                        static_cast<uint8_t>((twice[v] * (256 - l) + square[v] * l) >> 8);
                 }
             }
         }

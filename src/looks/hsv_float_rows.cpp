@@ -42,7 +42,8 @@ Sector sectorOf(int hue) {
 int fixedHueRowSse2(uint8_t* px, int n, int hue, RowSaturation saturation) {
     const float f = static_cast<float>(hue) / 60.0f - static_cast<float>(hue / 60);
     const __m128 one = _mm_set1_ps(1.0f), vf = _mm_set1_ps(f), vg = _mm_set1_ps(1.0f - f);
-    const __m128i low = _mm_set1_epi32(255), alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i low = _mm_set1_epi32(255),
+                  alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i ones = _mm_set1_epi32(1), zero = _mm_setzero_si128();
     const Sector sec = sectorOf(hue);
     const bool own = saturation == RowSaturation::OwnSaturation;
@@ -63,11 +64,13 @@ int fixedHueRowSse2(uint8_t* px, int n, int hue, RowSaturation saturation) {
         __m128i c[4];
         c[0] = mx;
         c[1] = _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(one, s), v)), low);
-        c[2] = _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(v, _mm_sub_ps(one, _mm_mul_ps(vf, s)))), low);
-        c[3] = _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(vg, s)), v)), low);
-        const __m128i out = _mm_or_si128(
-            _mm_or_si128(c[sec.b], _mm_slli_epi32(c[sec.g], 8)),
-            _mm_or_si128(_mm_slli_epi32(c[sec.r], 16), _mm_and_si128(in, alphaMask)));
+        c[2] =
+            _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(v, _mm_sub_ps(one, _mm_mul_ps(vf, s)))), low);
+        c[3] =
+            _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(vg, s)), v)), low);
+        const __m128i out =
+            _mm_or_si128(_mm_or_si128(c[sec.b], _mm_slli_epi32(c[sec.g], 8)),
+                         _mm_or_si128(_mm_slli_epi32(c[sec.r], 16), _mm_and_si128(in, alphaMask)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
     }
     return x;

@@ -62,9 +62,7 @@ public:
     Layout& white(int end) { return add(Paint::White, nullptr, end); }
     Layout& black(int end) { return add(Paint::Black, nullptr, end); }
     Layout& rampSeamLeft(const TintLift& t, int end) { return add(Paint::RampSeamLeft, &t, end); }
-    Layout& rampSeamRight(const TintLift& t, int end) {
-        return add(Paint::RampSeamRight, &t, end);
-    }
+    Layout& rampSeamRight(const TintLift& t, int end) { return add(Paint::RampSeamRight, &t, end); }
     Layout& greySeamLeft(int end) { return add(Paint::GreySeamLeft, nullptr, end); }
     Layout& greySeamRight(int end) { return add(Paint::GreySeamRight, nullptr, end); }
 
@@ -348,8 +346,7 @@ int DoFilterJigsawF(AME_IMAGE* img, AME_INST*) {
     using namespace morvane;
     const int w = img->width, h = img->height, L = seamThree(w);
     const int c = w >> 1, a = percentOf(32, w), b = percentOf(45, w);
-    const int p = percentOf(43, h), q = static_cast<int>(int64_t(3) * h / 5),
-              r = percentOf(65, h);
+    const int p = percentOf(43, h), q = static_cast<int>(int64_t(3) * h / 5), r = percentOf(65, h);
     // Seams here are L + 1 wide.
     Layout l;
     l.band(p - 1)

@@ -22,10 +22,12 @@ inline int labZ(int r, int g, int b) { return (20270 * r + 124980 * g + 996390 *
 
 inline int labL(int Y) { return g_table_xyz_L[Y]; }
 inline int labA(int X, int Y) {
-    return static_cast<int>(floorShift(int64_t(g_table_xyz_FX20[X] - g_table_xyz_FY20[Y]) * 500, 20));
+    return static_cast<int>(
+        floorShift(int64_t(g_table_xyz_FX20[X] - g_table_xyz_FY20[Y]) * 500, 20));
 }
 inline int labB(int Y, int Z) {
-    return static_cast<int>(floorShift(int64_t(g_table_xyz_FY20[Y] - g_table_xyz_FZ20[Z]) * 200, 20));
+    return static_cast<int>(
+        floorShift(int64_t(g_table_xyz_FY20[Y] - g_table_xyz_FZ20[Z]) * 200, 20));
 }
 
 }  // namespace looks

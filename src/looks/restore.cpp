@@ -6,20 +6,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 
+#include "framework/zeroed_buffer.h"
 #include "looks/toolkit.h"
-#include "looks/vector_loop.h"
+#include "framework/vector_path.h"
 
 namespace morvane {
 namespace looks {
 
 const uint8_t kDitherMatrix[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},   {48, 16, 56, 24, 50, 18, 58, 26},
-    {12, 44, 4, 36, 14, 46, 6, 38},  {60, 28, 52, 20, 62, 30, 54, 22},
-    {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
 int estimateAtmospheric(AME_IMAGE* img, AME_PIXEL* out) {
@@ -77,7 +76,8 @@ namespace {
 inline uint8_t minByte(uint8_t a, uint8_t b) { return a < b ? a : b; }
 
 // d = min(d, s) and d = min(a, b) over n bytes.
-__attribute__((always_inline)) inline void minInto(uint8_t* __restrict d, const uint8_t* __restrict s, int n) {
+__attribute__((always_inline)) inline void minInto(uint8_t* __restrict d,
+                                                   const uint8_t* __restrict s, int n) {
     for (int i = 0; i < n; ++i) d[i] = minByte(d[i], s[i]);
 }
 __attribute__((always_inline)) inline void minOf(uint8_t* __restrict d, const uint8_t* __restrict a,
@@ -89,7 +89,8 @@ __attribute__((always_inline)) inline void minOf(uint8_t* __restrict d, const ui
 // it by doubling, in place in s (whose bytes are not needed afterwards): s[i] = min of
 // s[i .. i + 1], then of s[i .. i + 3], and d[x] the minimum of the runs of four at x - 5,
 // x - 1 and x + 2. Each step reads ahead of what it writes, so it vectorises.
-__attribute__((always_inline)) inline void rowMinimum11(uint8_t* __restrict s, uint8_t* __restrict d, int w) {
+__attribute__((always_inline)) inline void rowMinimum11(uint8_t* __restrict s,
+                                                        uint8_t* __restrict d, int w) {
     auto clamped = [s, w](int x) {
         const int lo = x - 5 > 0 ? x - 5 : 0, hi = x + 5 < w - 1 ? x + 5 : w - 1;
         uint8_t m = s[lo];
@@ -114,7 +115,8 @@ __attribute__((always_inline)) inline void rowMinimum11(uint8_t* __restrict s, u
 // each taken into its output row as soon as it is made. The row minima of a block are
 // made just before its G, while its rows are in cache; plane rows are overwritten only
 // after their row minima are made.
-__attribute__((always_inline)) inline void minimumFilter11Body(uint8_t* plane, uint8_t* tmp, int w, int h) {
+__attribute__((always_inline)) inline void minimumFilter11Body(uint8_t* plane, uint8_t* tmp, int w,
+                                                               int h) {
     const size_t n = static_cast<size_t>(w);
     auto rows = [&](int j) {
         const int s = 11 * j - 5 > 0 ? 11 * j - 5 : 0, e = 11 * j + 5 < h - 1 ? 11 * j + 5 : h - 1;
@@ -164,11 +166,14 @@ __attribute__((always_inline)) inline void minimumFilter11Body(uint8_t* plane, u
     }
 }
 
-void minimumFilter11Sse2(uint8_t* plane, uint8_t* tmp, int w, int h) { minimumFilter11Body(plane, tmp, w, h); }
+void minimumFilter11Sse2(uint8_t* plane, uint8_t* tmp, int w, int h) {
+    minimumFilter11Body(plane, tmp, w, h);
+}
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define MORVANE_MINIMUM_AVX2 1
-__attribute__((target("avx2"))) void minimumFilter11Avx2(uint8_t* plane, uint8_t* tmp, int w, int h) {
+__attribute__((target("avx2"))) void minimumFilter11Avx2(uint8_t* plane, uint8_t* tmp, int w,
+                                                         int h) {
     minimumFilter11Body(plane, tmp, w, h);
 }
 #endif
@@ -177,7 +182,7 @@ __attribute__((target("avx2"))) void minimumFilter11Avx2(uint8_t* plane, uint8_t
 
 void minimumFilter11(uint8_t* plane, uint8_t* tmp, int w, int h) {
 #if defined(MORVANE_MINIMUM_AVX2)
-    if (useAvx2Loop()) return minimumFilter11Avx2(plane, tmp, w, h);
+    if (vectorPath() == VectorPath::Avx2) return minimumFilter11Avx2(plane, tmp, w, h);
 #endif
     minimumFilter11Sse2(plane, tmp, w, h);
 }
@@ -187,6 +192,7 @@ void minimumFilter11(uint8_t* plane, uint8_t* tmp, int w, int h) {
 
 namespace {
 
+using morvane::clampByte;
 using namespace morvane::looks;
 
 inline int min3(int a, int b, int c) {
@@ -202,7 +208,8 @@ inline int max3(int a, int b, int c) {
 void darkToAlpha(AME_IMAGE* img) {
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
-        for (int x = 0; x < img->width; ++x, p += 4) p[3] = static_cast<uint8_t>(min3(p[0], p[1], p[2]));
+        for (int x = 0; x < img->width; ++x, p += 4)
+            p[3] = static_cast<uint8_t>(min3(p[0], p[1], p[2]));
     }
 }
 
@@ -264,7 +271,8 @@ int CeWhiteBalanceAuto2(AME_IMAGE* img) {
         if (gain > 2.0f) gain = 2.0f;
         if (gain < 0.0f) gain = 0.0f;
         for (int i = 0; i < 256; ++i)
-            table[c][i] = static_cast<uint8_t>(clampByte(static_cast<int>(gain * static_cast<float>(i))));
+            table[c][i] =
+                static_cast<uint8_t>(clampByte(static_cast<int>(gain * static_cast<float>(i))));
     }
     for (int y = 0; y < h; ++y) {
         uint8_t* p = row(img, y);
@@ -324,7 +332,7 @@ int CeDefogging2(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     // The result depends only on a pixel's dark value and channel, so it is tabled: one row
     // of 256 results per dark value.
-    std::unique_ptr<uint8_t[]> lut(new (std::nothrow) uint8_t[256 * 256]);
+    const auto lut = morvane::allocateBuffer<uint8_t>(256 * 256);
     if (!lut) return kNoMemory;
     darkToAlpha(img);
     const int A = atmosphericLight(img);
@@ -350,7 +358,7 @@ int CeDefogging3(AME_IMAGE* img) {
     if (!usable(img)) return kNoFrame;
     const int w = img->width, h = img->height;
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    std::unique_ptr<uint8_t[]> planes(new (std::nothrow) uint8_t[2 * n]);
+    auto planes = morvane::allocateBuffer<uint8_t>(2 * n);
     if (!planes) return kNoMemory;
     uint8_t* plane = planes.get();
     for (int y = 0; y < h; ++y) {
@@ -369,8 +377,8 @@ int CeDefogging3(AME_IMAGE* img) {
     // (c - A) / 0.75 + A, tabled over c - A in -256..255.
     uint8_t table[512];
     for (int j = 0; j < 512; ++j)
-        table[j] = static_cast<uint8_t>(
-            clampByte(static_cast<int>(static_cast<float>(j - 256) / 0.75f + static_cast<float>(A))));
+        table[j] = static_cast<uint8_t>(clampByte(
+            static_cast<int>(static_cast<float>(j - 256) / 0.75f + static_cast<float>(A))));
     const uint8_t* t = table + 256 - A;
     for (int y = 0; y < h; ++y) {
         uint8_t* p = row(img, y);
@@ -388,11 +396,11 @@ int CeDeblurByExtrapolation_BGRA(AME_IMAGE* img, AME_DEBLUR* record) {
     if (record != nullptr && record->buffer == nullptr) return -4;
     const int w = img->width, h = img->height;
     const size_t stride = static_cast<size_t>(img->stride);
-    std::unique_ptr<uint8_t[]> own;
+    morvane::ZeroedArray<uint8_t> own;
     uint8_t* blurred = nullptr;
     int64_t k = 384;
     if (record == nullptr) {
-        own.reset(new (std::nothrow) uint8_t[stride * static_cast<size_t>(h)]);
+        own = morvane::allocateBuffer<uint8_t>(stride * static_cast<size_t>(h));
         if (!own) return kNoMemory;
         blurred = own.get();
     } else {
@@ -400,7 +408,8 @@ int CeDeblurByExtrapolation_BGRA(AME_IMAGE* img, AME_DEBLUR* record) {
         k = record->k;
     }
     if (record == nullptr || record->blur != 0) {
-        for (int y = 0; y < h; ++y) std::memcpy(blurred + y * stride, row(img, y), static_cast<size_t>(w) * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(blurred + y * stride, row(img, y), static_cast<size_t>(w) * 4);
         AME_IMAGE copy = *img;
         copy.bits = blurred;
         const int side = w > h ? w : h;
@@ -420,7 +429,7 @@ int CeDeblurByExtrapolation_BGRA(AME_IMAGE* img, AME_DEBLUR* record) {
             for (int i = 0; i < rowBytes; ++i) {
                 if ((i & 3) == 3) continue;
                 const int32_t v = ((b[i] * kbl + p[i] * kin + bias) >> 8) - (bias >> 8);
-                p[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+                p[i] = static_cast<uint8_t>(clampByte(v));
             }
         }
     } else {
@@ -460,7 +469,8 @@ int BwHalfTone(AME_IMAGE* img) {
         auto one = [](uint8_t* q, uint32_t m) {
             uint32_t v;
             std::memcpy(&v, q, 4);
-            const uint32_t y6 = (306 * ((v >> 16) & 255) + 601 * ((v >> 8) & 255) + 117 * (v & 255) + 512) >> 12;
+            const uint32_t y6 =
+                (306 * ((v >> 16) & 255) + 601 * ((v >> 8) & 255) + 117 * (v & 255) + 512) >> 12;
             v = (v & 0xFF000000u) | (y6 >= m ? 0x00FFFFFFu : 0u);
             std::memcpy(q, &v, 4);
         };

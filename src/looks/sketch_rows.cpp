@@ -94,12 +94,8 @@ inline __m128i load(const uint8_t* p) {
 inline __m128i load(const uint16_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
-inline void store(uint8_t* p, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-inline void store(uint16_t* p, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
+inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void store(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Pencil grey of 4 pixels in 32-bit lanes: B and R sit in the two 16-bit halves of a lane,
 // 2G is added to the lower, and the multiply-add of the halves gives B + 2G + R.

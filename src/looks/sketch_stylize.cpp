@@ -77,8 +77,8 @@ MORVANE_EXPORT int DoWarpOnce(AME_IMAGE* img, AME_INST* inst) {
         uint8_t* out = frameRow(img, y);
         for (int x = 1; x < w - 1; ++x) {
             const int c = mid[x];
-            const int lap = up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] +
-                            down[x - 1] + down[x] + down[x + 1] - 8 * c;
+            const int lap = up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] + down[x - 1] +
+                            down[x] + down[x + 1] - 8 * c;
             const int i = 255 - std::min(std::max(lap, 0), 255);
             const int t = i >= 128 ? 2 * i - 256 : 0;
             const uint8_t* bgr = tint + 3 * soft[c * 256 + t];
@@ -109,7 +109,8 @@ MORVANE_EXPORT int DoWarpCrayon(AME_IMAGE* img, AME_INST* inst) {
     // The contrast curve of a channel byte: darker below 128, lighter above.
     uint8_t curve[256];
     for (int c = 0; c < 256; ++c)
-        curve[c] = static_cast<uint8_t>(c < 128 ? (c * c) >> 7 : 255 - (((255 - c) * (255 - c)) >> 7));
+        curve[c] =
+            static_cast<uint8_t>(c < 128 ? (c * c) >> 7 : 255 - (((255 - c) * (255 - c)) >> 7));
     const uint8_t* dodge = dodgeTable();
     for (int y = 1; y < h - 1; ++y) {
         const uint8_t* mid = grey + static_cast<std::size_t>(y) * w;

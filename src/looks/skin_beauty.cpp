@@ -21,6 +21,7 @@ namespace looks {
 
 namespace {
 
+using morvane::clampByte;
 using namespace morvane::looks;
 
 // Refusal status of an instance buffer that cannot be had.
@@ -29,9 +30,12 @@ constexpr int kNoInstanceBuffer = -6;
 int startStatus(const AME_IMAGE* img, bool* run) {
     *run = false;
     switch (checkSkinFrame(img)) {
-        case SkinFrame::Refused: return kNoFrame;
-        case SkinFrame::Empty: return kOk;
-        case SkinFrame::Run: break;
+        case SkinFrame::Refused:
+            return kNoFrame;
+        case SkinFrame::Empty:
+            return kOk;
+        case SkinFrame::Run:
+            break;
     }
     *run = true;
     return kOk;
@@ -43,7 +47,8 @@ void* frameCopyBuffer(AME_INST* inst, const AME_IMAGE* img) {
     if (inst == nullptr) return nullptr;
     const size_t need = spanBytes(img);
     if (need > static_cast<size_t>(INT_MAX)) return nullptr;
-    const int size = img->dataSize > static_cast<int>(need) ? img->dataSize : static_cast<int>(need);
+    const int size =
+        img->dataSize > static_cast<int>(need) ? img->dataSize : static_cast<int>(need);
     return GetInstImg(inst, size);
 }
 
@@ -54,7 +59,8 @@ struct FuzzyTable {
     FuzzyTable() {
         for (int o = 0; o < 256; ++o)
             for (int b = 0; b < 256; ++b)
-                out[o][b] = static_cast<uint8_t>(g_FuncMap_Fuzzy[overlayOnBlend(o, g_FuncMap_Fuzzy[b])]);
+                out[o][b] =
+                    static_cast<uint8_t>(g_FuncMap_Fuzzy[overlayOnBlend(o, g_FuncMap_Fuzzy[b])]);
     }
 };
 
@@ -90,7 +96,8 @@ int DoMergeNightView(AME_IMAGE* img, AME_IMAGE* ovl) {
             const int y1 = skinLuma(c1[2], c1[1], c1[0]);
             int lo = 255, hi = 0;
             for (int c = 0; c < 3; ++c) {
-                const int c2 = g_FuncMap_NightView[y1 + static_cast<int>(floorShift((c1[c] - y1) * 100, 8))];
+                const int c2 =
+                    g_FuncMap_NightView[y1 + static_cast<int>(floorShift((c1[c] - y1) * 100, 8))];
                 lo = c2 < lo ? c2 : lo;
                 hi = c2 > hi ? c2 : hi;
             }

@@ -10,32 +10,29 @@
 // same integers without a branch: the classes become masks.
 #include <cstdint>
 
-#include "framework/lanes16.h"
 #include "framework/vector_path.h"
 #include "looks/skin.h"
+#include "primitives/simd_lanes.h"
 #include "morvane/tonetables.h"
 
 namespace {
 
+using morvane::clampByte;
 using namespace morvane::looks;
 
 #if defined(__SSE2__)
-#define MORVANE_LANES morvane::Sse2Lanes
-#define MORVANE_LANES_NS sse2
-#define MORVANE_LANES_TARGET
+namespace sse2 {
+using V = morvane::simd::Sse2;
 #include "looks/beautify_lanes.inc"
-#undef MORVANE_LANES
-#undef MORVANE_LANES_NS
-#undef MORVANE_LANES_TARGET
+}  // namespace sse2
 #endif
 #if defined(MORVANE_AVX2_PATH)
-#define MORVANE_LANES morvane::Avx2Lanes
-#define MORVANE_LANES_NS avx2
-#define MORVANE_LANES_TARGET MORVANE_LANES_AVX2
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+using V = morvane::simd::Avx2;
 #include "looks/beautify_lanes.inc"
-#undef MORVANE_LANES
-#undef MORVANE_LANES_NS
-#undef MORVANE_LANES_TARGET
+}  // namespace avx2
+MORVANE_AVX2_END
 #endif
 
 struct Selective {
@@ -71,8 +68,8 @@ Selective analyse(int r, int g, int b) {
 
 // Neutral weight 255 - |MAX - 128| - |MIN - 128| (-1..255): every ink loses (n * k) >> 10.
 void neutralTerms(Selective& s) {
-    const int n = 255 - (s.max > 128 ? s.max - 128 : 128 - s.max) -
-                  (s.min > 128 ? s.min - 128 : 128 - s.min);
+    const int n =
+        255 - (s.max > 128 ? s.max - 128 : 128 - s.max) - (s.min > 128 ? s.min - 128 : 128 - s.min);
     for (int c = 0; c < 3; ++c) s.ink[c] -= static_cast<int>(floorShift(int64_t(n) * s.k[c], 10));
 }
 
@@ -100,9 +97,12 @@ void screened(const uint8_t* p, int& r, int& g, int& b) {
 template <class PixelFn>
 int forEachPixel(AME_IMAGE* img, PixelFn fn) {
     switch (checkSkinFrame(img)) {
-        case SkinFrame::Refused: return kNoFrame;
-        case SkinFrame::Empty: return kOk;
-        case SkinFrame::Run: break;
+        case SkinFrame::Refused:
+            return kNoFrame;
+        case SkinFrame::Empty:
+            return kOk;
+        case SkinFrame::Run:
+            break;
     }
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
@@ -218,9 +218,12 @@ void beautifyRow(uint8_t* p, int n, morvane::VectorPath path) {
 
 int beautifyFrame(AME_IMAGE* img) {
     switch (checkSkinFrame(img)) {
-        case SkinFrame::Refused: return kNoFrame;
-        case SkinFrame::Empty: return kOk;
-        case SkinFrame::Run: break;
+        case SkinFrame::Refused:
+            return kNoFrame;
+        case SkinFrame::Empty:
+            return kOk;
+        case SkinFrame::Run:
+            break;
     }
     const morvane::VectorPath path = morvane::vectorPath();
     for (int y = 0; y < img->height; ++y) beautifyRow(row(img, y), img->width, path);

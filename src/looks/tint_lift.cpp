@@ -61,10 +61,18 @@ inline void adjust(AME_PIXEL* out, const AME_PIXEL* in, const morvane::TintLift&
 
 extern "C" {
 
-void AdjustforJigsaw_Spring(AME_PIXEL* out, AME_PIXEL* in) { adjust(out, in, morvane::kTintSpring); }
-void AdjustforJigsaw_Summer(AME_PIXEL* out, AME_PIXEL* in) { adjust(out, in, morvane::kTintSummer); }
-void AdjustforJigsaw_Autumn(AME_PIXEL* out, AME_PIXEL* in) { adjust(out, in, morvane::kTintAutumn); }
-void AdjustforJigsaw_Winter(AME_PIXEL* out, AME_PIXEL* in) { adjust(out, in, morvane::kTintWinter); }
+void AdjustforJigsaw_Spring(AME_PIXEL* out, AME_PIXEL* in) {
+    adjust(out, in, morvane::kTintSpring);
+}
+void AdjustforJigsaw_Summer(AME_PIXEL* out, AME_PIXEL* in) {
+    adjust(out, in, morvane::kTintSummer);
+}
+void AdjustforJigsaw_Autumn(AME_PIXEL* out, AME_PIXEL* in) {
+    adjust(out, in, morvane::kTintAutumn);
+}
+void AdjustforJigsaw_Winter(AME_PIXEL* out, AME_PIXEL* in) {
+    adjust(out, in, morvane::kTintWinter);
+}
 void AdjustforJigsaw_PurpleGreen(AME_PIXEL* out, AME_PIXEL* in) {
     adjust(out, in, morvane::kTintPurpleGreen);
 }

@@ -12,9 +12,9 @@
 
 #include "engine/core.h"
 #include "engine/merges/merges.h"
-#include "framework/lanes16.h"
 #include "framework/vector_path.h"
 #include "looks/skin.h"
+#include "primitives/simd_lanes.h"
 #include "primitives/word_tables.h"
 #include "looks/tint_lift.h"
 #include "looks/tone_curves.h"
@@ -33,22 +33,18 @@ namespace {
 using namespace morvane::looks;
 
 #if defined(__SSE2__)
-#define MORVANE_LANES morvane::Sse2Lanes
-#define MORVANE_LANES_NS sse2
-#define MORVANE_LANES_TARGET
+namespace sse2 {
+using V = morvane::simd::Sse2;
 #include "looks/gloaming_lanes.inc"
-#undef MORVANE_LANES
-#undef MORVANE_LANES_NS
-#undef MORVANE_LANES_TARGET
+}  // namespace sse2
 #endif
 #if defined(MORVANE_AVX2_PATH)
-#define MORVANE_LANES morvane::Avx2Lanes
-#define MORVANE_LANES_NS avx2
-#define MORVANE_LANES_TARGET MORVANE_LANES_AVX2
+MORVANE_AVX2_BEGIN
+namespace avx2 {
+using V = morvane::simd::Avx2;
 #include "looks/gloaming_lanes.inc"
-#undef MORVANE_LANES
-#undef MORVANE_LANES_NS
-#undef MORVANE_LANES_TARGET
+}  // namespace avx2
+MORVANE_AVX2_END
 #endif
 
 // Entry status of a frame: -4 for no record, 0 with nothing to do for a frame without rows
@@ -229,8 +225,8 @@ int runTint(AME_IMAGE* img, const morvane::TintLift& tint) {
 // and each channel v(c) = V[screen(blurred, unblurred)] is handed to mix with the picture's
 // byte. -6 when the buffer cannot be had (the frame is then untouched).
 template <class Mix>
-int runVintage(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst, const uint8_t* vb,
-               const uint8_t* vg, const uint8_t* vr, Mix mix) {
+int runVintage(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst, const uint8_t* vb, const uint8_t* vg,
+               const uint8_t* vr, Mix mix) {
     bool run = false;
     const int status = mergeStatus(img, ovl, &run);
     if (!run) return status;
@@ -238,7 +234,8 @@ int runVintage(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst, const uint8_t* vb
     const size_t span = static_cast<size_t>(img->stride) * static_cast<size_t>(img->height - 1) +
                         static_cast<size_t>(img->width) * 4;
     if (span > static_cast<size_t>(INT_MAX)) return AME_E_MEMORY;
-    const int size = img->dataSize > static_cast<int>(span) ? img->dataSize : static_cast<int>(span);
+    const int size =
+        img->dataSize > static_cast<int>(span) ? img->dataSize : static_cast<int>(span);
     uint8_t* copy = static_cast<uint8_t*>(GetInstImg(inst, size));
     if (copy == nullptr) return AME_E_MEMORY;
     std::memcpy(copy, img->bits, span);
@@ -250,7 +247,8 @@ int runVintage(AME_IMAGE* img, AME_IMAGE* ovl, AME_INST* inst, const uint8_t* vb
         const uint8_t* c = copy + static_cast<size_t>(y) * static_cast<size_t>(img->stride);
         const uint8_t* o = pictureRow(ovl, y);
         for (int x = 0; x < img->width; ++x, p += 4, c += 4, o += 4)
-            for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(mix(tables[k][screenByte(p[k], c[k])], o[k]));
+            for (int k = 0; k < 3; ++k)
+                p[k] = static_cast<uint8_t>(mix(tables[k][screenByte(p[k], c[k])], o[k]));
     }
     return AME_OK;
 }

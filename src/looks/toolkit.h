@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/clamp.h"
 #include "framework/exact_divider.h"
 #include "morvane/looks.h"
 
@@ -22,8 +23,6 @@ inline bool usable(const AME_IMAGE* img) {
 inline uint8_t* row(AME_IMAGE* img, int y) {
     return img->bits + static_cast<size_t>(y) * static_cast<size_t>(img->stride);
 }
-
-inline int clampByte(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(v)); }
 
 // Arithmetic right shift rounding toward minus infinity.
 inline int64_t floorShift(int64_t v, int n) { return v >= 0 ? v >> n : ~((~v) >> n); }
@@ -42,10 +41,12 @@ inline int studioCr(int r, int g, int b) {
     return static_cast<int>(floorShift(460320LL * r - 385880LL * g - 74450LL * b, 20));
 }
 inline void studioToRgb(int y, int cb, int cr, uint8_t* bgr) {
-    bgr[2] = static_cast<uint8_t>(clampByte(floorShift(305140LL * y + 418380LL * cr - 4882240, 18)));
+    bgr[2] =
+        static_cast<uint8_t>(clampByte(floorShift(305140LL * y + 418380LL * cr - 4882240, 18)));
     bgr[1] = static_cast<uint8_t>(
         clampByte(floorShift(305140LL * y - 213120LL * cr - 102500LL * cb - 4882240, 18)));
-    bgr[0] = static_cast<uint8_t>(clampByte(floorShift(305140LL * y + 529010LL * cb - 4882240, 18)));
+    bgr[0] =
+        static_cast<uint8_t>(clampByte(floorShift(305140LL * y + 529010LL * cb - 4882240, 18)));
 }
 
 using morvane::ExactDivider;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/clamp.h"
 #include "morvane/primitives.h"
 
 #if defined(__SSE2__)
@@ -18,7 +19,7 @@ namespace {
 // x >> n rounding toward minus infinity, defined for negative x.
 inline int64_t floorShr(int64_t x, int n) { return x >= 0 ? x >> n : ~(~x >> n); }
 
-inline int clampByte(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : int(v)); }
+using morvane::clampByte;
 
 // Row step in bytes of a byte stride counted in whole pixels (the stride floored to a
 // multiple of 4).
@@ -35,7 +36,8 @@ struct Overlay {
         const __m128i c255 = _mm_set1_epi16(255);
         const __m128i dark = _mm_srli_epi16(_mm_mullo_epi16(s, b), 7);
         const __m128i light = _mm_sub_epi16(
-            c255, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, s), _mm_sub_epi16(c255, b)), 7));
+            c255,
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, s), _mm_sub_epi16(c255, b)), 7));
         const __m128i low = _mm_cmplt_epi16(b, _mm_set1_epi16(128));
         return _mm_or_si128(_mm_and_si128(low, dark), _mm_andnot_si128(low, light));
     }
@@ -55,7 +57,8 @@ struct Screen {
     static __m128i apply(__m128i b, __m128i s) {
         const __m128i c255 = _mm_set1_epi16(255);
         return _mm_sub_epi16(
-            c255, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, s), _mm_sub_epi16(c255, b)), 8));
+            c255,
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, s), _mm_sub_epi16(c255, b)), 8));
     }
 #endif
 };
@@ -162,7 +165,8 @@ MORVANE_EXPORT void ImageBlending_BGRA(unsigned int* base, unsigned int* over, i
             // Each pixel's alpha in all four of its lanes.
             const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(o, 0xFF), 0xFF);
             out[half] = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(o, a), _mm_mullo_epi16(b, _mm_sub_epi16(c255, a))), 8);
+                _mm_add_epi16(_mm_mullo_epi16(o, a), _mm_mullo_epi16(b, _mm_sub_epi16(c255, a))),
+                8);
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(base + i),
                          _mm_or_si128(_mm_packus_epi16(out[0], out[1]), opaque));
@@ -180,8 +184,8 @@ MORVANE_EXPORT void ImageBlending_BGRA(unsigned int* base, unsigned int* over, i
     }
 }
 
-MORVANE_EXPORT void FilterImgByMappingTable_BGRA(unsigned int* img, int strideBytes, int w,
-                                                 int h, int* tabB, int* tabG, int* tabR) {
+MORVANE_EXPORT void FilterImgByMappingTable_BGRA(unsigned int* img, int strideBytes, int w, int h,
+                                                 int* tabB, int* tabG, int* tabR) {
     if (!img || !tabB || !tabG || !tabR || h < 1 || w < 1) return;
     // Entries are masked to a byte so a stray value cannot reach the next channel.
     uint32_t lb[256], lg[256], lr[256];
@@ -200,28 +204,26 @@ MORVANE_EXPORT void FilterImgByMappingTable_BGRA(unsigned int* img, int strideBy
     }
 }
 
-MORVANE_EXPORT void DoImgOverlayAndBlend_BGRA(int w, int h, unsigned char* base,
-                                              int baseStride, unsigned char* blend,
-                                              int blendStride, int opacity, int mode) {
+MORVANE_EXPORT void DoImgOverlayAndBlend_BGRA(int w, int h, unsigned char* base, int baseStride,
+                                              unsigned char* blend, int blendStride, int opacity,
+                                              int mode) {
     blendRows<Overlay>(w, h, base, baseStride, blend, blendStride, opacity, modeChannels(mode));
 }
 
-MORVANE_EXPORT void DoImgMultiplyAndBlend_BGRA(int w, int h, unsigned char* base,
-                                               int baseStride, unsigned char* blend,
-                                               int blendStride, int opacity, int mode) {
-    blendRows<Multiply>(w, h, base, baseStride, blend, blendStride, opacity,
-                        modeChannels(mode));
+MORVANE_EXPORT void DoImgMultiplyAndBlend_BGRA(int w, int h, unsigned char* base, int baseStride,
+                                               unsigned char* blend, int blendStride, int opacity,
+                                               int mode) {
+    blendRows<Multiply>(w, h, base, baseStride, blend, blendStride, opacity, modeChannels(mode));
 }
 
 MORVANE_EXPORT void DoImgScreenAndBlend_BGRA(int w, int h, unsigned char* base, int baseStride,
-                                             unsigned char* blend, int blendStride,
-                                             int opacity) {
+                                             unsigned char* blend, int blendStride, int opacity) {
     blendRows<Screen>(w, h, base, baseStride, blend, blendStride, opacity, 3);
 }
 
-MORVANE_EXPORT void DoImgLinearDodgeAndBlend_BGRA(int w, int h, unsigned char* base,
-                                                  int baseStride, unsigned char* blend,
-                                                  int blendStride, int opacity) {
+MORVANE_EXPORT void DoImgLinearDodgeAndBlend_BGRA(int w, int h, unsigned char* base, int baseStride,
+                                                  unsigned char* blend, int blendStride,
+                                                  int opacity) {
     blendRows<LinearDodge>(w, h, base, baseStride, blend, blendStride, opacity, 3);
 }
 
@@ -272,9 +274,8 @@ MORVANE_EXPORT void ImageColorScaleByChannel(unsigned char* img, int strideBytes
     }
 }
 
-MORVANE_EXPORT void TuneImgLumiByExtrapolation_BGRA(unsigned int* src, int w, int h,
-                                                    int srcStride, unsigned int* dst,
-                                                    int dstStride, int k) {
+MORVANE_EXPORT void TuneImgLumiByExtrapolation_BGRA(unsigned int* src, int w, int h, int srcStride,
+                                                    unsigned int* dst, int dstStride, int k) {
     const int64_t kk = tunerFactor(k);
     tuneRows(src, w, h, srcStride, dst, dstStride,
              [kk](int c, int, int, int) { return clampByte(floorShr(c * kk, 8)); });

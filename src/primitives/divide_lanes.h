@@ -39,7 +39,8 @@ struct LaneDivider16 {
                 if (m == 0 || m > 65535) continue;
                 bool exact = true;
                 // From the top down: a reciprocal too coarse fails first at large n.
-                for (uint32_t n = bound + 1; n-- > 0 && exact;) exact = (((n + a) * m) >> (16 + s)) == n / d;
+                for (uint32_t n = bound + 1; n-- > 0 && exact;)
+                    exact = (((n + a) * m) >> (16 + s)) == n / d;
                 if (exact) {
                     *out = {static_cast<uint16_t>(m), static_cast<uint16_t>(a), s};
                     return true;
@@ -68,8 +69,9 @@ inline __m128i divideLanes(__m128i n, const LaneDivider& d) {
 #if defined(MORVANE_AVX2_PATH)
 MORVANE_AVX2_BEGIN
 inline __m256i divideLanes16(__m256i n, const LaneDivider16& d) {
-    const __m256i q = _mm256_mulhi_epu16(_mm256_add_epi16(n, _mm256_set1_epi16(static_cast<short>(d.add))),
-                                         _mm256_set1_epi16(static_cast<short>(d.mul)));
+    const __m256i q =
+        _mm256_mulhi_epu16(_mm256_add_epi16(n, _mm256_set1_epi16(static_cast<short>(d.add))),
+                           _mm256_set1_epi16(static_cast<short>(d.mul)));
     return _mm256_srl_epi16(q, _mm_cvtsi32_si128(d.shift));
 }
 

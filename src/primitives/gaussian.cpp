@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "morvane/primitives.h"
-#include "primitives/buffer.h"
+#include "framework/zeroed_buffer.h"
 #include "primitives/simd_lanes.h"
 #include "framework/vector_path.h"
 
@@ -62,7 +62,7 @@ struct TapPlan {
     size_t radius = 0;
     bool usable = false;
     bool symmetric = false;
-    WorkBuffer<uint32_t> pairsBuffer;
+    ZeroedArray<uint32_t> pairsBuffer;
     uint32_t centre = 0;
     struct Pairs {
         const uint32_t* p = nullptr;
@@ -75,7 +75,8 @@ struct TapPlan {
         const size_t taps = 2 * r + 1;
         for (size_t j = 0; j < taps; ++j)
             if (kernel[j] > 0x7FFFu) return;
-        if (!pairsBuffer.allocate(r + 1)) return;
+        pairsBuffer = allocateBuffer<uint32_t>(r + 1);
+        if (!pairsBuffer) return;
         symmetric = true;
         for (size_t j = 0; j < r; ++j) symmetric = symmetric && kernel[j] == kernel[taps - 1 - j];
         auto pair = [](uint32_t lo, uint32_t hi) { return lo | hi << 16; };
@@ -89,7 +90,7 @@ struct TapPlan {
                 pairsBuffer[count] = pair(kernel[2 * count], kernel[2 * count + 1]);
             centre = pair(kernel[2 * r], 0);
         }
-        pairs = Pairs{pairsBuffer.data(), count};
+        pairs = Pairs{pairsBuffer.get(), count};
         usable = true;
     }
 };
@@ -151,21 +152,26 @@ bool blur(unsigned char* dst, unsigned char* tmp, const unsigned char* src, size
 #endif
     const VectorPath path = vectorPath();
 
-    WorkBuffer<const uint16_t*> tap16;
-    WorkBuffer<const uint8_t*> tap8;
-    WorkBuffer<uint16_t> pad16, ring;
-    WorkBuffer<uint8_t> pad8, line;
-    WorkBuffer<uint32_t> sums, slotOf;
+    // Every element is written before it is read; the slack past a row only feeds vector
+    // lanes whose results are dropped.
     const size_t ringRows = std::min(taps, h);
     const size_t ringStride = kStrip + kSlack;
-    if (!tap16.allocate(taps) || !tap8.allocate(taps) || !line.allocate(std::max(n, kStrip) + kSlack))
-        return false;
+    const auto tap16 = allocateBuffer<const uint16_t*>(taps);
+    const auto tap8 = allocateBuffer<const uint8_t*>(taps);
+    const auto line = allocateBuffer<uint8_t>(std::max(n, kStrip) + kSlack);
+    if (!tap16 || !tap8 || !line) return false;
+    ZeroedArray<uint16_t> pad16, ring;
+    ZeroedArray<uint8_t> pad8;
+    ZeroedArray<uint32_t> sums, slotOf;
     if (vector) {
-        if (!pad16.allocate(n + 2 * radius * lanes + kSlack) || !ring.allocate(ringRows * ringStride) ||
-            !slotOf.allocate(h))
-            return false;
-    } else if (!pad8.allocate(n + 2 * radius * lanes) || !sums.allocate(kTile)) {
-        return false;
+        pad16 = allocateBuffer<uint16_t>(n + 2 * radius * lanes + kSlack);
+        ring = allocateBuffer<uint16_t>(ringRows * ringStride);
+        slotOf = allocateBuffer<uint32_t>(h);
+        if (!pad16 || !ring || !slotOf) return false;
+    } else {
+        pad8 = allocateBuffer<uint8_t>(n + 2 * radius * lanes);
+        sums = allocateBuffer<uint32_t>(kTile);
+        if (!pad8 || !sums) return false;
     }
 
     // Horizontal.
@@ -183,17 +189,18 @@ bool blur(unsigned char* dst, unsigned char* tmp, const unsigned char* src, size
                     for (size_t c = 0; c < 4; ++c) pad[4 * i + c] = row[c];
                 for (size_t i = 0; i < 4 * w; ++i) pad[4 * radius + i] = row[i];
                 for (size_t i = 0; i < radius; ++i)
-                    for (size_t c = 0; c < 4; ++c) pad[4 * (radius + w + i) + c] = row[4 * (w - 1) + c];
+                    for (size_t c = 0; c < 4; ++c)
+                        pad[4 * (radius + w + i) + c] = row[4 * (w - 1) + c];
             }
         };
         if (vector) {
-            padded(pad16.data());
-            for (size_t j = 0; j < taps; ++j) tap16[j] = pad16.data() + j * lanes;
-            convolveVector(out, tap16.data(), n, plan, !green, path);
+            padded(pad16.get());
+            for (size_t j = 0; j < taps; ++j) tap16[j] = pad16.get() + j * lanes;
+            convolveVector(out, tap16.get(), n, plan, !green, path);
         } else {
-            padded(pad8.data());
-            for (size_t j = 0; j < taps; ++j) tap8[j] = pad8.data() + j * lanes;
-            convolvePlain(out, tap8.data(), taps, kernel, n, sums.data());
+            padded(pad8.get());
+            for (size_t j = 0; j < taps; ++j) tap8[j] = pad8.get() + j * lanes;
+            convolvePlain(out, tap8.get(), taps, kernel, n, sums.get());
             if (!green)
                 for (size_t x = 0; x < w; ++x) out[4 * x + 3] = 255;
         }
@@ -212,8 +219,8 @@ bool blur(unsigned char* dst, unsigned char* tmp, const unsigned char* src, size
         for (size_t y = 0; y < h; ++y) {
             for (size_t j = 0; j < taps; ++j)
                 tap8[j] = tmp + clampRow(int64_t(y) - int64_t(radius) + int64_t(j), h) * n;
-            uint8_t* out = green ? line.data() : dst + y * n;
-            convolvePlain(out, tap8.data(), taps, kernel, n, sums.data());
+            uint8_t* out = green ? line.get() : dst + y * n;
+            convolvePlain(out, tap8.get(), taps, kernel, n, sums.get());
             if (green) {
                 emit(y, 0, w, out);
             } else {
@@ -233,17 +240,18 @@ bool blur(unsigned char* dst, unsigned char* tmp, const unsigned char* src, size
         for (size_t y = 0; y < h; ++y) {
             for (const size_t lastRow = std::min(h - 1, y + radius); next <= lastRow; ++next) {
                 const uint8_t* from = tmp + next * n + x0;
-                uint16_t* to = ring.data() + slotOf[next] * ringStride;
+                uint16_t* to = ring.get() + slotOf[next] * ringStride;
                 for (size_t i = 0; i < m; ++i) to[i] = from[i];
             }
             for (size_t j = 0; j < taps; ++j)
-                tap16[j] = ring.data() +
-                           slotOf[clampRow(int64_t(y) - int64_t(radius) + int64_t(j), h)] * ringStride;
+                tap16[j] =
+                    ring.get() +
+                    slotOf[clampRow(int64_t(y) - int64_t(radius) + int64_t(j), h)] * ringStride;
             if (green) {
-                convolveVector(line.data(), tap16.data(), m, plan, false, path);
-                emit(y, x0, m, line.data());
+                convolveVector(line.get(), tap16.get(), m, plan, false, path);
+                emit(y, x0, m, line.get());
             } else {
-                convolveVector(dst + y * n + x0, tap16.data(), m, plan, true, path);
+                convolveVector(dst + y * n + x0, tap16.get(), m, plan, true, path);
             }
         }
     }
@@ -292,15 +300,14 @@ extern "C" MORVANE_EXPORT void GenerateGuassianKernel_1D(float* k, int radius, f
 extern "C" MORVANE_EXPORT void GuassianBlurSeperately_2D_BGRA(unsigned char* dst,
                                                               unsigned char* tmp,
                                                               unsigned char* src, int w, int h,
-                                                              unsigned int* kernel,
-                                                              int radius) {
+                                                              unsigned int* kernel, int radius) {
     blur2D(dst, tmp, src, w, h, kernel, radius, false);
 }
 
 extern "C" MORVANE_EXPORT void GuassianBlurSeperately_2D_GChannel(unsigned char* dst,
                                                                   unsigned char* tmp,
-                                                                  unsigned char* src, int w,
-                                                                  int h, unsigned int* kernel,
+                                                                  unsigned char* src, int w, int h,
+                                                                  unsigned int* kernel,
                                                                   int radius) {
     blur2D(dst, tmp, src, w, h, kernel, radius, true);
 }

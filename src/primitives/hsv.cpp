@@ -1,6 +1,7 @@
 // Fixed-point hue and HSV conversions through reciprocal tables.
 #include <cstdint>
 
+#include "framework/clamp.h"
 #include "morvane/primitives.h"
 #include "morvane/tonetables.h"
 #include "primitives/hsv_inline.h"
@@ -27,8 +28,7 @@ constexpr auto kRecip20 = makeTable<256>([](int i) { return i == 0 ? 0 : (1 << 2
 constexpr auto kQuotient60 = makeTable<360>([](int i) { return i / 60; });
 constexpr auto kRemainder60 = makeTable<360>([](int i) { return ((i % 60) * 1024) / 60; });
 
-inline int clampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
+using morvane::clampByte;
 using morvane::hsv::pqt;
 using morvane::hsv::sectorPixel;
 
@@ -38,12 +38,18 @@ extern "C" {
 
 // Tables are exported as plain arrays, initialised from the constexpr builders above.
 #define MORVANE_E4(t, i) t.v[i], t.v[i + 1], t.v[i + 2], t.v[i + 3]
-#define MORVANE_E16(t, i) MORVANE_E4(t, i), MORVANE_E4(t, i + 4), MORVANE_E4(t, i + 8), MORVANE_E4(t, i + 12)
-#define MORVANE_E64(t, i) MORVANE_E16(t, i), MORVANE_E16(t, i + 16), MORVANE_E16(t, i + 32), MORVANE_E16(t, i + 48)
-#define MORVANE_E256(t) {MORVANE_E64(t, 0), MORVANE_E64(t, 64), MORVANE_E64(t, 128), MORVANE_E64(t, 192)}
-#define MORVANE_E360(t) {MORVANE_E64(t, 0), MORVANE_E64(t, 64), MORVANE_E64(t, 128), MORVANE_E64(t, 192), \
-                         MORVANE_E64(t, 256), MORVANE_E16(t, 320), MORVANE_E16(t, 336), MORVANE_E4(t, 352), \
-                         MORVANE_E4(t, 356)}
+#define MORVANE_E16(t, i) \
+    MORVANE_E4(t, i), MORVANE_E4(t, i + 4), MORVANE_E4(t, i + 8), MORVANE_E4(t, i + 12)
+#define MORVANE_E64(t, i) \
+    MORVANE_E16(t, i), MORVANE_E16(t, i + 16), MORVANE_E16(t, i + 32), MORVANE_E16(t, i + 48)
+#define MORVANE_E256(t) \
+    { MORVANE_E64(t, 0), MORVANE_E64(t, 64), MORVANE_E64(t, 128), MORVANE_E64(t, 192) }
+#define MORVANE_E360(t)                                                                        \
+    {                                                                                          \
+        MORVANE_E64(t, 0), MORVANE_E64(t, 64), MORVANE_E64(t, 128), MORVANE_E64(t, 192),       \
+            MORVANE_E64(t, 256), MORVANE_E16(t, 320), MORVANE_E16(t, 336), MORVANE_E4(t, 352), \
+            MORVANE_E4(t, 356)                                                                 \
+    }
 
 const int32_t g_R_306[256] = MORVANE_E256(kR306);
 const int32_t g_G_601[256] = MORVANE_E256(kG601);
@@ -65,17 +71,11 @@ unsigned short HueFromRGB_Select(int r, int g, int b) {
     return HueFromRGB(cr, cg, cb);
 }
 
-tag_HSV360 Rgb2Hsv360(unsigned int pixel) {
-    return morvane::hsv::rgbToHsv360(pixel);
-}
+tag_HSV360 Rgb2Hsv360(unsigned int pixel) { return morvane::hsv::rgbToHsv360(pixel); }
 
-uint64_t SvFromRgb(unsigned int pixel) {
-    return morvane::hsv::svFromRgb(pixel);
-}
+uint64_t SvFromRgb(unsigned int pixel) { return morvane::hsv::svFromRgb(pixel); }
 
-unsigned int Hsv2Rgb360(tag_HSV360 hsv) {
-    return morvane::hsv::hsvToRgb360(hsv);
-}
+unsigned int Hsv2Rgb360(tag_HSV360 hsv) { return morvane::hsv::hsvToRgb360(hsv); }
 
 unsigned int CalB0(unsigned char value, int saturation, int fraction) {
     return sectorPixel(0, value, pqt(value, saturation, fraction), 0);

@@ -97,7 +97,7 @@ inline Pqt pqt(unsigned v, int s, int f) {
 inline unsigned int sectorPixel(int sector, unsigned v, const Pqt& k, unsigned a) {
     // Byte positions of v, p, q, t in the word: 0, 8, 16, 24. Per sector R | G << 8 | B << 16.
     static constexpr uint32_t kShifts[6] = {
-        0 | 24 << 8 | 8 << 16, 16 | 0 << 8 | 8 << 16,  8 | 0 << 8 | 24 << 16,
+        0 | 24 << 8 | 8 << 16, 16 | 0 << 8 | 8 << 16, 8 | 0 << 8 | 24 << 16,
         8 | 16 << 8 | 0 << 16, 24 | 8 << 8 | 0 << 16, 0 | 8 << 8 | 16 << 16,
     };
     const uint32_t word = (v & 255u) | (k.p & 255u) << 8 | (k.q & 255u) << 16 | (k.t & 255u) << 24;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "framework/vector_path.h"
 #include "primitives/hsv_inline.h"
 #include "primitives/hsv_simd.h"
 
@@ -20,9 +21,6 @@ constexpr bool sectorArithmeticHolds() {
     return true;
 }
 static_assert(sectorArithmeticHolds(), "hue sector arithmetic");
-
-bool g_loopPinned = false;
-RowLoop g_pinnedLoop = RowLoop::Plain;
 
 inline int wrapHue(int h) { return h >= 360 ? h - 360 : h; }
 
@@ -58,52 +56,26 @@ __attribute__((flatten)) void rotateSse2(const uint8_t* in, uint8_t* out, int n,
 }
 
 __attribute__((target("avx2"), flatten)) void rotateAvx2(const uint8_t* in, uint8_t* out, int n,
-                                                          int shift) {
+                                                         int shift) {
     avx2::rotateLanes(in, out, n, shift);
-}
-
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
 }
 #endif
 
 }  // namespace
 
-bool rowLoopAvailable(RowLoop loop) {
-    switch (loop) {
-        case RowLoop::Plain: return true;
-#if defined(MORVANE_HSV_SIMD)
-        case RowLoop::Sse2: return true;
-        case RowLoop::Avx2: return haveAvx2();
-#else
-        default: return false;
-#endif
-    }
-    return false;
-}
-
-RowLoop activeRowLoop() {
-    if (g_loopPinned) return rowLoopAvailable(g_pinnedLoop) ? g_pinnedLoop : RowLoop::Plain;
-    if (rowLoopAvailable(RowLoop::Avx2)) return RowLoop::Avx2;
-    if (rowLoopAvailable(RowLoop::Sse2)) return RowLoop::Sse2;
-    return RowLoop::Plain;
-}
-
-void pinRowLoopForTests(RowLoop loop) {
-    g_loopPinned = true;
-    g_pinnedLoop = loop;
-}
-
-void unpinRowLoopForTests() { g_loopPinned = false; }
-
 void rotateHues(const uint8_t* in, uint8_t* out, int n, int shift) {
-    switch (activeRowLoop()) {
+    switch (vectorPath()) {
 #if defined(MORVANE_HSV_SIMD)
-        case RowLoop::Avx2: rotateAvx2(in, out, n, shift); return;
-        case RowLoop::Sse2: rotateSse2(in, out, n, shift); return;
+        case VectorPath::Avx2:
+            rotateAvx2(in, out, n, shift);
+            return;
+        case VectorPath::Sse2:
+            rotateSse2(in, out, n, shift);
+            return;
 #endif
-        default: rotatePlain(in, out, n, shift); return;
+        default:
+            rotatePlain(in, out, n, shift);
+            return;
     }
 }
 

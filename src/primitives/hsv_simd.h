@@ -40,11 +40,17 @@ struct Sse2 {
     static I bitXor(I a, I b) { return _mm_xor_si128(a, b); }
     static I andNot(I a, I b) { return _mm_andnot_si128(a, b); }  // ~a & b
     template <int N>
-    static I srl(I a) { return _mm_srli_epi32(a, N); }
+    static I srl(I a) {
+        return _mm_srli_epi32(a, N);
+    }
     template <int N>
-    static I sll(I a) { return _mm_slli_epi32(a, N); }
+    static I sll(I a) {
+        return _mm_slli_epi32(a, N);
+    }
     template <int N>
-    static I sra(I a) { return _mm_srai_epi32(a, N); }
+    static I sra(I a) {
+        return _mm_srai_epi32(a, N);
+    }
     static I eq(I a, I b) { return _mm_cmpeq_epi32(a, b); }
     static I gt(I a, I b) { return _mm_cmpgt_epi32(a, b); }
     // Lanes within 0..32767: their upper 16 bits are zero, so the 16-bit maximum and
@@ -79,7 +85,9 @@ struct Sse2 {
     static I gt16(I a, I b) { return _mm_cmpgt_epi16(a, b); }
     static I set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
     template <int N>
-    static I sra16(I a) { return _mm_srai_epi16(a, N); }
+    static I sra16(I a) {
+        return _mm_srai_epi16(a, N);
+    }
     // Two vectors of 32-bit lanes within -32768..32767 as one of 16-bit lanes; unpackLo16
     // and unpackHi16 with the lanes' sign (or zero) undo it.
     static I pack32(I a, I b) { return _mm_packs_epi32(a, b); }
@@ -105,11 +113,17 @@ struct Avx2 {
     MORVANE_AVX2 static I bitXor(I a, I b) { return _mm256_xor_si256(a, b); }
     MORVANE_AVX2 static I andNot(I a, I b) { return _mm256_andnot_si256(a, b); }
     template <int N>
-    MORVANE_AVX2 static I srl(I a) { return _mm256_srli_epi32(a, N); }
+    MORVANE_AVX2 static I srl(I a) {
+        return _mm256_srli_epi32(a, N);
+    }
     template <int N>
-    MORVANE_AVX2 static I sll(I a) { return _mm256_slli_epi32(a, N); }
+    MORVANE_AVX2 static I sll(I a) {
+        return _mm256_slli_epi32(a, N);
+    }
     template <int N>
-    MORVANE_AVX2 static I sra(I a) { return _mm256_srai_epi32(a, N); }
+    MORVANE_AVX2 static I sra(I a) {
+        return _mm256_srai_epi32(a, N);
+    }
     MORVANE_AVX2 static I eq(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
     MORVANE_AVX2 static I gt(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
     MORVANE_AVX2 static I maxSmall(I a, I b) { return _mm256_max_epi32(a, b); }
@@ -133,7 +147,9 @@ struct Avx2 {
     MORVANE_AVX2 static I gt16(I a, I b) { return _mm256_cmpgt_epi16(a, b); }
     MORVANE_AVX2 static I set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
     template <int N>
-    MORVANE_AVX2 static I sra16(I a) { return _mm256_srai_epi16(a, N); }
+    MORVANE_AVX2 static I sra16(I a) {
+        return _mm256_srai_epi16(a, N);
+    }
     // Within each 128-bit half, as the Sse2 forms.
     MORVANE_AVX2 static I pack32(I a, I b) { return _mm256_packs_epi32(a, b); }
     MORVANE_AVX2 static I unpackLo16(I a, I hi) { return _mm256_unpacklo_epi16(a, hi); }

@@ -26,6 +26,7 @@ namespace morvane {
 namespace {
 
 constexpr int kRun = 256;
+constexpr int kAhead = 16;
 
 inline uint32_t loadPixel(const unsigned char* p) {
     uint32_t v;
@@ -52,9 +53,8 @@ void fillBackground32(unsigned char* dst, std::size_t count, uint32_t bg) {
 // Nearest: one 32-bit copy per pixel. Needs wi * hi <= INT32_MAX (pixel offsets in int).
 // Compiled for the baseline and for AVX2, like the bilinear loop below.
 __attribute__((always_inline)) inline void nearestBody(int wi, int hi, std::size_t count,
-                                                       const unsigned char* src,
-                                                       unsigned char* dst, const float* map,
-                                                       uint32_t bg) {
+                                                       const unsigned char* src, unsigned char* dst,
+                                                       const float* map, uint32_t bg) {
     const float lastX = static_cast<float>(wi - 1);
     const float lastY = static_cast<float>(hi - 1);
     int offset[kRun];
@@ -71,7 +71,15 @@ __attribute__((always_inline)) inline void nearestBody(int wi, int hi, std::size
             offset[k] = insideOr(x, yi * wi + xi);
         }
         unsigned char* out = dst + 4 * start;
-        for (int k = 0; k < run; ++k) {
+        // The reads follow the map, which the processor cannot foresee: each is asked for
+        // kAhead pixels early (a prefetch never faults, also for the -1 of the background).
+        int k = 0;
+        for (; k + kAhead < run; ++k) {
+            __builtin_prefetch(src + 4 * static_cast<std::ptrdiff_t>(offset[k + kAhead]));
+            const int o = offset[k];
+            storePixel(out + 4 * k, o >= 0 ? loadPixel(src + 4 * static_cast<std::size_t>(o)) : bg);
+        }
+        for (; k < run; ++k) {
             const int o = offset[k];
             storePixel(out + 4 * k, o >= 0 ? loadPixel(src + 4 * static_cast<std::size_t>(o)) : bg);
         }
@@ -131,6 +139,13 @@ __attribute__((target("avx2"))) int blendPairsAvx2(const unsigned char* src, int
     const __m256i gather = _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4);
     int k = 0;
     for (; k + 2 <= run; k += 2) {
+        // The upper and lower samples of a pixel kAhead pixels on, asked for early (see
+        // nearestBody).
+        if (k + kAhead < run) {
+            const unsigned char* next = src + offset[k + kAhead];
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + stepY[k + kAhead]);
+        }
         const int oa = offset[k], ob = offset[k + 1];
         if ((oa | ob) < 0 || (stepX[k] & stepX[k + 1]) == 0) {
             for (int j = k; j < k + 2; ++j) {
@@ -169,8 +184,8 @@ __attribute__((target("avx2"))) int blendPairsAvx2(const unsigned char* src, int
             spread);
         const __m256 top = _mm256_add_ps(f00, _mm256_mul_ps(_mm256_sub_ps(f10, f00), a));
         const __m256 bottom = _mm256_add_ps(f01, _mm256_mul_ps(_mm256_sub_ps(f11, f01), a));
-        __m256i r = _mm256_cvttps_epi32(
-            _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), b)));
+        __m256i r =
+            _mm256_cvttps_epi32(_mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), b)));
         r = _mm256_packs_epi32(r, r);
         r = _mm256_packus_epi16(r, r);
         r = _mm256_permutevar8x32_epi32(r, gather);
@@ -295,8 +310,8 @@ MORVANE_EXPORT void remap32(int wi, int hi, int wo, int ho, unsigned char* src, 
         // destination apart from the source (the pixel loop runs in place as it always did).
         const auto from = reinterpret_cast<std::uintptr_t>(src);
         const auto to = reinterpret_cast<std::uintptr_t>(dst);
-        const bool apart = from + 4 * static_cast<std::size_t>(wi) * hi <= to ||
-                           to + 4 * count <= from;
+        const bool apart =
+            from + 4 * static_cast<std::size_t>(wi) * hi <= to || to + 4 * count <= from;
 #if defined(MORVANE_AVX2_PATH)
         if (apart && vectorPath() == VectorPath::Avx2) {
             remapBilinear32Avx2(wi, hi, count, src, dst, map, bg);

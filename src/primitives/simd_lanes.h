@@ -9,15 +9,21 @@
 // The AVX2 unpacks and packs work within each 16-byte half, as two SSE2 operations side by
 // side: a loop that widens with unpacklo/unpackhi and narrows again with the packs gets
 // its bytes back in order at either width.
+//
+// Planar channels: loadBgr16 reads the B, G and R bytes of kBgr16Pixels BGRA pixels into
+// three vectors, one byte per 16-bit lane (the AVX2 form keeps the lanes in an order of its
+// own, which its store undoes); storeBgr16 writes three vectors of 0..255 back over B, G and
+// R and keeps each pixel's alpha. A per-pixel formula then runs on whole channels.
 #ifndef MORVANE_PRIMITIVES_SIMD_LANES_H
 #define MORVANE_PRIMITIVES_SIMD_LANES_H
+
+#include "framework/vector_path.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(MORVANE_AVX2_PATH)
 #include <immintrin.h>
-#define MORVANE_AVX2_PATH 1
 #if defined(__clang__)
 #define MORVANE_AVX2_BEGIN \
     _Pragma("clang attribute push (__attribute__((target(\"avx2\"))), apply_to = function)")
@@ -54,7 +60,10 @@ struct Sse2 {
     static I and_(I a, I b) { return _mm_and_si128(a, b); }
     static I min_u8(I a, I b) { return _mm_min_epu8(a, b); }
     static I max16(I a, I b) { return _mm_max_epi16(a, b); }
-    static I adds16(I a, I b) { return _mm_adds_epi16(a, b); }  // signed, saturating
+    static I min16(I a, I b) { return _mm_min_epi16(a, b); }
+    static I eq16(I a, I b) { return _mm_cmpeq_epi16(a, b); }
+    static I gt16(I a, I b) { return _mm_cmpgt_epi16(a, b); }     // signed
+    static I adds16(I a, I b) { return _mm_adds_epi16(a, b); }    // signed, saturating
     static I andnot(I a, I b) { return _mm_andnot_si128(a, b); }  // ~a & b
     static I sra32(I a, __m128i n) { return _mm_sra_epi32(a, n); }
     static I subs_u8(I a, I b) { return _mm_subs_epu8(a, b); }
@@ -62,7 +71,9 @@ struct Sse2 {
     static I gt32(I a, I b) { return _mm_cmpgt_epi32(a, b); }
     static int movemask8(I a) { return _mm_movemask_epi8(a); }
     template <int N>
-    static I srli64(I a) { return _mm_srli_epi64(a, N); }
+    static I srli64(I a) {
+        return _mm_srli_epi64(a, N);
+    }
     // The even 32-bit lanes of a, then those of b (within each 16-byte half for Avx2).
     static I evens32(I a, I b) {
         return _mm_castps_si128(
@@ -74,7 +85,17 @@ struct Sse2 {
     static I srl16(I a, __m128i n) { return _mm_srl_epi16(a, n); }
     static I srl32(I a, __m128i n) { return _mm_srl_epi32(a, n); }
     template <int N>
-    static I srli32(I a) { return _mm_srli_epi32(a, N); }
+    static I srli32(I a) {
+        return _mm_srli_epi32(a, N);
+    }
+    template <int N>
+    static I srli16(I a) {
+        return _mm_srli_epi16(a, N);
+    }
+    // a where the mask m is set, else b (m's lanes all set or all clear).
+    static I select(I m, I a, I b) {
+        return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+    }
 
     static I unpacklo8(I a, I b) { return _mm_unpacklo_epi8(a, b); }
     static I unpackhi8(I a, I b) { return _mm_unpackhi_epi8(a, b); }
@@ -101,6 +122,27 @@ struct Sse2 {
         const I hi = _mm_madd_epi16(_mm_srli_epi32(sum, 9), mul);
         const I lo = _mm_madd_epi16(_mm_and_si128(sum, _mm_set1_epi32(511)), mul);
         return _mm_srl_epi32(_mm_add_epi32(hi, _mm_srli_epi32(lo, 9)), count(shift - 9));
+    }
+
+    static constexpr int kBgr16Pixels = 8;
+    static void loadBgr16(const uint8_t* p, I& b, I& g, I& r) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const __m128i byte = _mm_set1_epi32(0xFF);
+        b = _mm_packs_epi32(_mm_and_si128(lo, byte), _mm_and_si128(hi, byte));
+        g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 8), byte),
+                            _mm_and_si128(_mm_srli_epi32(hi, 8), byte));
+        r = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 16), byte),
+                            _mm_and_si128(_mm_srli_epi32(hi, 16), byte));
+    }
+    static void storeBgr16(uint8_t* p, I b, I g, I r) {
+        __m128i* q = reinterpret_cast<__m128i*>(p);
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i bg = _mm_or_si128(b, _mm_slli_epi16(g, 8));
+        const __m128i lo = _mm_and_si128(_mm_loadu_si128(q), alpha);
+        const __m128i hi = _mm_and_si128(_mm_loadu_si128(q + 1), alpha);
+        _mm_storeu_si128(q, _mm_or_si128(lo, _mm_unpacklo_epi16(bg, r)));
+        _mm_storeu_si128(q + 1, _mm_or_si128(hi, _mm_unpackhi_epi16(bg, r)));
     }
 
     // Four rows of four 4-byte pixels turned into four columns (its own inverse).
@@ -137,6 +179,9 @@ struct Avx2 {
     static I and_(I a, I b) { return _mm256_and_si256(a, b); }
     static I min_u8(I a, I b) { return _mm256_min_epu8(a, b); }
     static I max16(I a, I b) { return _mm256_max_epi16(a, b); }
+    static I min16(I a, I b) { return _mm256_min_epi16(a, b); }
+    static I eq16(I a, I b) { return _mm256_cmpeq_epi16(a, b); }
+    static I gt16(I a, I b) { return _mm256_cmpgt_epi16(a, b); }
     static I adds16(I a, I b) { return _mm256_adds_epi16(a, b); }
     static I andnot(I a, I b) { return _mm256_andnot_si256(a, b); }
     static I sra32(I a, __m128i n) { return _mm256_sra_epi32(a, n); }
@@ -145,7 +190,9 @@ struct Avx2 {
     static I gt32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
     static int movemask8(I a) { return _mm256_movemask_epi8(a); }
     template <int N>
-    static I srli64(I a) { return _mm256_srli_epi64(a, N); }
+    static I srli64(I a) {
+        return _mm256_srli_epi64(a, N);
+    }
     static I evens32(I a, I b) {
         return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b),
                                                      _MM_SHUFFLE(2, 0, 2, 0)));
@@ -156,7 +203,14 @@ struct Avx2 {
     static I srl16(I a, __m128i n) { return _mm256_srl_epi16(a, n); }
     static I srl32(I a, __m128i n) { return _mm256_srl_epi32(a, n); }
     template <int N>
-    static I srli32(I a) { return _mm256_srli_epi32(a, N); }
+    static I srli32(I a) {
+        return _mm256_srli_epi32(a, N);
+    }
+    template <int N>
+    static I srli16(I a) {
+        return _mm256_srli_epi16(a, N);
+    }
+    static I select(I m, I a, I b) { return _mm256_blendv_epi8(b, a, m); }
 
     static I unpacklo8(I a, I b) { return _mm256_unpacklo_epi8(a, b); }
     static I unpackhi8(I a, I b) { return _mm256_unpackhi_epi8(a, b); }
@@ -169,8 +223,8 @@ struct Avx2 {
     }
 
     static I spreadAlpha(I px) {
-        const I pick = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
-                                        3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+        const I pick = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3,
+                                        3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
         return _mm256_shuffle_epi8(px, pick);
     }
 
@@ -178,6 +232,30 @@ struct Avx2 {
     // caller proves it): one multiply.
     static I mulShift32(I sum, I mul, int shift) {
         return _mm256_srl_epi32(_mm256_mullo_epi32(sum, mul), count(shift));
+    }
+
+    // The packs work within each 128-bit half: lanes 0-3 hold pixels 0-3, lanes 4-7 pixels
+    // 8-11, lanes 8-11 pixels 4-7 and lanes 12-15 pixels 12-15. The unpacks of storeBgr16
+    // also work per half and put every pixel back where it came from.
+    static constexpr int kBgr16Pixels = 16;
+    static void loadBgr16(const uint8_t* p, I& b, I& g, I& r) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const __m256i byte = _mm256_set1_epi32(0xFF);
+        b = _mm256_packs_epi32(_mm256_and_si256(lo, byte), _mm256_and_si256(hi, byte));
+        g = _mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(lo, 8), byte),
+                               _mm256_and_si256(_mm256_srli_epi32(hi, 8), byte));
+        r = _mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(lo, 16), byte),
+                               _mm256_and_si256(_mm256_srli_epi32(hi, 16), byte));
+    }
+    static void storeBgr16(uint8_t* p, I b, I g, I r) {
+        __m256i* q = reinterpret_cast<__m256i*>(p);
+        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
+        const __m256i lo = _mm256_and_si256(_mm256_loadu_si256(q), alpha);
+        const __m256i hi = _mm256_and_si256(_mm256_loadu_si256(q + 1), alpha);
+        _mm256_storeu_si256(q, _mm256_or_si256(lo, _mm256_unpacklo_epi16(bg, r)));
+        _mm256_storeu_si256(q + 1, _mm256_or_si256(hi, _mm256_unpackhi_epi16(bg, r)));
     }
 
     // Eight rows of eight 4-byte pixels turned into eight columns (its own inverse).

@@ -5,7 +5,7 @@
 // rows is transposed into a strip first and back afterwards. Every byte lane (alpha
 // included) is summed, and only B, G, R are written back.
 #include "primitives/stackblur.h"
-#include "primitives/buffer.h"
+#include "framework/zeroed_buffer.h"
 #include "primitives/simd_lanes.h"
 #include "framework/vector_path.h"
 
@@ -197,20 +197,20 @@ void stackBlurRowsFrom(const unsigned char* src, unsigned char* img, size_t w, s
     if (!src || !img || w == 0 || y1 <= y0) return;
     const unsigned r = std::min(radius, kStackBlurMaxRadius);
     const bool avx2 = vectorPath() == VectorPath::Avx2;
-    WorkBuffer<uint8_t> strip;
-    if (!strip.allocate(w * 32)) {
+    const auto strip = allocateBuffer<uint8_t>(w * 32);
+    if (!strip) {
         copyRows(src, img, w, pitch, y0, y1);
         stackBlurRowsPortable(img, w, pitch, y0, y1, r);
         return;
     }
 #if defined(MORVANE_AVX2_PATH)
     if (avx2) {
-        avx2::blurRows(src, img, w, pitch, y0, y1, r, strip.data());
+        avx2::blurRows(src, img, w, pitch, y0, y1, r, strip.get());
         return;
     }
 #endif
     (void)avx2;
-    sse2::blurRows(src, img, w, pitch, y0, y1, r, strip.data());
+    sse2::blurRows(src, img, w, pitch, y0, y1, r, strip.get());
 }
 
 namespace {
@@ -220,8 +220,8 @@ namespace {
 void columnsPass(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x1, unsigned r,
                  bool byRows) {
     const bool avx2 = vectorPath() == VectorPath::Avx2;
-    WorkBuffer<uint8_t> strip;
-    if (!strip.allocate(h * 32)) {
+    const auto strip = allocateBuffer<uint8_t>(h * 32);
+    if (!strip) {
         stackBlurColumnsPortable(img, h, pitch, x0, x1, r);
         return;
     }
@@ -229,20 +229,23 @@ void columnsPass(unsigned char* img, size_t h, size_t pitch, size_t x0, size_t x
     // r + 1 rows of the groups.
     const size_t lines = avx2 ? 8 : 4, vectorBytes = 4 * lines;
     const size_t lineBytes = (x1 - x0) / lines * vectorBytes;
-    WorkBuffer<StateBlock> state;
-    WorkBuffer<uint8_t> ring;
-    byRows = byRows && lineBytes != 0 && state.allocate(lineBytes * 8 / sizeof(StateBlock)) &&
-             ring.allocate(lineBytes * (r + 1));
-    void* sums = byRows ? state.data() : nullptr;
-    uint8_t* rows = byRows ? ring.data() : nullptr;
+    ZeroedArray<StateBlock> state;
+    ZeroedArray<uint8_t> ring;
+    if (byRows && lineBytes != 0) {
+        state = allocateBuffer<StateBlock>(lineBytes * 8 / sizeof(StateBlock));
+        ring = allocateBuffer<uint8_t>(lineBytes * (r + 1));
+    }
+    byRows = byRows && state && ring;
+    void* sums = byRows ? state.get() : nullptr;
+    uint8_t* rows = byRows ? ring.get() : nullptr;
 #if defined(MORVANE_AVX2_PATH)
     if (avx2) {
-        avx2::blurColumns(img, h, pitch, x0, x1, r, strip.data(), sums, rows);
+        avx2::blurColumns(img, h, pitch, x0, x1, r, strip.get(), sums, rows);
         return;
     }
 #endif
     (void)avx2;
-    sse2::blurColumns(img, h, pitch, x0, x1, r, strip.data(), sums, rows);
+    sse2::blurColumns(img, h, pitch, x0, x1, r, strip.get(), sums, rows);
 }
 
 }  // namespace
@@ -293,8 +296,8 @@ void stackBlurColumnsByRows(unsigned char* img, size_t h, size_t pitch, size_t x
 using morvane::kStackBlurMaxRadius;
 
 extern "C" MORVANE_EXPORT void stackblurMulThread(unsigned char* img, unsigned int w,
-                                                  unsigned int h, unsigned int radius,
-                                                  int cores, int core, int step) {
+                                                  unsigned int h, unsigned int radius, int cores,
+                                                  int core, int step) {
     if (!img || w == 0 || h == 0 || cores < 1 || core < 0 || core >= cores) return;
     const uint64_t n = uint64_t(unsigned(cores));
     const uint64_t c = uint64_t(unsigned(core));
@@ -303,13 +306,11 @@ extern "C" MORVANE_EXPORT void stackblurMulThread(unsigned char* img, unsigned i
     if (step == 1) {
         morvane::stackBlurRows(img, w, pitch, size_t(c * h / n), size_t((c + 1) * h / n), r);
     } else if (step == 2) {
-        morvane::stackBlurColumns(img, h, pitch, size_t(c * w / n), size_t((c + 1) * w / n),
-                                  r);
+        morvane::stackBlurColumns(img, h, pitch, size_t(c * w / n), size_t((c + 1) * w / n), r);
     }
 }
 
-extern "C" MORVANE_EXPORT void gaussianBlurMulThread(unsigned char* img, int w, int h,
-                                                     int radius) {
+extern "C" MORVANE_EXPORT void gaussianBlurMulThread(unsigned char* img, int w, int h, int radius) {
     if (!img || radius < 1 || w < 1 || h < 1) return;
     const unsigned r = std::min(unsigned(radius), kStackBlurMaxRadius);
     // The slices are independent within a pass; they run in order on this thread.

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "engine/core.h"
-#include "engine/frame.h"
-#include "framework/reset.h"
+#include "support/engine_frame.h"
+#include "plugin/reset.h"
 
 using namespace enginetest;
 
@@ -66,10 +66,9 @@ TEST_F(EngineCore, CreateFailsCleanlyWhenTheInstanceCannotBeAllocated) {
 TEST_F(EngineCore, FilterDefaultsMasksAndInitialiserAnswers) {
     struct Case {
         int id, mask, init;
-    } cases[] = {{1, 1, 0},  {2, 1, 0},  {3, 1, 0},   {4, 1, 0},  {5, 1, 0},
-                 {12, 1, 0}, {24, 7, 0}, {29, 16, 0}, {61, 35, 0}, {62, 35, 0},
-                 {63, 67, 0}, {6, 0, -1}, {60, 0, -1}, {64, 0, -1}, {70, 0, -1},
-                 {97, 0, -1}, {0, 0, -1}, {1025, 0, -1}};
+    } cases[] = {{1, 1, 0},   {2, 1, 0},   {3, 1, 0},   {4, 1, 0},   {5, 1, 0},   {12, 1, 0},
+                 {24, 7, 0},  {29, 16, 0}, {61, 35, 0}, {62, 35, 0}, {63, 67, 0}, {6, 0, -1},
+                 {60, 0, -1}, {64, 0, -1}, {70, 0, -1}, {97, 0, -1}, {0, 0, -1},  {1025, 0, -1}};
     for (const Case& c : cases) {
         AME_INST inst;
         std::memset(&inst, 0xEE, sizeof inst);
@@ -282,7 +281,7 @@ TEST_F(EngineCore, ReleaseCheckAndSupport) {
     EXPECT_EQ(CheckAmEffect(&fake, 0), -5);
 
     EXPECT_EQ(CheckSupportParam(inst.get(), 1), 0);
-    EXPECT_EQ(CheckSupportParam(inst.get(), 3), 0);    // shares a bit
+    EXPECT_EQ(CheckSupportParam(inst.get(), 3), 0);  // shares a bit
     EXPECT_EQ(CheckSupportParam(inst.get(), 12), 0);
     EXPECT_EQ(CheckSupportParam(inst.get(), 8), -4);
     EXPECT_EQ(CheckSupportParam(inst.get(), 0), -4);

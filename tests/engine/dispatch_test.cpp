@@ -4,8 +4,8 @@
 #include <set>
 
 #include "engine/filters/dispatch.h"
-#include "engine/frame.h"
-#include "framework/reset.h"
+#include "support/engine_frame.h"
+#include "plugin/reset.h"
 
 using namespace enginetest;
 
@@ -31,11 +31,10 @@ TEST_F(FilterDispatch, RowGroupsHoldEachFilterIdOnce) {
 }
 
 TEST_F(FilterDispatch, CopyAndResultColumns) {
-    const std::set<int> copies = {66, 67, 68, 69, 71, 73, 74, 75, 76, 77, 78, 80, 81, 82, 83,
-                                  84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 96, 97};
-    const std::set<int> results = {50, 57, 58, 60, 61, 62, 66, 67, 68, 69, 70, 71, 72, 73, 76,
-                                   77, 78, 79, 82, 83, 84, 86, 87, 88, 89, 90, 91, 92, 93, 94,
-                                   95};
+    const std::set<int> copies = {66, 67, 68, 69, 71, 73, 74, 75, 76, 77, 78, 80, 81, 82,
+                                  83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 96, 97};
+    const std::set<int> results = {50, 57, 58, 60, 61, 62, 66, 67, 68, 69, 70, 71, 72, 73, 76, 77,
+                                   78, 79, 82, 83, 84, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95};
     for (int id = 1; id <= 97; ++id) {
         const morvane::FilterEntry entry = morvane::filterEntry(id);
         EXPECT_EQ(entry.copy, copies.count(id) == 1) << id;

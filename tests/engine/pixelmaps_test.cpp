@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "engine/filters/pixelmaps.h"
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 
 using namespace enginetest;
 
@@ -67,11 +67,12 @@ int quick(Px p) { return (p.b + 2 * p.g + p.r) / 4; }
 TEST_F(PixelMaps, PointMapsMatchTheirFormulas) {
     std::vector<PointCase> cases = {
         {"grey", 11, 50, [](Px p) { return grey(luma(p), p.a); }},
-        {"binary", 12, 37,
-         [](Px p) { return grey(quick(p) >= 37 * 256 / 100 ? 255 : 0, p.a); }},
+        {"binary", 12, 37, [](Px p) { return grey(quick(p) >= 37 * 256 / 100 ? 255 : 0, p.a); }},
         {"xray", 13, 50, [](Px p) { return grey(255 - quick(p), p.a); }},
         {"negative", 14, 50,
-         [](Px p) { return Px{uint8_t(255 - p.b), uint8_t(255 - p.g), uint8_t(255 - p.r), p.a}; }},
+         [](Px p) {
+             return Px{uint8_t(255 - p.b), uint8_t(255 - p.g), uint8_t(255 - p.r), p.a};
+         }},
         {"thermal", 15, 50,
          [](Px p) {
              const int s = p.b + 2 * p.g + p.r, g = s / 4;
@@ -86,20 +87,23 @@ TEST_F(PixelMaps, PointMapsMatchTheirFormulas) {
         {"tritone2", 17, 50,
          [](Px p) {
              const int i = (p.b + 2 * p.g + p.r) / 64;
-             return i < 5 ? Px{255, 0, 255, p.a}
-                          : i < 10 ? Px{0, 255, 255, p.a} : Px{255, 255, 0, p.a};
+             return i < 5    ? Px{255, 0, 255, p.a}
+                    : i < 10 ? Px{0, 255, 255, p.a}
+                             : Px{255, 255, 0, p.a};
          }},
         {"solarize", 18, 50, solarize},
         {"exposure", 5, 71,
          [](Px p) {
              auto t = [](int i) {
-                 return uint8_t(clampByte(int(std::log(i + 1.0) * 255 / std::log(256.0) + 0.5) + 21));
+                 return uint8_t(
+                     clampByte(int(std::log(i + 1.0) * 255 / std::log(256.0) + 0.5) + 21));
              };
              return Px{t(p.b), t(p.g), t(p.r), p.a};
          }},
         {"channel scaling", 43, 50,
          [](Px p) {
-             return Px{uint8_t(p.b * 29 / 256), uint8_t(p.g * 150 / 256), uint8_t(p.r * 77 / 256), p.a};
+             return Px{uint8_t(p.b * 29 / 256), uint8_t(p.g * 150 / 256), uint8_t(p.r * 77 / 256),
+                       p.a};
          }},
         {"lnk", 59, 80,
          [](Px p) {
@@ -117,10 +121,22 @@ TEST_F(PixelMaps, PointMapsMatchTheirFormulas) {
              };
              return Px{t(p.b), t(p.g), t(p.r), p.a};
          }},
-        {"keep B", 7, 50, [](Px p) { return Px{p.b, 0, 0, p.a}; }},
-        {"keep G", 8, 50, [](Px p) { return Px{0, p.g, 0, p.a}; }},
-        {"keep R", 9, 50, [](Px p) { return Px{0, 0, p.r, p.a}; }},
-        {"keep A", 10, 50, [](Px p) { return Px{0, 0, 0, p.a}; }},
+        {"keep B", 7, 50,
+         [](Px p) {
+             return Px{p.b, 0, 0, p.a};
+         }},
+        {"keep G", 8, 50,
+         [](Px p) {
+             return Px{0, p.g, 0, p.a};
+         }},
+        {"keep R", 9, 50,
+         [](Px p) {
+             return Px{0, 0, p.r, p.a};
+         }},
+        {"keep A", 10, 50,
+         [](Px p) {
+             return Px{0, 0, 0, p.a};
+         }},
         {"temperature own", 25, 99, [](Px p) { return temperature(p, 10); }},
         {"temperature 26", 26, 0, [](Px p) { return temperature(p, 30); }},
         {"temperature 27", 27, 0, [](Px p) { return temperature(p, 65); }},
@@ -154,8 +170,8 @@ TEST_F(PixelMaps, PointMapSpotValues) {
         {"solarize 255", 18, 50, {255, 0, 1, 9}, {1, 0, 1, 9}},
         {"thermal 511", 15, 50, {127, 128, 128, 1}, {127, 127, 0, 1}},
         {"thermal 512", 15, 50, {128, 128, 128, 1}, {0, 127, 128, 1}},
-        {"tritone 4", 16, 50, {63, 64, 128, 2}, {0, 0, 255, 2}},    // 319 >> 6 = 4
-        {"tritone 5", 16, 50, {64, 64, 128, 2}, {0, 255, 0, 2}},    // 320 >> 6 = 5
+        {"tritone 4", 16, 50, {63, 64, 128, 2}, {0, 0, 255, 2}},       // 319 >> 6 = 4
+        {"tritone 5", 16, 50, {64, 64, 128, 2}, {0, 255, 0, 2}},       // 320 >> 6 = 5
         {"tritone 9", 17, 50, {127, 192, 128, 2}, {0, 255, 255, 2}},   // 639 >> 6 = 9
         {"tritone 10", 17, 50, {128, 192, 128, 2}, {255, 255, 0, 2}},  // 640 >> 6 = 10
         {"binary 0", 12, 0, {0, 0, 0, 3}, {255, 255, 255, 3}},
@@ -170,10 +186,11 @@ TEST_F(PixelMaps, PointMapSpotValues) {
     for (const Spot& s : spots) {
         Frame f(1, 1);
         f.set(0, 0, s.in);
-        ASSERT_EQ(run(s.id, f, [&](AME_INST* i) {
-                      i->param1 = s.param1;
-                      i->color[0] = i->color[1] = i->color[2] = 128;
-                  }),
+        ASSERT_EQ(run(s.id, f,
+                      [&](AME_INST* i) {
+                          i->param1 = s.param1;
+                          i->color[0] = i->color[1] = i->color[2] = 128;
+                      }),
                   0);
         EXPECT_EQ(f.at(0, 0), s.out) << s.name;
     }
@@ -231,8 +248,10 @@ TEST_F(PixelMaps, FlipsAndMirrorsArePermutations) {
         {19, [](int x, int y, int w, int) { return std::make_pair(w - 1 - x, y); }},
         {20, [](int x, int y, int, int h) { return std::make_pair(x, h - 1 - y); }},
         {21, [](int x, int y, int w, int h) { return std::make_pair(w - 1 - x, h - 1 - y); }},
-        {22, [](int x, int y, int w, int) { return std::make_pair(x < (w + 1) / 2 ? x : w - 1 - x, y); }},
-        {23, [](int x, int y, int, int h) { return std::make_pair(x, y < (h + 1) / 2 ? y : h - 1 - y); }},
+        {22, [](int x, int y, int w,
+                int) { return std::make_pair(x < (w + 1) / 2 ? x : w - 1 - x, y); }},
+        {23, [](int x, int y, int,
+                int h) { return std::make_pair(x, y < (h + 1) / 2 ? y : h - 1 - y); }},
     };
     const std::pair<int, int> sizes[] = {{1, 1}, {3, 3}, {4, 3}, {5, 4}, {2, 1}, {1, 5}};
     for (const Case& c : cases)
@@ -265,9 +284,8 @@ Px mosaicSource(const Frame& f, int x, int y, int b) {
 TEST_F(PixelMaps, MosaicBlocksAndEdgeStrips) {
     struct Case {
         int w, h, param1, b;
-    } cases[] = {{7, 5, 1, 1},    {34, 10, 25, 4}, {34, 10, 32, 4}, {33, 9, 30, 4},
-                 {10, 10, 25, 2}, {9, 3, 100, 2},  {1, 1, 50, 1},   {64, 48, 640, 8},
-                 {5, 40, 40, 1}};
+    } cases[] = {{7, 5, 1, 1},   {34, 10, 25, 4}, {34, 10, 32, 4},  {33, 9, 30, 4}, {10, 10, 25, 2},
+                 {9, 3, 100, 2}, {1, 1, 50, 1},   {64, 48, 640, 8}, {5, 40, 40, 1}};
     for (const Case& c : cases) {
         Frame f(c.w, c.h);
         f.fillPattern(static_cast<uint32_t>(c.w * c.h));
@@ -296,12 +314,13 @@ TEST_F(PixelMaps, SunshineAddsLightInsideTheDiscOnly) {
         Frame f(c.w, c.h);
         f.fillPattern(static_cast<uint32_t>(c.w + c.radius));
         Frame before = f;
-        ASSERT_EQ(run(24, f, [&](AME_INST* i) {
-                      i->param1 = c.strength;
-                      i->param2 = c.radius;
-                      i->posX = c.px;
-                      i->posY = c.py;
-                  }),
+        ASSERT_EQ(run(24, f,
+                      [&](AME_INST* i) {
+                          i->param1 = c.strength;
+                          i->param2 = c.radius;
+                          i->posX = c.px;
+                          i->posY = c.py;
+                      }),
                   0);
         const int m = std::min(c.w, c.h);
         const long r = c.radius * m / 200, cx = c.px * c.w / 100, cy = c.py * c.h / 100;
@@ -353,8 +372,8 @@ TEST_F(PixelMaps, PaletteMapsEveryCellToItsNearestColour) {
         Instance inst(c.id);
         ASSERT_EQ(ExcuteAmEffect(inst.get(), f.image(), nullptr), 0);
         for (int cell = 0; cell < 32768; ++cell) {
-            const int k = nearestIndex(c.colours, c.count, (cell >> 10) * 8,
-                                       ((cell >> 5) & 31) * 8, (cell & 31) * 8);
+            const int k = nearestIndex(c.colours, c.count, (cell >> 10) * 8, ((cell >> 5) & 31) * 8,
+                                       (cell & 31) * 8);
             const Px want{c.colours[k][2], c.colours[k][1], c.colours[k][0], uint8_t(cell)};
             ASSERT_EQ(f.at(cell % 256, cell / 256), want) << "id " << c.id << " cell " << cell;
         }

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/filters/pixelmaps.h"
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 
 using namespace enginetest;
 using morvane::nextRandom;
@@ -128,8 +128,8 @@ void splashReference(Frame& f, int param1) {
 TEST_F(RandomMaps, SplashIsExactAndKeepsTransparentPixels) {
     struct Case {
         int w, h, param1;
-    } cases[] = {{96, 20, 100}, {200, 16, 100}, {200, 16, 12}, {16, 16, 100}, {31, 100, 50},
-                 {1920, 8, 100}, {1, 1, 100}, {70, 3, 100}};
+    } cases[] = {{96, 20, 100}, {200, 16, 100}, {200, 16, 12}, {16, 16, 100},
+                 {31, 100, 50}, {1920, 8, 100}, {1, 1, 100},   {70, 3, 100}};
     for (const Case& c : cases) {
         Frame f(c.w, c.h), ref(c.w, c.h);
         f.fillPattern(static_cast<uint32_t>(c.w));

@@ -6,8 +6,8 @@
 #include <climits>
 
 #include "engine/core.h"
-#include "engine/frame.h"
-#include "framework/reset.h"
+#include "support/engine_frame.h"
+#include "plugin/reset.h"
 
 using namespace enginetest;
 
@@ -42,8 +42,8 @@ void sweepRange(int first, int last) {
                 const int status = ExcuteAmEffect(inst.get(), f.image(), picture.image());
                 EXPECT_LE(status, 0) << id;
                 EXPECT_GE(status, -6) << id;
-                ASSERT_TRUE(f.outsideIntact()) << "id " << id << " at " << s.w << "x" << s.h
-                                               << " value " << v;
+                ASSERT_TRUE(f.outsideIntact())
+                    << "id " << id << " at " << s.w << "x" << s.h << " value " << v;
             }
         }
     }

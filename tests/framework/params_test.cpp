@@ -9,7 +9,7 @@
 #include "framework/clamp.h"
 #include "framework/params.h"
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 
 namespace {
 
@@ -17,9 +17,16 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 TEST(Clamp, LimitsToByteRange) {
-    const int cases[][2] = {{INT_MIN, 0}, {-1, 0},     {0, 0},         {128, 128},
+    const int cases[][2] = {{INT_MIN, 0}, {-1, 0},    {0, 0},        {128, 128},
                             {255, 255},   {256, 255}, {INT_MAX, 255}};
     for (const auto& c : cases) EXPECT_EQ(CLAMP0255(c[0]), c[1]) << c[0];
+    // The 64-bit clamp: values whose low 32 bits lie in 0..255 are still out of range.
+    const int64_t wide[][2] = {{INT64_MIN, 0},  {-(int64_t(1) << 32) + 7, 0},
+                               {-1, 0},         {0, 0},
+                               {200, 200},      {255, 255},
+                               {256, 255},      {(int64_t(1) << 32) + 7, 255},
+                               {INT64_MAX, 255}};
+    for (const auto& c : wide) EXPECT_EQ(morvane::clampByte(c[0]), c[1]) << c[0];
 }
 
 TEST(Conversion, SaturatesAndMapsNaNToZero) {
@@ -28,12 +35,18 @@ TEST(Conversion, SaturatesAndMapsNaNToZero) {
         int i;
         uint32_t u;
     } cases[] = {
-        {0.0, 0, 0u},          {2.9, 2, 2u},
-        {-2.9, -2, 0u},        {kNaN, 0, 0u},
-        {kInf, INT_MAX, UINT32_MAX}, {-kInf, INT_MIN, 0u},
-        {1e300, INT_MAX, UINT32_MAX}, {-1e300, INT_MIN, 0u},
-        {2147483647.0, INT_MAX, 2147483647u}, {-2147483648.0, INT_MIN, 0u},
-        {4294967295.0, INT_MAX, UINT32_MAX}, {4294967294.5, INT_MAX, 4294967294u},
+        {0.0, 0, 0u},
+        {2.9, 2, 2u},
+        {-2.9, -2, 0u},
+        {kNaN, 0, 0u},
+        {kInf, INT_MAX, UINT32_MAX},
+        {-kInf, INT_MIN, 0u},
+        {1e300, INT_MAX, UINT32_MAX},
+        {-1e300, INT_MIN, 0u},
+        {2147483647.0, INT_MAX, 2147483647u},
+        {-2147483648.0, INT_MIN, 0u},
+        {4294967295.0, INT_MAX, UINT32_MAX},
+        {4294967294.5, INT_MAX, 4294967294u},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(morvane::toInt(c.v), c.i) << c.v;

@@ -198,28 +198,36 @@ struct PngCase {
 TEST(PictureLoad, EveryPngColourTypeGivesStraightBgra) {
     const png_color red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
     const PngCase cases[] = {
-        {"rgba", {2, 1, PNG_COLOR_TYPE_RGBA, 8, {255, 0, 0, 255, 10, 20, 30, 128}},
+        {"rgba",
+         {2, 1, PNG_COLOR_TYPE_RGBA, 8, {255, 0, 0, 255, 10, 20, 30, 128}},
          {0, 0, 255, 255, 30, 20, 10, 128}},
-        {"rgb", {2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 10, 20, 30}},
+        {"rgb",
+         {2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 10, 20, 30}},
          {0, 0, 255, 255, 30, 20, 10, 255}},
-        {"grey", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x40, 0xFF}},
+        {"grey",
+         {2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x40, 0xFF}},
          {0x40, 0x40, 0x40, 255, 255, 255, 255, 255}},
-        {"grey 1-bit", {3, 1, PNG_COLOR_TYPE_GRAY, 1, {0xA0}},
+        {"grey 1-bit",
+         {3, 1, PNG_COLOR_TYPE_GRAY, 1, {0xA0}},
          {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
-        {"grey+alpha", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x40, 0x80}},
+        {"grey+alpha",
+         {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x40, 0x80}},
          {0x40, 0x40, 0x40, 0x80}},
         {"palette with transparency",
          {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, {red, green, blue}, {255, 0}},
          {0, 0, 255, 255, 0, 255, 0, 0, 255, 0, 0, 255}},
-        {"palette 4-bit", {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x21}, {red, green, blue}},
+        {"palette 4-bit",
+         {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x21}, {red, green, blue}},
          {255, 0, 0, 255, 0, 255, 0, 255}},
         // 16-bit samples (stored big-endian) scale to the nearest 8-bit value.
-        {"rgb 16-bit", {1, 1, PNG_COLOR_TYPE_RGB, 16, {0xFF, 0xFF, 0x12, 0x34, 0x80, 0x80}},
+        {"rgb 16-bit",
+         {1, 1, PNG_COLOR_TYPE_RGB, 16, {0xFF, 0xFF, 0x12, 0x34, 0x80, 0x80}},
          {0x80, 0x12, 0xFF, 255}},
         {"rgba 16-bit",
          {1, 1, PNG_COLOR_TYPE_RGBA, 16, {0x00, 0x00, 0x7F, 0x80, 0xFF, 0xFF, 0x80, 0x00}},
          {0xFF, 0x7F, 0x00, 0x80}},
-        {"grey 16-bit", {2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x34, 0xFF, 0xFF}},
+        {"grey 16-bit",
+         {2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x34, 0xFF, 0xFF}},
          {0x12, 0x12, 0x12, 255, 255, 255, 255, 255}},
     };
     for (const PngCase& c : cases) {
@@ -318,9 +326,8 @@ TEST(PictureLoad, TruncatedFilesFail) {
         ASSERT_GT(whole.size(), 1000u);
         ASSERT_NE(load(tmpDir() + name).ok, 0) << name;
         const std::size_t n = whole.size();
-        for (std::size_t length : {std::size_t{1}, std::size_t{3}, std::size_t{8},
-                                   std::size_t{20}, std::size_t{40}, n / 3, n / 2, n - 40,
-                                   n - 12, n - 2, n - 1}) {
+        for (std::size_t length : {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{20},
+                                   std::size_t{40}, n / 3, n / 2, n - 40, n - 12, n - 2, n - 1}) {
             const std::string cut = tmpDir() + "/cut-" + (name + 1);
             writeFile(cut, Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
             expectEmpty(load(cut), std::string(name) + " cut at " + std::to_string(length));
@@ -366,7 +373,8 @@ TEST(PictureLoad, SidesAbove16384AreRefused) {
     expectEmpty(load(tmpDir() + "/tall.png"), "1 x 16385");
 
     writeJpeg(tmpDir() + "/small.jpg", 16, 16, 3, noise(16 * 16 * 3));
-    writeFile(tmpDir() + "/huge.jpg", withJpegSize(readFile(tmpDir() + "/small.jpg"), 60000, 60000));
+    writeFile(tmpDir() + "/huge.jpg",
+              withJpegSize(readFile(tmpDir() + "/small.jpg"), 60000, 60000));
     expectEmpty(load(tmpDir() + "/huge.jpg"), "60000 x 60000 jpeg");
 }
 
@@ -402,7 +410,8 @@ TEST(PictureLoad, FailedReadsNameTheirCause) {
     writeFile(dir + "/damaged.png", png);
     writeJpeg(dir + "/whole.jpg", 16, 16, 3, noise(16 * 16 * 3));
     const Bytes jpeg = readFile(dir + "/whole.jpg");
-    writeFile(dir + "/cut.jpg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)));
+    writeFile(dir + "/cut.jpg",
+              Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)));
     PngFixture huge{100000, 30, PNG_COLOR_TYPE_RGBA, 8, {}};
     huge.headerOnly = true;
     writePng(dir + "/huge.png", huge);
@@ -536,7 +545,8 @@ Bytes referenceResize(const Bytes& src, int sw, int sh, int tw, int th) {
             coord(x, tw, sw, x0, x1, fx);
             for (int c = 0; c < 4; ++c) {
                 auto at = [&](int xx, int yy) {
-                    return static_cast<double>(src[(static_cast<std::size_t>(yy) * sw + xx) * 4 + c]);
+                    return static_cast<double>(
+                        src[(static_cast<std::size_t>(yy) * sw + xx) * 4 + c]);
                 };
                 const double top = at(x0, y0) * (1 - fx) + at(x1, y0) * fx;
                 const double bottom = at(x0, y1) * (1 - fx) + at(x1, y1) * fx;
@@ -552,9 +562,8 @@ TEST(PictureResize, ScalesSourceIntoTheTargetsSize) {
     struct Case {
         int sw, sh, tw, th;
     };
-    for (const Case c : {Case{7, 5, 13, 3}, Case{2, 1, 8, 1}, Case{1, 2, 1, 9},
-                         Case{31, 17, 9, 8}, Case{1, 1, 4, 3}, Case{6, 6, 6, 6},
-                         Case{5, 4, 1, 1}}) {
+    for (const Case c : {Case{7, 5, 13, 3}, Case{2, 1, 8, 1}, Case{1, 2, 1, 9}, Case{31, 17, 9, 8},
+                         Case{1, 1, 4, 3}, Case{6, 6, 6, 6}, Case{5, 4, 1, 1}}) {
         PictureHandle source, target;
         ASSERT_NE(DISetContent(source.get(), c.sw, c.sh, 32), 0);
         ASSERT_NE(DISetContent(target.get(), c.tw, c.th, 32), 0);
@@ -567,8 +576,8 @@ TEST(PictureResize, ScalesSourceIntoTheTargetsSize) {
         const Bytes expect = referenceResize(input, c.sw, c.sh, c.tw, c.th);
         const Bytes got = pixelsOf(target.get());
         for (std::size_t i = 0; i < got.size(); ++i) {
-            ASSERT_NEAR(got[i], expect[i], 1) << c.sw << "x" << c.sh << " -> " << c.tw << "x"
-                                              << c.th << " byte " << i;
+            ASSERT_NEAR(got[i], expect[i], 1)
+                << c.sw << "x" << c.sh << " -> " << c.tw << "x" << c.th << " byte " << i;
         }
         if (c.sw == c.tw && c.sh == c.th) {
             EXPECT_EQ(got, input) << "same size is a copy";
@@ -582,7 +591,8 @@ TEST(PictureResize, RampsAndEdgesExactly) {
     ASSERT_NE(DISetContent(source.get(), 256, 1, 32), 0);
     Bytes ramp(256 * 4);
     for (int x = 0; x < 256; ++x)
-        for (int c = 0; c < 4; ++c) ramp[x * 4 + c] = static_cast<unsigned char>(c == 3 ? 255 - x : x);
+        for (int c = 0; c < 4; ++c)
+            ramp[x * 4 + c] = static_cast<unsigned char>(c == 3 ? 255 - x : x);
     fill(source.get(), ramp);
     ASSERT_NE(DISetContent(target.get(), 128, 1, 32), 0);
     ASSERT_NE(DIImageResize(target.get(), source.get(), IMAGE_INTERPOLATION_BILINEAR), 0);

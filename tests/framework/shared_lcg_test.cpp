@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/random.h"
-#include "framework/reset.h"
+#include "plugin/reset.h"
 #include "framework/shared_lcg.h"
 
 namespace {
@@ -28,7 +28,8 @@ TEST(SharedLcg, JumpsEqualTheirSteps) {
     auto step64 = [&](uint64_t s) { return s * a + c; };
     auto step32 = [](uint32_t s) { return s * 0xB5262C85u; };
     for (uint64_t n : {0ull, 1ull, 2ull, 3ull, 1000ull, 4096ull, 4097ull, 65537ull}) {
-        EXPECT_EQ(RandomGenerator::power(n).apply(12345u), stepped(uint64_t{12345}, n, step64)) << n;
+        EXPECT_EQ(RandomGenerator::power(n).apply(12345u), stepped(uint64_t{12345}, n, step64))
+            << n;
         EXPECT_EQ(Small::power(n).apply(777u), stepped(uint32_t{777}, n, step32)) << n;
     }
     // Jumps far beyond any stepping compose: n + m steps are n steps, then m.

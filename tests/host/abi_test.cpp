@@ -97,8 +97,8 @@ TEST(HostAbi, DynamicSymbolsAreTheExportsOnly) {
 TEST(HostAbi, FactoryFailuresLeaveOutUntouched) {
     HostLibrary& lib = HostLibrary::get();
     int sentinel;
-    for (int id : {0, -1, 2, 137, 185, 186, 191, 361, 364, 365, 371, 1373, 1391, INT_MIN,
-                   INT_MAX}) {
+    for (int id :
+         {0, -1, 2, 137, 185, 186, 191, 361, 364, 365, 371, 1373, 1391, INT_MIN, INT_MAX}) {
         void* out = &sentinel;
         EXPECT_EQ(lib.FindEffectByID(id, 64, 48, &out), 0x80000008u) << id;
         EXPECT_EQ(out, &sentinel) << id;

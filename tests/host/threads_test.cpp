@@ -54,8 +54,8 @@ constexpr int kThreads = 8;
 //   blink (356), each shared by all objects of the effect;
 // - the background fills' generator: 1385 frosted, 1386 noise.
 // They still run on the threads, for the race detector; only their frames are not compared.
-const std::set<int> kSharedStateIds = {11,  22,  51,  52,  57,  58,  61,  72,  73,  74,  75,
-                                       77,  78,  118, 119, 120, 121, 122, 128, 130, 134, 135,
+const std::set<int> kSharedStateIds = {11,  22,  51,  52,  57,  58,  61,  72,   73,  74,  75,
+                                       77,  78,  118, 119, 120, 121, 122, 128,  130, 134, 135,
                                        145, 168, 170, 176, 181, 182, 356, 1385, 1386};
 
 // A picture with gradients, edges and fine detail, different for every id and size.
@@ -112,8 +112,8 @@ std::vector<uint64_t> renderClip(int id, Size size, int frames) {
     std::vector<uint64_t> prints;
     for (int f = 0; f < frames; ++f) {
         if (MorvaneIsTimeRelatedEffect(id)) {
-            static_cast<CTimeRelateFilter*>(fx.get())->DoEffectEx(src.data(), dst.data(), &block,
-                                                                  f, frames, 0.0);
+            static_cast<CTimeRelateFilter*>(fx.get())->DoEffectEx(src.data(), dst.data(), &block, f,
+                                                                  frames, 0.0);
         } else {
             fx->DoEffect(src.data(), dst.data(), &block);
         }
@@ -173,9 +173,8 @@ TEST(Threads, EveryIdOnEightThreadsMatchesItsFramesAlone) {
         jobs[i].alone = renderClip(jobs[i].id, jobs[i].size, kFrames);
         jobs[i + 1].alone = jobs[i].alone;
     }
-    onThreads(kThreads, jobs.size(), [&](size_t i) {
-        jobs[i].threaded = renderClip(jobs[i].id, jobs[i].size, kFrames);
-    });
+    onThreads(kThreads, jobs.size(),
+              [&](size_t i) { jobs[i].threaded = renderClip(jobs[i].id, jobs[i].size, kFrames); });
 
     for (const Job& j : jobs) {
         if (kSharedStateIds.count(j.id) != 0) continue;
@@ -213,7 +212,8 @@ TEST(Threads, OldFilmLooksManyFramesOnSixteenThreads) {
         std::unique_ptr<CBaseFilterProc> fx(static_cast<CBaseFilterProc*>(raw));
         _tagEffectParams block = defaults(lib, fx.get(), id);
         std::vector<unsigned char> src = picture(id, size.w, size.h), dst(src.size());
-        for (size_t i = 3; i < src.size(); i += 4) src[i] = static_cast<unsigned char>(t * 16 + i / 4096);
+        for (size_t i = 3; i < src.size(); i += 4)
+            src[i] = static_cast<unsigned char>(t * 16 + i / 4096);
         for (int f = 0; f < frames; ++f) {
             fx->DoEffect(src.data(), dst.data(), &block);
             for (size_t i = 3; i < src.size(); i += 4) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "framework/vector_path.h"
 #include "looks/colortune.h"
 #include "morvane/primitives.h"
@@ -26,10 +26,14 @@ enum class Mode { None, Overlay, Multiply, Screen };
 
 int modeValue(Mode m, int b, int s) {
     switch (m) {
-        case Mode::Overlay: return b < 128 ? (s * b) >> 7 : 255 - (((255 - s) * (255 - b)) >> 7);
-        case Mode::Multiply: return (s * b + 255) >> 8;
-        case Mode::Screen: return 255 - (((255 - s) * (255 - b)) >> 8);
-        case Mode::None: break;
+        case Mode::Overlay:
+            return b < 128 ? (s * b) >> 7 : 255 - (((255 - s) * (255 - b)) >> 7);
+        case Mode::Multiply:
+            return (s * b + 255) >> 8;
+        case Mode::Screen:
+            return 255 - (((255 - s) * (255 - b)) >> 8);
+        case Mode::None:
+            break;
     }
     return b;
 }
@@ -45,8 +49,8 @@ using FilterFn = int (*)(AME_IMAGE*, AME_INST*);
 
 struct CurveCase {
     const char* name;
-    MergeFn merge;    // merge form, or null
-    FilterFn filter;  // filter form, or null
+    MergeFn merge;         // merge form, or null
+    FilterFn filter;       // filter form, or null
     const int *b, *g, *r;  // null: no curves
     Mode mode;
     int opacity;
@@ -55,8 +59,8 @@ struct CurveCase {
 const CurveCase kCurveCases[] = {
     {"ZhouTian", nullptr, DoColorTune_ZhouTian, g_TuneMap_ZhouTianBlue, g_TuneMap_ZhouTianGreen,
      g_TuneMap_ZhouTianRed, Mode::None, 0},
-    {"Romantic", nullptr, DoColorTune_Romantic, g_TuneMap_JianChongBlue,
-     g_TuneMap_JianChongGreen, g_TuneMap_JianChongRed, Mode::None, 0},
+    {"Romantic", nullptr, DoColorTune_Romantic, g_TuneMap_JianChongBlue, g_TuneMap_JianChongGreen,
+     g_TuneMap_JianChongRed, Mode::None, 0},
     {"JingPing", nullptr, DoColorTune_JingPing, g_TuneMap_JingPingBlue, g_TuneMap_JingPingGreen,
      g_TuneMap_JingPingRed, Mode::None, 0},
     {"CuShan", nullptr, DoColorTune_CuShan, g_TuneMap_CuShanBlue, g_TuneMap_CuShanGreen,
@@ -69,8 +73,8 @@ const CurveCase kCurveCases[] = {
      g_TuneMap_HongTianRed, Mode::Overlay, 256},
     {"HuangTu", DoColorTune_HuangTu, nullptr, g_TuneMap_HongTianBlue, g_TuneMap_HongTianGreen,
      g_TuneMap_HongTianRed, Mode::Multiply, 154},
-    {"JianChong", DoColorTune_JianChong, nullptr, g_TuneMap_JianChongBlue,
-     g_TuneMap_JianChongGreen, g_TuneMap_JianChongRed, Mode::Overlay, 256},
+    {"JianChong", DoColorTune_JianChong, nullptr, g_TuneMap_JianChongBlue, g_TuneMap_JianChongGreen,
+     g_TuneMap_JianChongRed, Mode::Overlay, 256},
     {"YangFang", DoColorTune_YangFang, nullptr, g_TuneMap_YangFangBlue, g_TuneMap_YangFangGreen,
      g_TuneMap_YangFangRed, Mode::Overlay, 256},
     {"CongDe", DoColorTune_CongDe, nullptr, g_TuneMap_CongDeBlue, g_TuneMap_CongDeGreen,
@@ -173,12 +177,16 @@ TEST(ColourTuneCurves, BadArgumentsAreRefusedUntouched) {
     for (const CurveCase& c : kCurveCases) {
         SCOPED_TRACE(c.name);
         Frame f = src;
-        EXPECT_EQ(c.merge ? c.merge(nullptr, pic.image(), inst.get()) : c.filter(nullptr, inst.get()), -4);
+        EXPECT_EQ(
+            c.merge ? c.merge(nullptr, pic.image(), inst.get()) : c.filter(nullptr, inst.get()),
+            -4);
         EXPECT_EQ(runCase(c, f, pic.image(), nullptr), -4);
         EXPECT_EQ(runCase(c, f, pic.image(), &notInstance), -5);
         AME_IMAGE narrow = *f.image();
         narrow.stride = 4 * 4 - 1;
-        EXPECT_EQ(c.merge ? c.merge(&narrow, pic.image(), inst.get()) : c.filter(&narrow, inst.get()), -3);
+        EXPECT_EQ(
+            c.merge ? c.merge(&narrow, pic.image(), inst.get()) : c.filter(&narrow, inst.get()),
+            -3);
         EXPECT_EQ(f.bytes(), src.bytes());
     }
 }
@@ -205,8 +213,8 @@ TEST(ColourTuneCurves, MergeIdsRunTheLooks) {
     const struct {
         int id;
         MergeFn fn;
-    } ids[] = {{2193, DoColorTune_HuangTu}, {2194, DoColorTune_CongDe},
-               {2195, DoColorTune_HuTang},  {2196, DoColorTune_DanGui},
+    } ids[] = {{2193, DoColorTune_HuangTu},  {2194, DoColorTune_CongDe},
+               {2195, DoColorTune_HuTang},   {2196, DoColorTune_DanGui},
                {2197, DoColorTune_HongTian}, {2203, DoOldTimePhoto_QM}};
     for (const auto& e : ids) {
         Instance inst(e.id), direct(e.id);
@@ -262,7 +270,8 @@ std::vector<Px> naiveBlur(const Frame& src) {
                     s[1] += k[j + r] * p.g;
                     s[2] += k[j + r] * p.r;
                 }
-                b[size_t(y) * w + x] = {uint8_t(s[0] >> 10), uint8_t(s[1] >> 10), uint8_t(s[2] >> 10), 255};
+                b[size_t(y) * w + x] = {uint8_t(s[0] >> 10), uint8_t(s[1] >> 10),
+                                        uint8_t(s[2] >> 10), 255};
             }
     };
     pass(in, mid, true);
@@ -312,12 +321,11 @@ TEST(ColourTuneOldPhoto, LumaStretchLimits) {
         Px colour;
         int stretch;
     } cases[] = {
-        {{250, 37, 0, 255}, 0},      // Y = 12800: L = 50
-        {{175, 51, 1, 255}, 1},      // Y = 12801: L = 51
-        {{199, 199, 199, 9}, 253},   // L = 199
-        {{200, 200, 200, 255}, 255}, // L = 200
-        {{255, 255, 255, 0}, 255},
-        {{0, 0, 0, 255}, 0},
+        {{250, 37, 0, 255}, 0},       // Y = 12800: L = 50
+        {{175, 51, 1, 255}, 1},       // Y = 12801: L = 51
+        {{199, 199, 199, 9}, 253},    // L = 199
+        {{200, 200, 200, 255}, 255},  // L = 200
+        {{255, 255, 255, 0}, 255},   {{0, 0, 0, 255}, 0},
     };
     for (const auto& c : cases) {
         Instance inst(2203);

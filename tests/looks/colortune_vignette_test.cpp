@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "looks/colortune.h"
 #include "morvane/tonetables.h"
 #include "support/vector_paths.h"
@@ -97,7 +97,8 @@ TEST(ColourTuneVignette, PresetsMatchReference) {
                    {"BeachVintage", beachVintageWithPicture, &kBeachVintage}};
     const struct {
         int w, h, pad;
-    } sizes[] = {{1, 1, 0}, {1, 9, 4}, {9, 1, 0}, {2, 2, 3}, {15, 15, 0}, {16, 16, 8}, {33, 21, 12}};
+    } sizes[] = {{1, 1, 0},   {1, 9, 4},   {9, 1, 0},   {2, 2, 3},
+                 {15, 15, 0}, {16, 16, 8}, {33, 21, 12}};
     for (const auto& p : presets) {
         for (const auto& s : sizes) {
             SCOPED_TRACE(::testing::Message() << p.name << " " << s.w << "x" << s.h);
@@ -139,7 +140,8 @@ TEST(ColourTuneVignette, EveryVectorPathMatchesTheReferenceAndThePlainLoop) {
             Instance inst(82);
             Frame f = src;
             ASSERT_EQ(fns[i](f.image(), inst.get()), 0);
-            EXPECT_EQ(f.bytes(), expectedTune(src, *presets[i], 50, 50, 65, true, nullptr).bytes()) << i;
+            EXPECT_EQ(f.bytes(), expectedTune(src, *presets[i], 50, 50, 65, true, nullptr).bytes())
+                << i;
         }
         Instance inst(82);
         inst->posX = 10;
@@ -176,7 +178,8 @@ TEST(ColourTuneVignette, AegeanGeometryAt640x360) {
     EXPECT_EQ(map[0], maxD);
     EXPECT_EQ(map[359 * 640 + 639], sqrtf(float(319 * 319 + 179 * 179)));
     // The two passes alone: +25.5 at the centre, 0.4 of the value at pixel (0, 0).
-    ASSERT_EQ(DoScreenVignetteRoundCircle(f.image(), const_cast<float*>(map), maxD, 0.65f, 0.6f), 0);
+    ASSERT_EQ(DoScreenVignetteRoundCircle(f.image(), const_cast<float*>(map), maxD, 0.65f, 0.6f),
+              0);
     ASSERT_EQ(DoLighterVignetteInCircle(f.image(), const_cast<float*>(map), maxD, 0.65f, 0.1f), 0);
     EXPECT_EQ(f.at(320, 180), (Px{126, 126, 126, 255}));
     EXPECT_EQ(f.at(0, 0), (Px{40, 40, 40, 255}));

@@ -159,7 +159,8 @@ TEST(OldPhotoRows, StretchAndBlendMatchThePlainFormulasOnEveryPath) {
                 same.resize(src.size() + kCanary, 0x5A);
                 oldPhotoRow(same.data(), blur.data(), blend ? over.data() : nullptr, same.data(), w,
                             path);
-                ASSERT_EQ(same, want) << name(path) << " in place, width " << w << (blend ? " blended" : "");
+                ASSERT_EQ(same, want)
+                    << name(path) << " in place, width " << w << (blend ? " blended" : "");
             }
         }
     }

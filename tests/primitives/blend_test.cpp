@@ -46,7 +46,9 @@ PairImages pairImages(int w, int basePad, int blendPad) {
 
 using ModeFn = std::function<int(int b, int s)>;
 
-int overlayRef(int b, int s) { return b < 128 ? (s * b) >> 7 : 255 - (((255 - s) * (255 - b)) >> 7); }
+int overlayRef(int b, int s) {
+    return b < 128 ? (s * b) >> 7 : 255 - (((255 - s) * (255 - b)) >> 7);
+}
 int multiplyRef(int b, int s) { return (s * b + 255) >> 8; }
 int screenRef(int b, int s) { return 255 - (((255 - s) * (255 - b)) >> 8); }
 int dodgeRef(int b, int s) { return s + b < 255 ? s + b : 255; }
@@ -102,8 +104,8 @@ TEST(BlendModes, EveryPairEveryWidthAgainstTheFormula) {
                                 want = op == 256 ? v : b + floorDiv256((v - b) * op);
                             }
                             ASSERT_EQ(p.base[at], want)
-                                << m.name << " mode " << mode << " opacity " << opacity
-                                << " w " << w << " row " << y << " byte " << i;
+                                << m.name << " mode " << mode << " opacity " << opacity << " w "
+                                << w << " row " << y << " byte " << i;
                         }
                     }
                     for (size_t i = size_t(p.baseStride) * p.h; i < p.base.size(); ++i)
@@ -122,15 +124,13 @@ TEST(BlendModes, PinnedValues) {
             return int(base[0]);
         };
     };
-    auto overlay = one([](uint8_t* b, uint8_t* s, int op) {
-        DoImgOverlayAndBlend_BGRA(1, 1, b, 4, s, 4, op, 7);
-    });
+    auto overlay = one(
+        [](uint8_t* b, uint8_t* s, int op) { DoImgOverlayAndBlend_BGRA(1, 1, b, 4, s, 4, op, 7); });
     auto multiply = one([](uint8_t* b, uint8_t* s, int op) {
         DoImgMultiplyAndBlend_BGRA(1, 1, b, 4, s, 4, op, 7);
     });
-    auto screen = one([](uint8_t* b, uint8_t* s, int op) {
-        DoImgScreenAndBlend_BGRA(1, 1, b, 4, s, 4, op);
-    });
+    auto screen =
+        one([](uint8_t* b, uint8_t* s, int op) { DoImgScreenAndBlend_BGRA(1, 1, b, 4, s, 4, op); });
     EXPECT_EQ(overlay(128, 0, 256), 2);
     EXPECT_EQ(overlay(127, 255, 256), 253);
     EXPECT_EQ(multiply(255, 255, 256), 255);
@@ -218,11 +218,13 @@ TEST(HlsHelpers, PinnedValuesAndExtremes) {
     int out = -7;
     Color_HueToRgb(0, 240, 210, &out);
     EXPECT_EQ(out, 120);
-    struct HueCase { int m1, m2, hue, want; };
-    for (const HueCase c : {HueCase{10, 70, 30, 40}, HueCase{10, 70, 60, 70},
-                            HueCase{10, 70, 179, 70}, HueCase{10, 70, 239, 11},
-                            HueCase{10, 70, 240, 10}, HueCase{70, 10, 30, 40},
-                            HueCase{0, 255, -60, -255}}) {
+    struct HueCase {
+        int m1, m2, hue, want;
+    };
+    for (const HueCase c :
+         {HueCase{10, 70, 30, 40}, HueCase{10, 70, 60, 70}, HueCase{10, 70, 179, 70},
+          HueCase{10, 70, 239, 11}, HueCase{10, 70, 240, 10}, HueCase{70, 10, 30, 40},
+          HueCase{0, 255, -60, -255}}) {
         Color_HueToRgb(c.m1, c.m2, c.hue, &out);
         EXPECT_EQ(out, c.want) << c.m1 << " " << c.m2 << " " << c.hue;
     }
@@ -245,7 +247,10 @@ TEST(HlsHelpers, PinnedValuesAndExtremes) {
 }
 
 TEST(ByteScale, ScalesEveryByteOfTheRowsOnly) {
-    struct Case { float scale; int k; };
+    struct Case {
+        float scale;
+        int k;
+    };
     for (const Case c : {Case{1.5f, 384}, Case{0.999f, 255}, Case{1.0f, 256}, Case{-0.5f, -128},
                          Case{std::numeric_limits<float>::quiet_NaN(), 0}, Case{1e30f, 1 << 30},
                          Case{-1e30f, -(1 << 30)}, Case{300.0f, 76800}}) {
@@ -273,7 +278,10 @@ int clip(int64_t v) { return int(std::clamp<int64_t>(v, 0, 255)); }
 
 TEST(Tuners, AgainstTheFormulaForAnyFactor) {
     using Tuner = void (*)(unsigned int*, int, int, int, unsigned int*, int, int);
-    struct Named { Tuner fn; int kind; };
+    struct Named {
+        Tuner fn;
+        int kind;
+    };
     const Named tuners[] = {{TuneImgLumiByExtrapolation_BGRA, 0},
                             {TuneImgSaturationByExtrapolation_BGRA, 1},
                             {TuneImgContrastByExtrapolation_BGRA, 2}};
@@ -302,8 +310,8 @@ TEST(Tuners, AgainstTheFormulaForAnyFactor) {
                         if (t.kind == 2) mixed += 128 * (256 - int64_t(k));
                         want |= uint32_t(clip(floorShr8(mixed))) << (8 * c);
                     }
-                    ASSERT_EQ(got, want) << "tuner " << t.kind << " k " << k << " at " << x
-                                         << "," << y;
+                    ASSERT_EQ(got, want)
+                        << "tuner " << t.kind << " k " << k << " at " << x << "," << y;
                 }
         }
     }

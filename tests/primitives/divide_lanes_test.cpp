@@ -19,16 +19,18 @@ using morvane::LaneDivider16;
 std::vector<uint32_t> divide32Sse2(const std::vector<uint32_t>& n, const LaneDivider& d) {
     std::vector<uint32_t> q(n.size());
     for (size_t i = 0; i < n.size(); i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&q[i]),
-                         morvane::divideLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&n[i])), d));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(&q[i]),
+            morvane::divideLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&n[i])), d));
     return q;
 }
 
 std::vector<uint16_t> divide16Sse2(const std::vector<uint16_t>& n, const LaneDivider16& d) {
     std::vector<uint16_t> q(n.size());
     for (size_t i = 0; i < n.size(); i += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&q[i]),
-                         morvane::divideLanes16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&n[i])), d));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(&q[i]),
+            morvane::divideLanes16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&n[i])), d));
     return q;
 }
 
@@ -36,13 +38,15 @@ std::vector<uint16_t> divide16Sse2(const std::vector<uint16_t>& n, const LaneDiv
 MORVANE_AVX2_BEGIN
 void divide32Avx2(const uint32_t* n, uint32_t* q, size_t count, const LaneDivider& d) {
     for (size_t i = 0; i < count; i += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + i),
-                            morvane::divideLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + i)), d));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(q + i),
+            morvane::divideLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + i)), d));
 }
 void divide16Avx2(const uint16_t* n, uint16_t* q, size_t count, const LaneDivider16& d) {
     for (size_t i = 0; i < count; i += 16)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + i),
-                            morvane::divideLanes16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + i)), d));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(q + i),
+            morvane::divideLanes16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + i)), d));
 }
 MORVANE_AVX2_END
 #endif
@@ -50,8 +54,8 @@ MORVANE_AVX2_END
 bool haveAvx2() { return morvane::vectorPathAvailable(morvane::VectorPath::Avx2); }
 
 TEST(DivideLanes, ThirtyTwoBitLanesAtTheEdgesOfEachStep) {
-    for (int64_t d : {int64_t(1), int64_t(2), int64_t(3), int64_t(186), int64_t(4095), int64_t(362709),
-                      int64_t(1) << 20, (int64_t(1) << 31) - 1}) {
+    for (int64_t d : {int64_t(1), int64_t(2), int64_t(3), int64_t(186), int64_t(4095),
+                      int64_t(362709), int64_t(1) << 20, (int64_t(1) << 31) - 1}) {
         std::vector<uint32_t> n;
         const int64_t top = INT32_MAX;
         for (int64_t q : {int64_t(0), int64_t(1), int64_t(255), top / d - 1, top / d})
@@ -80,7 +84,8 @@ TEST(DivideLanes, SixteenBitLanesOverEveryNumeratorUpToTheBound) {
         bool required;
     };
     std::vector<Want> cases;
-    for (uint32_t d = 1; d <= 600; ++d) cases.push_back({d, std::min<uint32_t>(65535, 255 * d), false});
+    for (uint32_t d = 1; d <= 600; ++d)
+        cases.push_back({d, std::min<uint32_t>(65535, 255 * d), false});
     for (uint32_t kk = 5; kk <= 128; ++kk) cases.push_back({2 * kk, (2 * kk - 1) * 255, true});
     cases.push_back({7, 65535, false});
     for (const Want& c : cases) {

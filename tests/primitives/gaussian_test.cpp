@@ -108,8 +108,8 @@ TEST(GaussianBlur, UniformWhiteLosesTheKernelDeficit) {
     const Image src(size_t(w) * h * 4, 255);
     Image tmp(src.size()), dst(src.size());
     std::vector<uint32_t> k = kernel(12, 10.0f);
-    GuassianBlurSeperately_2D_BGRA(dst.data(), tmp.data(), const_cast<uint8_t*>(src.data()), w,
-                                   h, k.data(), 12);
+    GuassianBlurSeperately_2D_BGRA(dst.data(), tmp.data(), const_cast<uint8_t*>(src.data()), w, h,
+                                   k.data(), 12);
     for (size_t i = 0; i < src.size(); ++i) {
         EXPECT_EQ(tmp[i], (i % 4 == 3) ? 255 : 251) << i;
         EXPECT_EQ(dst[i], (i % 4 == 3) ? 255 : 247) << i;
@@ -117,12 +117,15 @@ TEST(GaussianBlur, UniformWhiteLosesTheKernelDeficit) {
 }
 
 TEST(GaussianBlur, MatchesSeparableReference) {
-    struct Case { int w, h, radius; float sigma; };
+    struct Case {
+        int w, h, radius;
+        float sigma;
+    };
     // 7x5 with a radius beyond both sides; sizes with partial vector blocks and several
     // tiles; rows longer than one strip of the vertical pass (BGRA and green), and columns
     // longer than the 2r + 1 rows it holds.
-    const Case cases[] = {{7, 5, 12, 10.0f},  {1, 1, 2, 1.0f},     {1, 6, 3, 2.0f},
-                          {6, 1, 3, 2.0f},    {133, 19, 5, 2.5f},  {20, 37, 1, 0.7f},
+    const Case cases[] = {{7, 5, 12, 10.0f},    {1, 1, 2, 1.0f},    {1, 6, 3, 2.0f},
+                          {6, 1, 3, 2.0f},      {133, 19, 5, 2.5f}, {20, 37, 1, 0.7f},
                           {301, 40, 12, 10.0f}, {1100, 3, 2, 1.0f}};
     onEveryPath([&](const char* path) {
         for (const Case& c : cases) {
@@ -132,8 +135,8 @@ TEST(GaussianBlur, MatchesSeparableReference) {
                 // 64 canary bytes past the end of tmp and dst stay as they were.
                 Image tmp(src.size() + 64, 0xAB), dst(src.size() + 64, 0xCD);
                 if (green)
-                    GuassianBlurSeperately_2D_GChannel(dst.data(), tmp.data(), src.data(), c.w,
-                                                       c.h, k.data(), c.radius);
+                    GuassianBlurSeperately_2D_GChannel(dst.data(), tmp.data(), src.data(), c.w, c.h,
+                                                       k.data(), c.radius);
                 else
                     GuassianBlurSeperately_2D_BGRA(dst.data(), tmp.data(), src.data(), c.w, c.h,
                                                    k.data(), c.radius);
@@ -172,7 +175,7 @@ TEST(GaussianBlur, AnyKernelMatchesTheReference) {
     // Lopsided and single-tap kernels, and symmetric ones with an odd and an even number
     // of mirrored taps, on rows long enough for several blocks.
     const std::vector<std::vector<uint32_t>> kernels = {
-        {1, 900, 3, 100, 20}, {1024}, {300, 424, 300}, {5, 90, 800, 90, 5},
+        {1, 900, 3, 100, 20},      {1024},           {300, 424, 300}, {5, 90, 800, 90, 5},
         {7, 0, 40, 900, 40, 0, 7}, {32767, 1, 32767}};
     onEveryPath([&](const char* path) {
         for (const auto& k0 : kernels) {

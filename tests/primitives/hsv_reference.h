@@ -55,12 +55,18 @@ inline unsigned int sector(int sector, unsigned v, int s, int f) {
     const unsigned q = static_cast<unsigned>(((65536 - ((F * S) >> 14)) * v) >> 16);
     const unsigned t = static_cast<unsigned>(((65536 - (((1024 - F) * S) >> 14)) * v) >> 16);
     switch (sector) {
-        case 0: return pixel(v, t, p);
-        case 1: return pixel(q, v, p);
-        case 2: return pixel(p, v, t);
-        case 3: return pixel(p, q, v);
-        case 4: return pixel(t, p, v);
-        default: return pixel(v, p, q);
+        case 0:
+            return pixel(v, t, p);
+        case 1:
+            return pixel(q, v, p);
+        case 2:
+            return pixel(p, v, t);
+        case 3:
+            return pixel(p, q, v);
+        case 4:
+            return pixel(t, p, v);
+        default:
+            return pixel(v, p, q);
     }
 }
 

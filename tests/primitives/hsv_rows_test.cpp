@@ -10,20 +10,21 @@
 
 #include "hsv_reference.h"
 #include "morvane/tonetables.h"
+#include "framework/vector_path.h"
 #include "primitives/hsv_rows.h"
 #include "primitives/hsv_simd.h"
 
 namespace {
 
-using morvane::hsv::RowLoop;
+using morvane::VectorPath;
 
-class HsvRows : public ::testing::TestWithParam<RowLoop> {
+class HsvRows : public ::testing::TestWithParam<VectorPath> {
 protected:
     void SetUp() override {
-        if (!morvane::hsv::rowLoopAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
-        morvane::hsv::pinRowLoopForTests(GetParam());
+        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
+        morvane::pinVectorPathForTests(GetParam());
     }
-    void TearDown() override { morvane::hsv::unpinRowLoopForTests(); }
+    void TearDown() override { morvane::unpinVectorPathForTests(); }
 };
 
 uint32_t rotated(uint32_t px, int shift) {
@@ -76,29 +77,29 @@ TEST_P(HsvRows, RowsOfEveryLengthStayInside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLoops, HsvRows,
-                         ::testing::Values(RowLoop::Plain, RowLoop::Sse2, RowLoop::Avx2),
-                         [](const ::testing::TestParamInfo<RowLoop>& i) {
-                             return i.param == RowLoop::Plain  ? "Plain"
-                                    : i.param == RowLoop::Sse2 ? "Sse2"
-                                                               : "Avx2";
+                         ::testing::Values(VectorPath::Plain, VectorPath::Sse2, VectorPath::Avx2),
+                         [](const ::testing::TestParamInfo<VectorPath>& i) {
+                             return i.param == VectorPath::Plain  ? "Plain"
+                                    : i.param == VectorPath::Sse2 ? "Sse2"
+                                                                  : "Avx2";
                          });
 
 #if defined(MORVANE_HSV_SIMD)
 // The lane forms' quotients for every divisor 0..255, four or eight at a time: written once,
 // in one namespace per width, the AVX2 one built for AVX2 as a whole.
-#define MORVANE_QUOTIENTS(width)                                                             \
-    namespace width {                                                                        \
-    namespace lanes = morvane::hsv::simd::width;                                             \
-    using lanes::V;                                                                          \
-    inline void quotients(int32_t* step, int32_t* recip) {                                   \
-        alignas(32) int32_t d[256];                                                          \
-        for (int i = 0; i < 256; ++i) d[i] = i;                                              \
-        for (int i = 0; i < 256; i += V::kLanes) {                                           \
-            const auto divisors = V::load(reinterpret_cast<const uint8_t*>(d + i));          \
-            V::store(reinterpret_cast<uint8_t*>(step + i), lanes::stepOf(divisors));         \
-            V::store(reinterpret_cast<uint8_t*>(recip + i), lanes::recip20Of(divisors));     \
-        }                                                                                    \
-    }                                                                                        \
+#define MORVANE_QUOTIENTS(width)                                                         \
+    namespace width {                                                                    \
+    namespace lanes = morvane::hsv::simd::width;                                         \
+    using lanes::V;                                                                      \
+    inline void quotients(int32_t* step, int32_t* recip) {                               \
+        alignas(32) int32_t d[256];                                                      \
+        for (int i = 0; i < 256; ++i) d[i] = i;                                          \
+        for (int i = 0; i < 256; i += V::kLanes) {                                       \
+            const auto divisors = V::load(reinterpret_cast<const uint8_t*>(d + i));      \
+            V::store(reinterpret_cast<uint8_t*>(step + i), lanes::stepOf(divisors));     \
+            V::store(reinterpret_cast<uint8_t*>(recip + i), lanes::recip20Of(divisors)); \
+        }                                                                                \
+    }                                                                                    \
     }
 MORVANE_QUOTIENTS(sse2)
 MORVANE_AVX2_BEGIN
@@ -115,10 +116,10 @@ __attribute__((target("avx2"), flatten)) void quotientsAvx2(int32_t* step, int32
 }
 
 TEST(HsvLanes, FloatQuotientsAreTheTablesForEveryDivisor) {
-    for (RowLoop loop : {RowLoop::Sse2, RowLoop::Avx2}) {
-        if (!morvane::hsv::rowLoopAvailable(loop)) continue;
+    for (VectorPath loop : {VectorPath::Sse2, VectorPath::Avx2}) {
+        if (!morvane::vectorPathAvailable(loop)) continue;
         int32_t step[256], recip[256];
-        (loop == RowLoop::Sse2 ? quotientsSse2 : quotientsAvx2)(step, recip);
+        (loop == VectorPath::Sse2 ? quotientsSse2 : quotientsAvx2)(step, recip);
         // Divisor 0 takes divisor 1's quotient (only ever multiplied by 0).
         EXPECT_EQ(step[0], g_recip_60_power2_16[1]);
         EXPECT_EQ(recip[0], 1 << 20);

@@ -19,17 +19,17 @@ TEST(Hue, StatedValues) {
         int r, g, b;
         unsigned hue, select;
     } cases[] = {
-        {255, 0, 0, 0, 0},       {0, 255, 0, 120, 120},   {0, 0, 255, 240, 240},
-        {255, 255, 0, 59, 59},   {200, 10, 11, 360, 360}, {100, 100, 100, 0, 512},
-        {0, 0, 0, 0, 512},       {100, 95, 105, 270, 512},
+        {255, 0, 0, 0, 0},     {0, 255, 0, 120, 120},    {0, 0, 255, 240, 240},
+        {255, 255, 0, 59, 59}, {200, 10, 11, 360, 360},  {100, 100, 100, 0, 512},
+        {0, 0, 0, 0, 512},     {100, 95, 105, 270, 512},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HueFromRGB(c.r, c.g, c.b), c.hue) << c.r << "," << c.g << "," << c.b;
         EXPECT_EQ(HueFromRGB_Select(c.r, c.g, c.b), c.select) << c.r << "," << c.g << "," << c.b;
     }
-    EXPECT_NE(HueFromRGB_Select(100, 90, 101), 512);  // d = 11 has a hue
+    EXPECT_NE(HueFromRGB_Select(100, 90, 101), 512);           // d = 11 has a hue
     EXPECT_EQ(HueFromRGB(-5, 300, 0), HueFromRGB(0, 255, 0));  // arguments limited to bytes
-    EXPECT_EQ(Rgb2Hsv360(pixel(200, 10, 11)).hue, 359);  // rounds the other way
+    EXPECT_EQ(Rgb2Hsv360(pixel(200, 10, 11)).hue, 359);        // rounds the other way
     const tag_HSV360 black = Rgb2Hsv360(pixel(0, 0, 0, 77));
     EXPECT_EQ(black.hue, 0);
     EXPECT_EQ(black.saturation, 0);
@@ -72,7 +72,8 @@ TEST(Hsv, RoundTripOverEveryColour) {
 
 TEST(Hsv, GreyOutOfRangeHuesAndSectors) {
     EXPECT_EQ(Hsv2Rgb360({123, 0, 80 | (9 << 8)}), pixel(80, 80, 80, 9));
-    for (int hue : {360, -1, 1000}) EXPECT_EQ(Hsv2Rgb360({hue, 1 << 19, 200 | (3 << 8)}), pixel(0, 0, 0, 3));
+    for (int hue : {360, -1, 1000})
+        EXPECT_EQ(Hsv2Rgb360({hue, 1 << 19, 200 | (3 << 8)}), pixel(0, 0, 0, 3));
     // Saturation beyond 1.0 is taken as 1.0.
     EXPECT_EQ(Hsv2Rgb360({0, 1 << 22, 255}), Hsv2Rgb360({0, 1 << 20, 255}));
     // CalB0..CalB5 are the six sectors of Hsv2Rgb360 with alpha 0, also through pCalB.
@@ -100,8 +101,8 @@ TEST(Hsv, ExportsFollowTheFormulasForEveryColour) {
 
 TEST(Hsv, HsvToRgbFollowsTheFormulasOverItsArguments) {
     // Hues past both ends, saturations below 0, inside and past 2^20, any value and alpha.
-    const int sats[] = {-5, 0, 1, 7, 1000, 65535, 65536, 500000, 1048575, 1 << 20, (1 << 20) + 1,
-                        1 << 22};
+    const int sats[] = {-5,    0,      1,       7,       1000,          65535,
+                        65536, 500000, 1048575, 1 << 20, (1 << 20) + 1, 1 << 22};
     for (int hue = -3; hue <= 363; ++hue)
         for (int s : sats)
             for (int v = 0; v < 256; v += 3) {

@@ -322,8 +322,8 @@ TEST(Remap32, InlinedLoopsMatchTheCallbacks) {
         const struct {
             interp_func fast, generic;
         } pairs[] = {{interpNN_b32, viaCallbackNN}, {interpBL_b32, viaCallbackBL}};
-        for (const auto path : {morvane::VectorPath::Plain, morvane::VectorPath::Sse2,
-                                morvane::VectorPath::Avx2}) {
+        for (const auto path :
+             {morvane::VectorPath::Plain, morvane::VectorPath::Sse2, morvane::VectorPath::Avx2}) {
             if (!morvane::vectorPathAvailable(path)) continue;
             morvane::pinVectorPathForTests(path);
             for (const auto& p : pairs) {

@@ -59,9 +59,10 @@ Image reference(Image img, int w, int h, int radius) {
 }
 
 TEST(StackBlurTables, PublishedSpotValues) {
-    struct Spot { int r, mul, shr; };
-    for (const Spot s : {Spot{0, 512, 9}, Spot{2, 456, 12}, Spot{4, 328, 13},
-                         Spot{254, 259, 24}}) {
+    struct Spot {
+        int r, mul, shr;
+    };
+    for (const Spot s : {Spot{0, 512, 9}, Spot{2, 456, 12}, Spot{4, 328, 13}, Spot{254, 259, 24}}) {
         EXPECT_EQ(morvane::stackblur_mul[s.r], s.mul) << "r=" << s.r;
         EXPECT_EQ(morvane::stackblur_shr[s.r], s.shr) << "r=" << s.r;
     }
@@ -70,7 +71,9 @@ TEST(StackBlurTables, PublishedSpotValues) {
 }
 
 TEST(StackBlur, MatchesNaiveReference) {
-    struct Size { int w, h; };
+    struct Size {
+        int w, h;
+    };
     // Odd sizes, single rows and columns, radii beyond the image, and sizes that leave
     // partial row and column blocks.
     const Size sizes[] = {{1, 1}, {1, 9}, {9, 1}, {7, 5}, {37, 23}, {16, 4}, {21, 6}};
@@ -80,8 +83,8 @@ TEST(StackBlur, MatchesNaiveReference) {
                 Image img = noise(s.w, s.h, uint32_t(s.w * 131 + s.h * 7 + radius), opaque);
                 const Image want = reference(img, s.w, s.h, radius);
                 gaussianBlurMulThread(img.data(), s.w, s.h, radius);
-                ASSERT_EQ(img, want) << s.w << "x" << s.h << " r=" << radius
-                                     << (opaque ? " opaque" : "");
+                ASSERT_EQ(img, want)
+                    << s.w << "x" << s.h << " r=" << radius << (opaque ? " opaque" : "");
             }
         }
     }
@@ -143,7 +146,9 @@ TEST(StackBlurSlices, SlicesTogetherMakeOnePassAndBadArgumentsDoNothing) {
         for (int core = 0; core < 3; ++core) stackblurMulThread(img.data(), w, h, 6, 3, core, step);
     EXPECT_EQ(img, want);
 
-    struct Args { int cores, core, step; };
+    struct Args {
+        int cores, core, step;
+    };
     for (const Args a : {Args{0, 0, 1}, Args{-4, 0, 2}, Args{4, 4, 1}, Args{4, -1, 2},
                          Args{4, 0, 3}, Args{4, 0, 0}}) {
         Image same = src;
@@ -209,7 +214,9 @@ namespace {
 // they were.
 TEST(StackBlurPaths, EveryPathMatchesTheNaiveLines) {
     using morvane::VectorPath;
-    struct Size { int w, h; };
+    struct Size {
+        int w, h;
+    };
     const Size sizes[] = {{1, 1}, {3, 17}, {8, 8}, {13, 9}, {29, 21}, {40, 11}, {35, 300}};
     std::vector<int> radii = {127, 128, 254};
     for (int r = 0; r <= 17; ++r) radii.push_back(r);
@@ -234,7 +241,8 @@ TEST(StackBlurPaths, EveryPathMatchesTheNaiveLines) {
                 // Rows 1 .. h-1 over the full width, then columns 1 .. w-1 over all rows.
                 const size_t y0 = s.h > 1 ? 1 : 0, x0 = s.w > 1 ? 1 : 0;
                 Image want = img;
-                for (size_t y = y0; y < size_t(s.h); ++y) referenceLine(&want[y * pitch], 4, s.w, radius);
+                for (size_t y = y0; y < size_t(s.h); ++y)
+                    referenceLine(&want[y * pitch], 4, s.w, radius);
                 for (size_t x = x0; x < size_t(s.w); ++x)
                     referenceLine(&want[x * 4], ptrdiff_t(pitch), s.h, radius);
                 // Again with the row pass reading from a copy (into a frame whose padding
@@ -245,7 +253,8 @@ TEST(StackBlurPaths, EveryPathMatchesTheNaiveLines) {
                         byRows[i] = wantByRows[i] = 0x5A;
                 }
                 const Image source = img;
-                morvane::stackBlurRows(img.data(), size_t(s.w), pitch, y0, size_t(s.h), unsigned(radius));
+                morvane::stackBlurRows(img.data(), size_t(s.w), pitch, y0, size_t(s.h),
+                                       unsigned(radius));
                 morvane::stackBlurColumns(img.data(), size_t(s.h), pitch, x0, size_t(s.w),
                                           unsigned(radius));
                 ASSERT_EQ(img, want) << (path == VectorPath::Avx2 ? "avx2 " : "baseline ") << s.w

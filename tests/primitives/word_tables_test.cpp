@@ -74,7 +74,8 @@ TEST(WordTables, OneTableOnEveryChannelMatchesTheLookupOnEveryPath) {
             for (morvane::VectorPath path : testsupport::availablePaths()) {
                 std::vector<uint8_t> got = in;
                 morvane::applyChannelTable(got.data(), n, table, path);
-                ASSERT_EQ(got, want) << "table " << k << " " << testsupport::pathName(path) << " n " << n;
+                ASSERT_EQ(got, want)
+                    << "table " << k << " " << testsupport::pathName(path) << " n " << n;
             }
         }
     }

@@ -1,14 +1,16 @@
-// Helpers of the effect-class tests: deterministic frames, parameter blocks, pixel access,
-// a render call that checks the source is only read and nothing is written past the frame,
-// and a check of reported parameter descriptions.
+// Helpers of the effect-class tests, the one copy every test folder uses: deterministic
+// frames, parameter blocks, pixel access, a render call that checks the source is only read
+// and nothing is written past the frame, and checks of reported parameter descriptions.
 #ifndef MORVANE_TESTS_SUPPORT_EFFECT_TEST_SUPPORT_H
 #define MORVANE_TESTS_SUPPORT_EFFECT_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 #include "morvane/plugin.h"
@@ -30,7 +32,47 @@ inline Frame noiseFrame(int w, int h, uint32_t seed = 1) {
     return f;
 }
 
-inline _tagEffectParams block(int id, std::initializer_list<double> values) {
+// noiseFrame with the alpha bytes sorted into three kinds: mostly 255 (all of them when
+// opaque), some zero and the rest partial, so a limit a colour takes from its alpha shows.
+inline Frame noiseWithAlphaShades(int w, int h, uint32_t seed, bool opaque = false) {
+    Frame f = noiseFrame(w, h, seed);
+    for (std::size_t i = 3; i < f.size(); i += 4) {
+        if (opaque || f[i] >= 200) {
+            f[i] = 255;
+        } else if (f[i] < 30) {
+            f[i] = 0;
+        } else {
+            f[i] = static_cast<unsigned char>(255 - f[i] / 4);
+        }
+    }
+    return f;
+}
+
+// Bytes from the standard library's Mersenne Twister, alpha included.
+inline Frame randomFrame(int w, int h, unsigned seed) {
+    std::mt19937 rng(seed);
+    Frame f(4 * static_cast<std::size_t>(w) * h);
+    for (auto& b : f) b = static_cast<unsigned char>(rng());
+    return f;
+}
+
+// Every pixel the B, G, R, A bytes of bgra.
+inline Frame flatFrame(int w, int h, std::array<int, 4> bgra) {
+    Frame f(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < f.size(); ++i) f[i] = static_cast<unsigned char>(bgra[i % 4]);
+    return f;
+}
+
+// The same from a list of four values.
+inline Frame flatFrame(int w, int h, std::initializer_list<int> bgra) {
+    std::array<int, 4> p{};
+    std::size_t i = 0;
+    for (int v : bgra)
+        if (i < p.size()) p[i++] = v;
+    return flatFrame(w, h, p);
+}
+
+inline _tagEffectParams block(int id, std::initializer_list<double> values = {}) {
     _tagEffectParams p;
     std::memset(&p, 0, sizeof p);
     p.effectId = id;
@@ -45,11 +87,11 @@ inline uint32_t pixel(const Frame& f, int w, int x, int y) {
     return v;
 }
 
-// Renders one frame into a destination pre-filled with kUnwritten.
-inline Frame render(CBaseFilterProc& fx, const Frame& src, _tagEffectParams params) {
+// Renders one frame into a destination pre-filled with kUnwritten; params may be null.
+inline Frame render(CBaseFilterProc& fx, const Frame& src, _tagEffectParams* params) {
     Frame in = src;
     Frame dst(src.size() + kCanary, kUnwritten);
-    fx.DoEffect(in.data(), dst.data(), &params);
+    fx.DoEffect(in.data(), dst.data(), params);
     EXPECT_EQ(in, src) << "the source is only read";
     for (std::size_t i = src.size(); i < dst.size(); ++i) {
         if (dst[i] != kUnwritten) {
@@ -59,6 +101,10 @@ inline Frame render(CBaseFilterProc& fx, const Frame& src, _tagEffectParams para
     }
     dst.resize(src.size());
     return dst;
+}
+
+inline Frame render(CBaseFilterProc& fx, const Frame& src, _tagEffectParams params) {
+    return render(fx, src, &params);
 }
 
 // The frame whose pixel (x, y) is want(x, y): a closed form to compare a render with.
@@ -82,6 +128,15 @@ inline bool describe(CBaseFilterProc& fx, int index, _tagEffectParamsInfo* out) 
     fx.GetParamsInfo(&info, index);
     *out = info;
     return std::memcmp(&info, &untouched, sizeof info) != 0;
+}
+
+// The record fx writes for index, over a fill of 0x5A bytes, so that fields it leaves alone
+// show.
+inline _tagEffectParamsInfo describe(CBaseFilterProc& fx, int index) {
+    _tagEffectParamsInfo info;
+    std::memset(&info, 0x5A, sizeof info);
+    fx.GetParamsInfo(&info, index);
+    return info;
 }
 
 struct Described {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/frame.h"
+#include "support/engine_frame.h"
 #include "framework/vector_path.h"
 
 namespace testsupport {
@@ -23,7 +23,9 @@ inline std::vector<morvane::VectorPath> availablePaths() {
 }
 
 inline const char* pathName(morvane::VectorPath p) {
-    return p == morvane::VectorPath::Plain ? "plain" : p == morvane::VectorPath::Sse2 ? "sse2" : "avx2";
+    return p == morvane::VectorPath::Plain  ? "plain"
+           : p == morvane::VectorPath::Sse2 ? "sse2"
+                                            : "avx2";
 }
 
 // Every routine takes path p while the scope lasts.

@@ -99,7 +99,8 @@ void hills(Canvas& c, double base, double amplitude, double phase, Rgb light, Rg
         const double u = static_cast<double>(x) / c.w();
         const double ridge = (base - amplitude * (0.6 * std::sin(2 * kPi * (1.3 * u + phase)) +
                                                   0.3 * std::sin(2 * kPi * (3.1 * u + 2 * phase)) +
-                                                  0.1 * std::sin(2 * kPi * (7.7 * u)))) * h;
+                                                  0.1 * std::sin(2 * kPi * (7.7 * u)))) *
+                             h;
         for (int y = std::max(0, static_cast<int>(ridge)); y < ground; ++y) {
             const double t = (y - ridge) / std::max(1.0, ground - ridge);
             // A faint stripe pattern gives the slopes some texture.
@@ -182,8 +183,8 @@ std::vector<unsigned char> drawDefaultPicture(int width, int height) {
     Canvas c(width, height);
     sky(c);
     sun(c);
-    hills(c, 0.50, 0.06, 0.10, {120, 160, 110}, {70, 110, 80});   // far range, hazy
-    hills(c, 0.60, 0.08, 0.55, {90, 160, 60}, {30, 80, 25});      // near range
+    hills(c, 0.50, 0.06, 0.10, {120, 160, 110}, {70, 110, 80});  // far range, hazy
+    hills(c, 0.60, 0.08, 0.55, {90, 160, 60}, {30, 80, 25});     // near range
     // Ground below the hills, where the test patterns sit.
     c.rect(0, 0.76, 1, 1, {52, 48, 44});
     colourBars(c);

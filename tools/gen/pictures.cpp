@@ -51,7 +51,8 @@ uint32_t hash(uint32_t x, uint32_t y, uint32_t seed) {
 }
 float hash01(int x, int y, uint32_t seed) {
     return static_cast<float>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) &
-                              0xFFFFFF) / 16777216.0f;
+                              0xFFFFFF) /
+           16777216.0f;
 }
 float valueNoise(float x, float y, uint32_t seed) {
     const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
@@ -194,11 +195,18 @@ void multiplyPictures(const std::string& dir, int w, int h) {
         return mix(c, rgb(0.45f, 0.30f, 0.15f), 0.8f * edge);
     });
     const Rgba black = grey(0.0f);
-    emit(dir, "Vignette1.jpg", w, h, [=](float x, float y) { return vignette(x, y, w, h, 0.35f, 1.0f, black, 1.2f); });
-    emit(dir, "Vignette2.jpg", w, h, [=](float x, float y) { return vignette(x, y, w, h, 0.2f, 0.9f, grey(0.15f), 1.6f); });
-    emit(dir, "Vignette3.jpg", w, h, [=](float x, float y) { return vignette(x, y, w, h, 0.55f, 0.75f, black, 1.0f); });
-    emit(dir, "Vignette4.jpg", w, h, [=](float x, float y) { return vignette(x, y, w, h, 0.3f, 1.0f, rgb(0.35f, 0.2f, 0.08f), 1.0f); });
-    emit(dir, "Vignette5.jpg", w, h, [=](float x, float y) { return vignette(x, y, w, h, 0.3f, 1.0f, rgb(0.1f, 0.2f, 0.45f), 1.0f); });
+    emit(dir, "Vignette1.jpg", w, h,
+         [=](float x, float y) { return vignette(x, y, w, h, 0.35f, 1.0f, black, 1.2f); });
+    emit(dir, "Vignette2.jpg", w, h,
+         [=](float x, float y) { return vignette(x, y, w, h, 0.2f, 0.9f, grey(0.15f), 1.6f); });
+    emit(dir, "Vignette3.jpg", w, h,
+         [=](float x, float y) { return vignette(x, y, w, h, 0.55f, 0.75f, black, 1.0f); });
+    emit(dir, "Vignette4.jpg", w, h, [=](float x, float y) {
+        return vignette(x, y, w, h, 0.3f, 1.0f, rgb(0.35f, 0.2f, 0.08f), 1.0f);
+    });
+    emit(dir, "Vignette5.jpg", w, h, [=](float x, float y) {
+        return vignette(x, y, w, h, 0.3f, 1.0f, rgb(0.1f, 0.2f, 0.45f), 1.0f);
+    });
     emit(dir, "Vignette6.jpg", w, h, [=](float x, float y) {
         // A rounded-rectangle mat.
         const float d = roundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.42f, h * 0.40f, h * 0.12f);
@@ -214,7 +222,8 @@ void multiplyPictures(const std::string& dir, int w, int h) {
             // A lens: dark rim, darker lower half, bright highlight upper left.
             const float rim = smooth(0.6f, 1.0f, r2);
             const float lower = clamp01(dy) * 0.25f;
-            const float hl = smooth(0.12f, 0.0f, (dx + 0.35f) * (dx + 0.35f) + (dy + 0.4f) * (dy + 0.4f));
+            const float hl =
+                smooth(0.12f, 0.0f, (dx + 0.35f) * (dx + 0.35f) + (dy + 0.4f) * (dy + 0.4f));
             c = scale(rgb(0.78f, 0.84f, 0.9f), 1 - 0.35f * rim - lower);
             c = mix(c, grey(1), hl);
         }
@@ -230,7 +239,8 @@ void lightPictures(const std::string& dir, int w, int h) {
         const float gx = w * 0.8f, gy = h * 0.2f;
         const float d = roundDistance(x, y, gx, gy, h);
         const float glow = 0.75f * std::exp(-d * d * 6);
-        const float streak = 0.35f * std::exp(-std::fabs(y - gy) / (h * 0.015f)) * std::exp(-std::fabs(x - gx) / (w * 0.35f));
+        const float streak = 0.35f * std::exp(-std::fabs(y - gy) / (h * 0.015f)) *
+                             std::exp(-std::fabs(x - gx) / (w * 0.35f));
         float ghosts = 0;
         for (int i = 1; i <= 3; ++i) {
             const float t = 0.35f * i;
@@ -247,7 +257,8 @@ void lightPictures(const std::string& dir, int w, int h) {
         for (const Circle& s : stars) {
             const float dx = std::fabs(x - s.x), dy = std::fabs(y - s.y);
             // A four-pointed sparkle: two thin rays and a core.
-            const float rays = std::exp(-dy / 1.2f) * std::exp(-dx / s.r) + std::exp(-dx / 1.2f) * std::exp(-dy / s.r);
+            const float rays = std::exp(-dy / 1.2f) * std::exp(-dx / s.r) +
+                               std::exp(-dx / 1.2f) * std::exp(-dy / s.r);
             const float core = std::exp(-(dx * dx + dy * dy) / (s.r * 0.3f + 1));
             v += (0.4f + 0.6f * s.k) * (0.7f * rays + core);
         }
@@ -316,7 +327,8 @@ void contrastPictures(const std::string& dir, int w, int h) {
         const float d = roundDistance(x, y, w * 0.5f, h * 0.5f, h);
         const float rays = 0.5f + 0.5f * std::sin(ang * 18 + 3 * std::sin(ang * 5));
         const float fade = std::exp(-d * 0.9f);
-        return mix(grey(0.5f), hue(ang / (2 * kPi) + d * 0.15f), clamp01(fade * (0.5f + 0.5f * rays)));
+        return mix(grey(0.5f), hue(ang / (2 * kPi) + d * 0.15f),
+                   clamp01(fade * (0.5f + 0.5f * rays)));
     });
     const std::vector<Circle> bubbles = scatter(28, w, h, h / 20.0f, h / 6.0f, 91);
     emit(dir, "pf_bubble4.png", w, h, [=](float x, float y) {
@@ -377,7 +389,8 @@ void lookPictures(const std::string& dir, int w, int h) {
     emit(dir, "MergeImage.png", w, h, [=](float x, float y) {
         // A light leak: an orange-red glow from the left edge, magenta from the lower
         // right, transparent over the middle of the frame.
-        const float left = std::exp(-std::pow(x / (w * 0.28f), 2)) * (0.7f + 0.3f * fbm(x, y, 60, 141));
+        const float left =
+            std::exp(-std::pow(x / (w * 0.28f), 2)) * (0.7f + 0.3f * fbm(x, y, 60, 141));
         const float corner = std::exp(-std::pow(roundDistance(x, y, w, h, h) * 1.3f, 2));
         const Rgba warm = mix(rgb(1.0f, 0.35f, 0.1f), rgb(1.0f, 0.85f, 0.3f), y / h);
         const Rgba c = mix(warm, rgb(0.95f, 0.25f, 0.6f), corner / (left + corner + 1e-3f));
@@ -402,10 +415,12 @@ void lookPictures(const std::string& dir, int w, int h) {
     for (const Spray& s : sprays) {
         emit(dir, s.name, w, h, [=](float x, float y) {
             // A sprayed wall: overspray speckles, a rough wall and a few drips.
-            const float speck = hash01(static_cast<int>(x), static_cast<int>(y), s.seed) > 0.93f ? 0.78f : 1.0f;
+            const float speck =
+                hash01(static_cast<int>(x), static_cast<int>(y), s.seed) > 0.93f ? 0.78f : 1.0f;
             const float wall = 0.9f + 0.1f * fbm(x, y, 12, s.seed + 1);
             const int col = static_cast<int>(x / 9);
-            const float dripLen = hash01(col, 0, s.seed + 2) > 0.85f ? h * hash01(col, 1, s.seed + 2) * 0.5f : 0;
+            const float dripLen =
+                hash01(col, 0, s.seed + 2) > 0.85f ? h * hash01(col, 1, s.seed + 2) * 0.5f : 0;
             const float drip = (y < dripLen && std::fmod(x, 9.0f) < 2.0f) ? 0.7f : 1.0f;
             return scale(s.tint, speck * wall * drip);
         });
@@ -434,7 +449,8 @@ void lookPictures(const std::string& dir, int w, int h) {
         const float s1 = std::fmod(x + y, 6.0f) < 1.0f ? 1.0f : 0.0f;
         const float s2 = std::fmod(x - y + 6000.0f, 9.0f) < 1.0f ? 1.0f : 0.0f;
         const float pressure = fbm(x, y, 30, 181);
-        const float v = 0.28f * s1 * smooth(0.35f, 0.6f, pressure) + 0.2f * s2 * smooth(0.5f, 0.7f, pressure);
+        const float v =
+            0.28f * s1 * smooth(0.35f, 0.6f, pressure) + 0.2f * s2 * smooth(0.5f, 0.7f, pressure);
         return grey(v + 0.04f * hash01(static_cast<int>(x), static_cast<int>(y), 183));
     });
     emit(dir, "sketch.png", w, h, [=](float x, float y) {
@@ -451,7 +467,8 @@ void lookPictures(const std::string& dir, int w, int h) {
         // An old print's mount: a cream deckled border, scratches and dust over a clear
         // middle.
         const float inset = h * 0.07f;
-        const float d = roundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - inset, h * 0.5f - inset, h * 0.03f);
+        const float d =
+            roundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - inset, h * 0.5f - inset, h * 0.03f);
         const float deckle = 2.5f * (fbm(x, y, 4, 203, 2) - 0.5f);
         if (d + deckle > 0) return Rgba{0.93f, 0.88f, 0.76f, 1.0f};
         float a = 0.35f * smooth(-h * 0.12f, 0.0f, d);  // a soft darkened edge
@@ -488,27 +505,32 @@ void camcorder(const std::string& dir, const char* name, int w, int h, bool reco
         // Corner brackets.
         const float xl = m, xr = w - m, yt = m, yb = h - m;
         auto bracket = [&](float cx, float cy, float sx, float sy) {
-            return std::min(segment(x, y, cx, cy, cx + sx * len, cy), segment(x, y, cx, cy, cx, cy + sy * len));
+            return std::min(segment(x, y, cx, cy, cx + sx * len, cy),
+                            segment(x, y, cx, cy, cx, cy + sy * len));
         };
         float d = std::min({bracket(xl, yt, 1, 1), bracket(xr, yt, -1, 1), bracket(xl, yb, 1, -1),
                             bracket(xr, yb, -1, -1)});
         // Centre cross.
         const float cx = w * 0.5f, cy = h * 0.5f, c = h * 0.04f;
-        d = std::min({d, segment(x, y, cx - c, cy, cx + c, cy), segment(x, y, cx, cy - c, cx, cy + c)});
+        d = std::min(
+            {d, segment(x, y, cx - c, cy, cx + c, cy), segment(x, y, cx, cy - c, cx, cy + c)});
         // Battery outline at the top right, timecode blocks at the bottom.
         const float bx = xr - h * 0.16f, by = yt + h * 0.05f;
         const float battery = std::fabs(roundedBox(x, y, bx, by, h * 0.05f, h * 0.025f, 1.0f));
         d = std::min(d, battery);
         Rgba out = clear();
         if (d < t) out = Rgba{1, 1, 1, 0.9f};
-        if (roundedBox(x, y, bx - h * 0.01f, by, h * 0.03f, h * 0.012f, 0.5f) < 0) out = Rgba{1, 1, 1, 0.9f};
+        if (roundedBox(x, y, bx - h * 0.01f, by, h * 0.03f, h * 0.012f, 0.5f) < 0)
+            out = Rgba{1, 1, 1, 0.9f};
         for (int i = 0; i < 4; ++i) {
             const float tx = w * 0.5f + (i - 1.5f) * h * 0.09f;
-            if (roundedBox(x, y, tx, yb - h * 0.02f, h * 0.035f, h * 0.02f, 1.0f) < 0) out = Rgba{1, 1, 1, 0.75f};
+            if (roundedBox(x, y, tx, yb - h * 0.02f, h * 0.035f, h * 0.02f, 1.0f) < 0)
+                out = Rgba{1, 1, 1, 0.75f};
         }
         // The red recording light.
         const float dot = std::hypot(x - (xl + h * 0.08f), y - (yt + h * 0.06f));
-        if (dot < h * 0.025f) out = recording ? Rgba{0.95f, 0.05f, 0.05f, 1} : Rgba{0.35f, 0.1f, 0.1f, 0.6f};
+        if (dot < h * 0.025f)
+            out = recording ? Rgba{0.95f, 0.05f, 0.05f, 1} : Rgba{0.35f, 0.1f, 0.1f, 0.6f};
         return out;
     });
 }
@@ -518,7 +540,8 @@ void nightGlass(const std::string& dir, const char* name, int w, int h) {
         // Binoculars: two overlapping round views, black outside, a green glow at the rims.
         const float r = h * 0.46f;
         const float d = std::min(std::hypot(x - (w * 0.5f - r * 0.62f), y - h * 0.5f),
-                                 std::hypot(x - (w * 0.5f + r * 0.62f), y - h * 0.5f)) / r;
+                                 std::hypot(x - (w * 0.5f + r * 0.62f), y - h * 0.5f)) /
+                        r;
         const float a = smooth(0.85f, 1.0f, d);
         const Rgba rim = mix(rgb(0.1f, 0.45f, 0.1f), grey(0), smooth(0.95f, 1.0f, d));
         return Rgba{rim.r, rim.g, rim.b, a};
@@ -540,7 +563,8 @@ void sight(const std::string& dir, const char* name, int w, int h) {
         bool tick = false;
         for (int i = 1; i <= 4; ++i) {
             const float o = gap + i * r * 0.12f;
-            tick = tick || (std::fabs(std::fabs(x - cx) - o) < t && std::fabs(y - cy) < r * 0.03f) ||
+            tick = tick ||
+                   (std::fabs(std::fabs(x - cx) - o) < t && std::fabs(y - cy) < r * 0.03f) ||
                    (std::fabs(std::fabs(y - cy) - o) < t && std::fabs(x - cx) < r * 0.03f);
         }
         if (line || thick || tick) return Rgba{0, 0, 0, 1};
@@ -567,7 +591,8 @@ void woven(const std::string& dir, const char* name, int w, int h) {
         const float across = horizontal ? fy : fx;
         const float along = horizontal ? fx : fy;
         const float shade = std::sin(across * kPi) * (0.85f + 0.15f * std::sin(along * kPi));
-        const float grain = 0.9f + 0.1f * fbm(horizontal ? x * 0.2f : x * 3, horizontal ? y * 3 : y * 0.2f, 4, 211, 2);
+        const float grain = 0.9f + 0.1f * fbm(horizontal ? x * 0.2f : x * 3,
+                                              horizontal ? y * 3 : y * 0.2f, 4, 211, 2);
         const Rgba strip = horizontal ? rgb(0.72f, 0.55f, 0.33f) : rgb(0.62f, 0.46f, 0.26f);
         return scale(strip, (0.35f + 0.65f * shade) * grain);
     });
@@ -578,8 +603,9 @@ void concert(const std::string& dir, const char* name, int w, int h) {
     emit(dir, name, w, h, [=](float x, float y) {
         // Spotlight beams from the rig over the stage and the crowd's silhouette below.
         Rgba c = clear();
-        const Rgba colours[] = {rgb(1.0f, 0.3f, 0.6f), rgb(0.3f, 0.6f, 1.0f), rgb(1.0f, 0.85f, 0.3f),
-                                rgb(0.4f, 1.0f, 0.5f), rgb(0.8f, 0.4f, 1.0f)};
+        const Rgba colours[] = {rgb(1.0f, 0.3f, 0.6f), rgb(0.3f, 0.6f, 1.0f),
+                                rgb(1.0f, 0.85f, 0.3f), rgb(0.4f, 1.0f, 0.5f),
+                                rgb(0.8f, 0.4f, 1.0f)};
         for (int i = 0; i < 5; ++i) {
             const float sx = w * (0.1f + 0.2f * i), angle = (i - 2) * 0.22f;
             const float dx = x - sx - (y * std::tan(angle)), spread = 0.02f * w + y * 0.18f;
@@ -594,7 +620,8 @@ void concert(const std::string& dir, const char* name, int w, int h) {
             const float hx = head.x, hy = ground - head.r * 0.4f + head.k * h * 0.04f;
             if (std::hypot(x - hx, y - hy) < head.r) crowd = true;
             // A raised arm now and then.
-            if (head.k > 0.75f && segment(x, y, hx + head.r, hy, hx + head.r * 1.8f, hy - h * 0.14f) < h * 0.012f)
+            if (head.k > 0.75f &&
+                segment(x, y, hx + head.r, hy, hx + head.r * 1.8f, hy - h * 0.14f) < h * 0.012f)
                 crowd = true;
         }
         if (crowd) return Rgba{0, 0, 0, 1};
@@ -606,7 +633,8 @@ void grungeRays(const std::string& dir, int w, int h) {
     emit(dir, "GrungeRays.png", w, h, [=](float x, float y) {
         // Light rays from the upper left corner, scratched and speckled.
         const float ang = std::atan2(y + h * 0.1f, x + w * 0.05f);
-        const float rays = std::pow(0.5f + 0.5f * std::sin(ang * 40 + 4 * fbm(ang * 100, 0, 10, 231, 2)), 3);
+        const float rays =
+            std::pow(0.5f + 0.5f * std::sin(ang * 40 + 4 * fbm(ang * 100, 0, 10, 231, 2)), 3);
         const float fall = std::exp(-std::hypot(x, y) / (w * 0.8f));
         float v = 0.15f + 0.7f * rays * fall;
         v *= 0.8f + 0.2f * fbm(x, y, 20, 233);
@@ -624,7 +652,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     // The folder and its parents.
-    for (std::size_t slash = dir.find('/', 1); ; slash = dir.find('/', slash + 1)) {
+    for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
         mkdir(dir.substr(0, slash).c_str(), 0755);
         if (slash == std::string::npos) break;
     }

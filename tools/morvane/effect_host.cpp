@@ -81,9 +81,10 @@ EffectRef resolveEffect(const std::string& text) {
         std::string others;
         for (std::size_t i = 1; i < matches.size(); ++i)
             others += (i > 1 ? ", " : "") + std::to_string(matches[i]->effectId);
-        std::fprintf(stderr, "morvane: note: %zu effects are named \"%s\"; using the first, id %d "
-                     "(the others: %s)\n", matches.size(), ref.name().c_str(), ref.id,
-                     others.c_str());
+        std::fprintf(stderr,
+                     "morvane: note: %zu effects are named \"%s\"; using the first, id %d "
+                     "(the others: %s)\n",
+                     matches.size(), ref.name().c_str(), ref.id, others.c_str());
     }
     return ref;
 }
@@ -121,12 +122,18 @@ std::vector<_tagEffectParamsInfo> describeParameters(CBaseFilterProc* fx, const 
 
 const char* kindName(int kind) {
     switch (kind) {
-        case MORVANE_PARAM_INT: return "int";
-        case MORVANE_PARAM_SWITCH: return "switch";
-        case MORVANE_PARAM_REAL: return "real";
-        case MORVANE_PARAM_TIMESTAMP: return "timestamp";
-        case MORVANE_PARAM_COLOR: return "colour";
-        default: return "other";
+        case MORVANE_PARAM_INT:
+            return "int";
+        case MORVANE_PARAM_SWITCH:
+            return "switch";
+        case MORVANE_PARAM_REAL:
+            return "real";
+        case MORVANE_PARAM_TIMESTAMP:
+            return "timestamp";
+        case MORVANE_PARAM_COLOR:
+            return "colour";
+        default:
+            return "other";
     }
 }
 

@@ -148,7 +148,8 @@ bool writeInPlace(const std::string& path, const std::function<bool(std::FILE*)>
 
 bool writeThroughTemporary(const std::string& real, const std::function<bool(std::FILE*)>& write) {
     const std::size_t slash = real.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : real.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : real.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? real : real.substr(slash + 1);
     std::string pattern = folder + "." + name + ".XXXXXX";
     std::vector<char> temp(pattern.begin(), pattern.end());
@@ -164,8 +165,8 @@ bool writeThroughTemporary(const std::string& real, const std::function<bool(std
     bool ok = file != nullptr;
     if (ok) {
         errno = 0;
-        ok = write(file) && std::fflush(file) == 0 && !std::ferror(file) &&
-             fsync(fileno(file)) == 0;
+        ok =
+            write(file) && std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
         error = errno;
         if (std::fclose(file) != 0 && ok) ok = false, error = errno;
     } else {

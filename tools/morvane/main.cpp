@@ -147,16 +147,26 @@ Options parse(const std::string& command, int argc, char** argv, const char* all
         };
         if (a.size() > 1 && a[0] == '-' && !allows(a.c_str()))
             usageError(command + ": unknown option " + a);
-        if (a == "-i") o.input = value();
-        else if (a == "-o") o.output = value();
-        else if (a == "--pictures") o.pictures = value(), o.picturesGiven = true;
-        else if (a == "--size") o.size = value();
-        else if (a == "--set") o.settings.push_back(value());
-        else if (a == "--frames") o.frames = parseCount(a, value());
-        else if (a == "--fps") o.fps = parseRate(value()), o.fpsGiven = true;
-        else if (a == "--all-frames") o.allFrames = true;
-        else if (a == "--json") o.json = true;
-        else o.positional.push_back(a);
+        if (a == "-i")
+            o.input = value();
+        else if (a == "-o")
+            o.output = value();
+        else if (a == "--pictures")
+            o.pictures = value(), o.picturesGiven = true;
+        else if (a == "--size")
+            o.size = value();
+        else if (a == "--set")
+            o.settings.push_back(value());
+        else if (a == "--frames")
+            o.frames = parseCount(a, value());
+        else if (a == "--fps")
+            o.fps = parseRate(value()), o.fpsGiven = true;
+        else if (a == "--all-frames")
+            o.allFrames = true;
+        else if (a == "--json")
+            o.json = true;
+        else
+            o.positional.push_back(a);
     }
     return o;
 }
@@ -192,24 +202,33 @@ Frame readInput(const std::string& path) {
     const std::string cannot = "cannot read " + path + ": ";
     const std::string cap = std::to_string(kMaxPictureSide);
     switch (r.status) {
-        case PictureReadStatus::ok: break;
-        case PictureReadStatus::notFound: fail(cannot + "no such file");
+        case PictureReadStatus::ok:
+            break;
+        case PictureReadStatus::notFound:
+            fail(cannot + "no such file");
         case PictureReadStatus::cannotOpen:
-            if (r.error == ESPIPE) fail(cannot + "a pipe, not a file; save the picture to a file first");
+            if (r.error == ESPIPE)
+                fail(cannot + "a pipe, not a file; save the picture to a file first");
             fail(cannot + std::strerror(r.error));
-        case PictureReadStatus::isFolder: fail(cannot + "it is a folder, not a picture");
-        case PictureReadStatus::notPicture: fail(cannot + "not a PNG or JPEG picture");
-        case PictureReadStatus::damaged: fail(cannot + "the picture is damaged or truncated");
+        case PictureReadStatus::isFolder:
+            fail(cannot + "it is a folder, not a picture");
+        case PictureReadStatus::notPicture:
+            fail(cannot + "not a PNG or JPEG picture");
+        case PictureReadStatus::damaged:
+            fail(cannot + "the picture is damaged or truncated");
         case PictureReadStatus::tooLarge:
             fail(cannot + "the picture is " + std::to_string(r.width) + "x" +
-                 std::to_string(r.height) + ", larger than the cap of " + cap + " pixels on a side");
+                 std::to_string(r.height) + ", larger than the cap of " + cap +
+                 " pixels on a side");
         case PictureReadStatus::unsupported:
             fail(cannot + "an unsupported kind of picture (a CMYK JPEG); save it as RGB");
-        case PictureReadStatus::outOfMemory: fail(cannot + "not enough memory");
+        case PictureReadStatus::outOfMemory:
+            fail(cannot + "not enough memory");
     }
     f.width = d.width;
     f.height = d.height;
-    f.pixels.assign(d.pixels.get(), d.pixels.get() + static_cast<std::size_t>(d.width) * d.height * 4);
+    f.pixels.assign(d.pixels.get(),
+                    d.pixels.get() + static_cast<std::size_t>(d.width) * d.height * 4);
     return f;
 }
 
@@ -238,7 +257,8 @@ std::string framePath(const std::string& pattern, long index) {
     }
     const std::size_t slash = pattern.rfind('/');
     std::size_t dot = pattern.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = pattern.size();
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        dot = pattern.size();
     char number[32];
     std::snprintf(number, sizeof number, "-%04ld", index);
     return pattern.substr(0, dot) + number + pattern.substr(dot);
@@ -255,7 +275,9 @@ std::string setPictureFolder(std::string dir) {
     return mergeFolderOf(dir);
 }
 
-void warn(const std::string& message) { std::fprintf(stderr, "morvane: warning: %s\n", message.c_str()); }
+void warn(const std::string& message) {
+    std::fprintf(stderr, "morvane: warning: %s\n", message.c_str());
+}
 
 // One line when the effect would run without pictures it loads, or when a folder given
 // with --pictures does not exist at all.
@@ -277,7 +299,8 @@ void checkPictures(const Options& o, const std::string& mergeFolder, const Effec
 // most ten updates a second between them, on one line that is cleared at the end.
 class Progress {
 public:
-    explicit Progress(long total) : m_total(total), m_active(isatty(STDERR_FILENO) != 0 && total > 1) {}
+    explicit Progress(long total)
+        : m_total(total), m_active(isatty(STDERR_FILENO) != 0 && total > 1) {}
     ~Progress() { finish(); }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -327,11 +350,20 @@ std::string htmlText(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -352,11 +384,13 @@ int list(const Options& o) {
         const _tagEffectPluginsInfo* r = GetEffectPluginsInfo(i);
         if (r == nullptr) continue;
         if (o.json) {
-            std::printf("  {\"index\": %d, \"id\": %d, \"name\": %s, \"params\": %d, \"guid\": %s}%s\n",
-                        i, r->effectId, jsonString(utf8(r->name)).c_str(), r->paramCount,
-                        jsonString(utf8(r->guid)).c_str(), i + 1 < n ? "," : "");
+            std::printf(
+                "  {\"index\": %d, \"id\": %d, \"name\": %s, \"params\": %d, \"guid\": %s}%s\n", i,
+                r->effectId, jsonString(utf8(r->name)).c_str(), r->paramCount,
+                jsonString(utf8(r->guid)).c_str(), i + 1 < n ? "," : "");
         } else {
-            std::printf("%4d %5d  %-24s %d\n", i, r->effectId, utf8(r->name).c_str(), r->paramCount);
+            std::printf("%4d %5d  %-24s %d\n", i, r->effectId, utf8(r->name).c_str(),
+                        r->paramCount);
         }
     }
     if (o.json) std::printf("]\n");
@@ -370,11 +404,12 @@ int params(const Options& o) {
     if (o.json) {
         std::printf("[\n");
         for (std::size_t i = 0; i < ps.size(); ++i)
-            std::printf("  {\"index\": %d, \"name\": %s, \"kind\": \"%s\", \"min\": %s, "
-                        "\"default\": %s, \"max\": %s}%s\n",
-                        ps[i].index, jsonString(utf8(ps[i].name)).c_str(), kindName(ps[i].kind),
-                        number(ps[i].minimum).c_str(), number(ps[i].defaultValue).c_str(),
-                        number(ps[i].maximum).c_str(), i + 1 < ps.size() ? "," : "");
+            std::printf(
+                "  {\"index\": %d, \"name\": %s, \"kind\": \"%s\", \"min\": %s, "
+                "\"default\": %s, \"max\": %s}%s\n",
+                ps[i].index, jsonString(utf8(ps[i].name)).c_str(), kindName(ps[i].kind),
+                number(ps[i].minimum).c_str(), number(ps[i].defaultValue).c_str(),
+                number(ps[i].maximum).c_str(), i + 1 < ps.size() ? "," : "");
         std::printf("]\n");
         return 0;
     }
@@ -408,8 +443,8 @@ int render(const Options& o) {
     std::vector<unsigned char> out(in.pixels.size(), 0);
     Progress progress(frames);
     for (long i = 0; i < frames; ++i) {
-        progress.show(i + 1, "render: frame " + std::to_string(i + 1) + "/" + std::to_string(frames) +
-                                 "  " + effect.label());
+        progress.show(i + 1, "render: frame " + std::to_string(i + 1) + "/" +
+                                 std::to_string(frames) + "  " + effect.label());
         _tagEffectParams p = block.forFrame(i, fps);
         renderFrame(fx.get(), effect.id, in.pixels.data(), out.data(), &p, i, frames);
         if (o.allFrames) writeOutput(framePath(o.output, i), out.data(), in.width, in.height);
@@ -447,8 +482,10 @@ int stream(const Options& o) {
     const EffectRef effect = resolveEffect(effectArgument("stream", o));
     if (o.size.empty()) usageError("stream: --size WxH is missing");
     int w = 0, h = 0;
-    if (!parseSize(o.size, w, h)) usageError("stream: --size takes WxH, such as 1920x1080, not \"" + o.size + "\"");
-    if (isatty(STDOUT_FILENO)) usageError("stream: standard output is a terminal; pipe the frames on");
+    if (!parseSize(o.size, w, h))
+        usageError("stream: --size takes WxH, such as 1920x1080, not \"" + o.size + "\"");
+    if (isatty(STDOUT_FILENO))
+        usageError("stream: standard output is a terminal; pipe the frames on");
     const std::string pictures = setPictureFolder(o.pictures);
     EffectObject fx = createEffect(effect, w, h);
     ParameterBlock block(effect, describeParameters(fx.get(), effect));
@@ -465,7 +502,8 @@ int stream(const Options& o) {
         const std::size_t got = readFully(stdin, in.data(), bytes);
         if (got == 0 && !std::ferror(stdin)) break;
         if (got != bytes) {
-            if (std::ferror(stdin)) fail("cannot read standard input: " + std::string(std::strerror(errno)));
+            if (std::ferror(stdin))
+                fail("cannot read standard input: " + std::string(std::strerror(errno)));
             fail("standard input ended inside frame " + std::to_string(i) + " (" +
                  std::to_string(got) + " of " + std::to_string(bytes) + " bytes)");
         }
@@ -514,7 +552,8 @@ void reportMissingPictures(const Options& o, const std::string& mergeFolder,
     }
     std::string affected;
     for (std::size_t i = 0; i < ids.size(); ++i) affected += (i ? ", " : "") + ids[i];
-    const std::string effects = std::to_string(ids.size()) + (ids.size() == 1 ? " effect" : " effects");
+    const std::string effects =
+        std::to_string(ids.size()) + (ids.size() == 1 ? " effect" : " effects");
     warn("picture folder " + mergeFolder +
          (exists ? " lacks " + listNames(names) : std::string(" does not exist")) + "; " + effects +
          " shown without " + (exists ? "them" : "their pictures") + " (" + affected +
@@ -525,24 +564,26 @@ void reportMissingPictures(const Options& o, const std::string& mergeFolder,
 // tile rendered without pictures its effect loads is outlined and names them.
 bool writeGalleryIndex(std::FILE* f, const std::vector<GalleryEntry>& entries, const Frame& in,
                        long frames) {
-    std::fprintf(f,
-                 "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>libMorvane gallery</title>\n"
-                 "<style>body{font-family:sans-serif;background:#222;color:#eee;margin:1em}"
-                 ".grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(300px,1fr));gap:12px}"
-                 "figure{margin:0;background:#333;padding:6px;border-radius:4px}"
-                 "img{width:100%%;height:auto;display:block}figcaption{font-size:13px;padding-top:4px}"
-                 ".ms{color:#aaa;float:right}img.missing{outline:3px solid #d33}"
-                 "p.missing{color:#f77;margin:2px 0 0}</style></head><body>\n"
-                 "<h1>libMorvane gallery</h1>\n<p>%zu effects on a %dx%d picture, %ld frame%s each "
-                 "(time per frame on one core).</p>\n<div class=\"grid\">\n"
-                 "<figure><img src=\"source.png\" alt=\"source\"><figcaption>source picture"
-                 "</figcaption></figure>\n",
-                 entries.size(), in.width, in.height, frames, frames == 1 ? "" : "s");
+    std::fprintf(
+        f,
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>libMorvane gallery</title>\n"
+        "<style>body{font-family:sans-serif;background:#222;color:#eee;margin:1em}"
+        ".grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(300px,1fr));gap:12px}"
+        "figure{margin:0;background:#333;padding:6px;border-radius:4px}"
+        "img{width:100%%;height:auto;display:block}figcaption{font-size:13px;padding-top:4px}"
+        ".ms{color:#aaa;float:right}img.missing{outline:3px solid #d33}"
+        "p.missing{color:#f77;margin:2px 0 0}</style></head><body>\n"
+        "<h1>libMorvane gallery</h1>\n<p>%zu effects on a %dx%d picture, %ld frame%s each "
+        "(time per frame on one core).</p>\n<div class=\"grid\">\n"
+        "<figure><img src=\"source.png\" alt=\"source\"><figcaption>source picture"
+        "</figcaption></figure>\n",
+        entries.size(), in.width, in.height, frames, frames == 1 ? "" : "s");
     for (const GalleryEntry& e : entries) {
         std::string note;
         for (const std::string& n : e.missingPictures) note += (note.empty() ? "" : ", ") + n;
         if (!note.empty())
-            note = "<p class=\"missing\">without its pictures (missing: " + htmlText(note) + ")</p>";
+            note =
+                "<p class=\"missing\">without its pictures (missing: " + htmlText(note) + ")</p>";
         std::fprintf(f,
                      "<figure><img src=\"%s\"%s loading=\"lazy\" alt=\"%d\"><figcaption>%d %s"
                      "<span class=\"ms\">%.2f ms</span>%s</figcaption></figure>\n",
@@ -597,16 +638,19 @@ int gallery(const Options& o) {
             renderFrame(fx.get(), effect.id, in.pixels.data(), out.data(), &p, index,
                         timed ? transitionClip : frames);
         }
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double, std::milli> spent =
+            std::chrono::steady_clock::now() - start;
         e.msPerFrame = spent.count() / frames;
         writeOutput(dir + "/" + e.file, out.data(), in.width, in.height);
     }
     progress.finish();
 
     const std::string index = dir + "/index.html";
-    if (!writeFileSafely(index, [&](std::FILE* f) { return writeGalleryIndex(f, entries, in, frames); }))
+    if (!writeFileSafely(index,
+                         [&](std::FILE* f) { return writeGalleryIndex(f, entries, in, frames); }))
         fail("cannot write " + index + ": " + std::strerror(errno ? errno : EIO));
-    if (entries.empty()) std::fprintf(stderr, "morvane: gallery: the library creates no effect yet\n");
+    if (entries.empty())
+        std::fprintf(stderr, "morvane: gallery: the library creates no effect yet\n");
     std::printf("%s\n", index.c_str());
     return 0;
 }

@@ -75,8 +75,7 @@ std::string listNames(const std::vector<std::string>& names) {
     constexpr std::size_t kShown = 6;
     std::string s;
     for (std::size_t i = 0; i < names.size() && i < kShown; ++i) s += (i ? ", " : "") + names[i];
-    if (names.size() > kShown)
-        s += " and " + std::to_string(names.size() - kShown) + " more";
+    if (names.size() > kShown) s += " and " + std::to_string(names.size() - kShown) + " more";
     return s;
 }
 

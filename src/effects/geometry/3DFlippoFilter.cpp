@@ -22,15 +22,7 @@ namespace morvane {
 
 namespace {
 
-constexpr int kEffectId = 31;
 constexpr double kTwoPi = 6.283185307179586;
-
-const ParamDesc kParams[] = {
-    {L"Flip0", MORVANE_PARAM_INT, 0, 2, 100},      {L"Flip1", MORVANE_PARAM_INT, 0, 2, 100},
-    {L"Flip2", MORVANE_PARAM_INT, 0, 2, 100},      {L"FillBlank", MORVANE_PARAM_SWITCH, 0, 0, 1},
-    {L"Center0", MORVANE_PARAM_INT, 0, 0, 100},    {L"Center1", MORVANE_PARAM_INT, 0, 100, 100},
-    {L"Invertrot", MORVANE_PARAM_SWITCH, 0, 0, 1},
-};
 
 struct Mat4 {
     float m[4][4];
@@ -295,7 +287,10 @@ void gatherFlippoMap(const int* map, int count, bool fillBlank, const unsigned c
     gatherPlain(map, count, fillBlank, src, dst, 0, count);
 }
 
-C3DFlippoFilter::C3DFlippoFilter(int width, int height) : CBaseFilterProc(width, height) { Init(); }
+C3DFlippoFilter::C3DFlippoFilter(int width, int height)
+    : Effect(width, height, {31, WithoutBlock::Skip}) {
+    Init();
+}
 
 C3DFlippoFilter::~C3DFlippoFilter() = default;
 
@@ -323,45 +318,48 @@ void C3DFlippoFilter::Uninit() {
     m_block.reset();
 }
 
-void C3DFlippoFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    if (!m_block) return;
-    const Block& b = *m_block;
-    const double current[] = {
-        b.phase[0] * 100.0,  b.phase[1] * 100.0,  b.phase[2] * 100.0,  double(b.fillBlank),
-        b.center[0] * 100.0, b.center[1] * 100.0, double(b.invertrot),
-    };
-    writeParamInfo(info, index, kParams, current);
-}
-
-void C3DFlippoFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (params->effectId != kEffectId) return;
+bool C3DFlippoFilter::makeState() {
     if (!m_block) Init();
-    if (!m_block) {
-        // No memory for the state: the frame passes through unchanged.
-        copyFrameBytes(src, dst, frameByteCount(m_nWidth, m_nHeight));
-        return;
-    }
-    render(src, dst, *params);
+    return m_block != nullptr;  // none: no memory for it, the frame passes through
 }
 
-void C3DFlippoFilter::render(const unsigned char* src, unsigned char* dst,
-                             const _tagEffectParams& params) {
-    Block& b = *m_block;
-    for (int i = 0; i < 3; ++i) b.phase[i] = toFloat(params.values[i] / 100.0);
-    b.fillBlank = static_cast<unsigned char>(toInt(params.values[3]));
-    b.center[0] = toFloat(params.values[4] / 100.0);
-    b.center[1] = toFloat(params.values[5] / 100.0);
-    b.invertrot = static_cast<unsigned char>(toInt(params.values[6]));
+// The values go into the block: phases and the centre as fractions, the switches as bytes.
+// Each is reported back on the host's scale; a phase as it stands after the frame's shift.
+const ParamTable<C3DFlippoFilter>& C3DFlippoFilter::parameters() {
+    using C = C3DFlippoFilter;
+    static const ParamTable<C> table = {
+        {{L"Flip0", MORVANE_PARAM_INT, 0, 2, 100},
+         [](C& c, double v) { c.m_block->phase[0] = toFloat(v / 100.0); },
+         [](const C& c) { return c.m_block->phase[0] * 100.0; }},
+        {{L"Flip1", MORVANE_PARAM_INT, 0, 2, 100},
+         [](C& c, double v) { c.m_block->phase[1] = toFloat(v / 100.0); },
+         [](const C& c) { return c.m_block->phase[1] * 100.0; }},
+        {{L"Flip2", MORVANE_PARAM_INT, 0, 2, 100},
+         [](C& c, double v) { c.m_block->phase[2] = toFloat(v / 100.0); },
+         [](const C& c) { return c.m_block->phase[2] * 100.0; }},
+        {{L"FillBlank", MORVANE_PARAM_SWITCH, 0, 0, 1},
+         [](C& c, double v) { c.m_block->fillBlank = static_cast<unsigned char>(toInt(v)); },
+         [](const C& c) { return double(c.m_block->fillBlank); }},
+        {{L"Center0", MORVANE_PARAM_INT, 0, 0, 100},
+         [](C& c, double v) { c.m_block->center[0] = toFloat(v / 100.0); },
+         [](const C& c) { return c.m_block->center[0] * 100.0; }},
+        {{L"Center1", MORVANE_PARAM_INT, 0, 100, 100},
+         [](C& c, double v) { c.m_block->center[1] = toFloat(v / 100.0); },
+         [](const C& c) { return c.m_block->center[1] * 100.0; }},
+        {{L"Invertrot", MORVANE_PARAM_SWITCH, 0, 0, 1},
+         [](C& c, double v) { c.m_block->invertrot = static_cast<unsigned char>(toInt(v)); },
+         [](const C& c) { return double(c.m_block->invertrot); }},
+    };
+    return table;
+}
 
+bool C3DFlippoFilter::render(const unsigned char* src, unsigned char* dst) {
+    Block& b = *m_block;
     // The map (with one spare entry) and a row of targets are allocated once; the map is
     // refilled every frame.
     if (!b.map) b.map = allocateZeroed<int>(static_cast<std::size_t>(b.count) + 1);
     if (!b.targets) b.targets = allocateZeroed<int>(static_cast<std::size_t>(b.width));
-    if (!b.map || !b.targets) {
-        copyFrameBytes(src, dst, frameByteCount(b.width, b.height));
-        return;
-    }
+    if (!b.map || !b.targets) return false;  // out of memory
 
     const bool rebuild =
         b.forceRebuild != 0 || !(b.rate[0] == 0.5f && b.rate[1] == 0.5f && b.rate[2] == 0.5f);
@@ -434,6 +432,7 @@ void C3DFlippoFilter::render(const unsigned char* src, unsigned char* dst,
     }
 
     gatherFlippoMap(b.map.get(), b.count, b.fillBlank != 0, src, dst);
+    return true;
 }
 
 }  // namespace morvane

@@ -6,12 +6,12 @@
 
 #include <memory>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class C3DFlippoFilter : public CBaseFilterProc {
+class C3DFlippoFilter final : public Effect<C3DFlippoFilter> {
 public:
     // The effect's state.
     struct Block {
@@ -32,8 +32,8 @@ public:
     C3DFlippoFilter(int width, int height);
     ~C3DFlippoFilter() override;
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<C3DFlippoFilter>& parameters();
+    bool render(const unsigned char* src, unsigned char* dst);
 
     // Creates a new block with its presets (dropping any old one); frees the map and the
     // block. The constructor and destructor do the same.
@@ -43,7 +43,9 @@ public:
     const Block* block() const { return m_block.get(); }
 
 private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams& params);
+    // Without its block the effect describes nothing; its next frame makes a new one.
+    bool hasState() const override { return m_block != nullptr; }
+    bool makeState() override;
 
     std::unique_ptr<Block> m_block;
 };

@@ -24,11 +24,6 @@ namespace morvane {
 
 namespace {
 
-const ParamDesc kParams[] = {
-    {L"Depth", MORVANE_PARAM_INT, 0, 27, 100},
-    {L"Size", MORVANE_PARAM_INT, 0, 21, 100},
-};
-
 // Row tests, one bit each, forming the pattern number of a row or column.
 enum : unsigned { kEdgeBefore = 1, kEdgeAfter = 2, kOffLines = 4 };
 
@@ -52,15 +47,16 @@ int addOf(unsigned rowBits, unsigned colBits, int depth) {
 
 }  // namespace
 
-void C3DGrid::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double current[] = {static_cast<double>(m_nDepth), static_cast<double>(m_nSize)};
-    writeParamInfo(info, index, kParams, current);
+// Each frame's values are kept and reported back as the defaults.
+const ParamTable<C3DGrid>& C3DGrid::parameters() {
+    static const ParamTable<C3DGrid> table = {
+        param<&C3DGrid::m_nDepth>(L"Depth", MORVANE_PARAM_INT, 0, 27, 100, Reports::Current),
+        param<&C3DGrid::m_nSize>(L"Size", MORVANE_PARAM_INT, 0, 21, 100, Reports::Current),
+    };
+    return table;
 }
 
-void C3DGrid::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    m_nDepth = paramInt(params, 0);
-    m_nSize = paramInt(params, 1);
+bool C3DGrid::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
     const int g = m_nSize > 2 ? m_nSize : 2;
     // Any add beyond +-255 gives the same clamped bytes as +-255, and keeps -Depth defined.
@@ -70,10 +66,7 @@ void C3DGrid::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*
     // Eight row patterns of w pixels, four adds each (the alpha add is 0).
     ZeroedArray<int16_t> patterns = allocateZeroed<int16_t>(8 * rowBytes);
     ZeroedArray<unsigned char> colBits = allocateZeroed<unsigned char>(static_cast<std::size_t>(w));
-    if (patterns == nullptr || colBits == nullptr) {
-        copyFrameBytes(src, dst, frameByteCount(w, h));  // out of memory: pass through
-        return;
-    }
+    if (patterns == nullptr || colBits == nullptr) return false;  // out of memory
     for (int x = 0; x < w; ++x) colBits[x] = static_cast<unsigned char>(lineTests(x, g));
     bool flat[8];
     for (unsigned rowBits = 0; rowBits < 8; ++rowBits) {
@@ -100,6 +93,7 @@ void C3DGrid::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*
             out[i] = static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
         }
     }
+    return true;
 }
 
 }  // namespace morvane

@@ -4,16 +4,16 @@
 #ifndef MORVANE_EFFECTS_GEOMETRY_3DGRID_H
 #define MORVANE_EFFECTS_GEOMETRY_3DGRID_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class C3DGrid : public CBaseFilterProc {
+class C3DGrid final : public Effect<C3DGrid> {
 public:
-    C3DGrid(int width, int height) : CBaseFilterProc(width, height) {}
+    C3DGrid(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<C3DGrid>& parameters();
+    bool render(const unsigned char* src, unsigned char* dst);
 
     int size() const { return m_nSize; }
     int depth() const { return m_nDepth; }

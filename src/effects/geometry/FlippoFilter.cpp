@@ -18,11 +18,6 @@ namespace morvane {
 
 namespace {
 
-const ParamDesc kParams[] = {
-    {L"X", MORVANE_PARAM_SWITCH, 0, 1, 1},
-    {L"Y", MORVANE_PARAM_SWITCH, 0, 1, 1},
-};
-
 // dst row = src row read from its last pixel to its first, one pixel at a time.
 void reverseRowPlain(const unsigned char* src, unsigned char* dst, int w) {
     for (int x = 0; x < w; ++x) {
@@ -90,15 +85,20 @@ void reverseRow(const unsigned char* src, unsigned char* dst, int w, VectorPath 
 
 }  // namespace
 
-void CFlippoFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double current[] = {m_nX != 0 ? 1.0 : 0.0, m_nY != 0 ? 1.0 : 0.0};
-    writeParamInfo(info, index, kParams, current);
+// Each frame's switches are kept; they are reported back as 1 when set, else 0.
+const ParamTable<CFlippoFilter>& CFlippoFilter::parameters() {
+    static const ParamTable<CFlippoFilter> table = {
+        {{L"X", MORVANE_PARAM_SWITCH, 0, 1, 1},
+         [](CFlippoFilter& c, double v) { c.m_nX = toInt(v); },
+         [](const CFlippoFilter& c) { return c.m_nX != 0 ? 1.0 : 0.0; }},
+        {{L"Y", MORVANE_PARAM_SWITCH, 0, 1, 1},
+         [](CFlippoFilter& c, double v) { c.m_nY = toInt(v); },
+         [](const CFlippoFilter& c) { return c.m_nY != 0 ? 1.0 : 0.0; }},
+    };
+    return table;
 }
 
-void CFlippoFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    m_nX = paramInt(params, 0);
-    m_nY = paramInt(params, 1);
+void CFlippoFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(w);
     if (m_nX == 0 && m_nY == 0) {

@@ -3,16 +3,16 @@
 #ifndef MORVANE_EFFECTS_GEOMETRY_FLIPPOFILTER_H
 #define MORVANE_EFFECTS_GEOMETRY_FLIPPOFILTER_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CFlippoFilter : public CBaseFilterProc {
+class CFlippoFilter final : public Effect<CFlippoFilter> {
 public:
-    CFlippoFilter(int width, int height) : CBaseFilterProc(width, height) {}
+    CFlippoFilter(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CFlippoFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     int x() const { return m_nX; }
     int y() const { return m_nY; }

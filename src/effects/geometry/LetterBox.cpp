@@ -11,22 +11,18 @@
 
 namespace morvane {
 
-namespace {
-
-const ParamDesc kParams[] = {
-    {L"BorderWidth", MORVANE_PARAM_INT, 0, 40, 100},
-};
-
-}  // namespace
-
-void CLetterBox::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double current[] = {m_dBorderWidth * 100};
-    writeParamInfo(info, index, kParams, current);
+// The host's percent is kept as a fraction, as given (render holds it to 0..1), and
+// reported back in percent.
+const ParamTable<CLetterBox>& CLetterBox::parameters() {
+    static const ParamTable<CLetterBox> table = {
+        {{L"BorderWidth", MORVANE_PARAM_INT, 0, 40, 100},
+         [](CLetterBox& c, double v) { c.m_dBorderWidth = v / 100; },
+         [](const CLetterBox& c) { return c.m_dBorderWidth * 100; }},
+    };
+    return table;
 }
 
-void CLetterBox::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    m_dBorderWidth = paramValue(params, 0) / 100;
+void CLetterBox::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
     // The fraction is held to 0..1: the two bars then never overlap and never pass the
     // frame's ends.

@@ -3,16 +3,16 @@
 #ifndef MORVANE_EFFECTS_GEOMETRY_LETTERBOX_H
 #define MORVANE_EFFECTS_GEOMETRY_LETTERBOX_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CLetterBox : public CBaseFilterProc {
+class CLetterBox final : public Effect<CLetterBox> {
 public:
-    CLetterBox(int width, int height) : CBaseFilterProc(width, height) {}
+    CLetterBox(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CLetterBox>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     double borderWidth() const { return m_dBorderWidth; }
 

@@ -16,13 +16,7 @@ namespace morvane {
 
 namespace {
 
-constexpr int kEffectId = 53;
 constexpr double kTwoPi = 2 * 3.141592653589793;
-
-const ParamDesc kParams[] = {
-    {L"RatioX", MORVANE_PARAM_REAL, 0, 0.5, 1},
-    {L"RatioY", MORVANE_PARAM_REAL, 0, 0.5, 1},
-};
 
 // Coordinate v truncated toward zero when that lands in 0..n-1, else -1 (NaN included).
 int coordinate(double v, int n) {
@@ -32,17 +26,21 @@ int coordinate(double v, int n) {
 
 }  // namespace
 
-void CLissajousFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double current[] = {m_dRatioX, m_dRatioY};
-    writeParamInfo(info, index, kParams, current);
+// The ratios are kept as given, NaN and infinities too (their points are skipped), and
+// reported back.
+const ParamTable<CLissajousFilter>& CLissajousFilter::parameters() {
+    static const ParamTable<CLissajousFilter> table = {
+        {{L"RatioX", MORVANE_PARAM_REAL, 0, 0.5, 1},
+         [](CLissajousFilter& c, double v) { c.m_dRatioX = v; },
+         [](const CLissajousFilter& c) { return c.m_dRatioX; }},
+        {{L"RatioY", MORVANE_PARAM_REAL, 0, 0.5, 1},
+         [](CLissajousFilter& c, double v) { c.m_dRatioY = v; },
+         [](const CLissajousFilter& c) { return c.m_dRatioY; }},
+    };
+    return table;
 }
 
-void CLissajousFilter::DoEffect(unsigned char* src, unsigned char* dst,
-                                _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (params->effectId != kEffectId) return;
-    m_dRatioX = paramValue(params, 0);
-    m_dRatioY = paramValue(params, 1);
+void CLissajousFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
     copyFrameBytes(src, dst, frameByteCount(w, h));
 

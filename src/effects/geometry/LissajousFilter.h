@@ -3,16 +3,16 @@
 #ifndef MORVANE_EFFECTS_GEOMETRY_LISSAJOUSFILTER_H
 #define MORVANE_EFFECTS_GEOMETRY_LISSAJOUSFILTER_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CLissajousFilter : public CBaseFilterProc {
+class CLissajousFilter final : public Effect<CLissajousFilter> {
 public:
-    CLissajousFilter(int width, int height) : CBaseFilterProc(width, height) {}
+    CLissajousFilter(int width, int height) : Effect(width, height, {53, WithoutBlock::Skip}) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CLissajousFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     double ratioX() const { return m_dRatioX; }
     double ratioY() const { return m_dRatioY; }

@@ -14,13 +14,6 @@ namespace morvane {
 
 namespace {
 
-constexpr int kEffectId = 32;
-
-const ParamDesc kParams[] = {
-    {L"HSync", MORVANE_PARAM_INT, 0, 50, 100},
-    {L"IsLevelCut", MORVANE_PARAM_SWITCH, 0, 0, 1},
-};
-
 // The cut of a side of length n at fraction s, kept within the side so a fraction outside
 // 0..1 cannot move reads past the frame.
 int cutOf(int n, double s) { return std::min(std::max(toInt(n * s), 0), n); }
@@ -33,16 +26,21 @@ int rolled(int i, int k, int n) {
 
 }  // namespace
 
-void CNosyncFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double current[] = {m_dHSync * 100, static_cast<double>(m_bIsLevelCut)};
-    writeParamInfo(info, index, kParams, current);
+// HSync is kept as a fraction, as given (the cut is held to the side), and reported back
+// in percent; IsLevelCut is kept in a byte and reported back as it is stored.
+const ParamTable<CNosyncFilter>& CNosyncFilter::parameters() {
+    static const ParamTable<CNosyncFilter> table = {
+        {{L"HSync", MORVANE_PARAM_INT, 0, 50, 100},
+         [](CNosyncFilter& c, double v) { c.m_dHSync = v / 100; },
+         [](const CNosyncFilter& c) { return c.m_dHSync * 100; }},
+        {{L"IsLevelCut", MORVANE_PARAM_SWITCH, 0, 0, 1},
+         [](CNosyncFilter& c, double v) { c.m_bIsLevelCut = static_cast<unsigned char>(toInt(v)); },
+         [](const CNosyncFilter& c) { return static_cast<double>(c.m_bIsLevelCut); }},
+    };
+    return table;
 }
 
-void CNosyncFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (params->effectId != kEffectId) return;
-    m_dHSync = paramValue(params, 0) / 100;
-    m_bIsLevelCut = static_cast<unsigned char>(paramInt(params, 1));
+void CNosyncFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(w);
     if (m_bIsLevelCut != 0) {

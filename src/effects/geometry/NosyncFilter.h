@@ -4,16 +4,16 @@
 #ifndef MORVANE_EFFECTS_GEOMETRY_NOSYNCFILTER_H
 #define MORVANE_EFFECTS_GEOMETRY_NOSYNCFILTER_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CNosyncFilter : public CBaseFilterProc {
+class CNosyncFilter final : public Effect<CNosyncFilter> {
 public:
-    CNosyncFilter(int width, int height) : CBaseFilterProc(width, height) {}
+    CNosyncFilter(int width, int height) : Effect(width, height, {32, WithoutBlock::Skip}) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CNosyncFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     double hSync() const { return m_dHSync; }
     unsigned char isLevelCut() const { return m_bIsLevelCut; }

@@ -49,19 +49,7 @@ void get_pixel_position(_tagEffectParamPoint* out, const _tagEffectParamPoint* a
 
 namespace {
 
-constexpr int kEffectId = 48;
 constexpr int kPointValues = 8;
-
-const ParamDesc kParams[kPointValues] = {
-    {L"BottomLeftX", MORVANE_PARAM_INT, 0, 0, 100},
-    {L"BottomLeftY", MORVANE_PARAM_INT, 0, 0, 100},
-    {L"BottomRightX", MORVANE_PARAM_INT, 0, 100, 100},
-    {L"BottomRightY", MORVANE_PARAM_INT, 0, 0, 100},
-    {L"CenterX", MORVANE_PARAM_INT, 0, 0, 100},
-    {L"CenterY", MORVANE_PARAM_INT, 0, 100, 100},
-    {L"TopX", MORVANE_PARAM_INT, 0, 100, 100},
-    {L"TopY", MORVANE_PARAM_INT, 0, 100, 100},
-};
 
 // Presets, in the order of the parameters: the unit square's corners.
 const double kPresetPoints[kPointValues] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -95,7 +83,8 @@ void roundPlaces(const double* ax, const double* ay, const double* dx, const dou
 
 }  // namespace
 
-CPerspectiveFilter::CPerspectiveFilter(int width, int height) : CBaseFilterProc(width, height) {
+CPerspectiveFilter::CPerspectiveFilter(int width, int height)
+    : Effect(width, height, {48, WithoutBlock::Skip}) {
     Init();
 }
 
@@ -109,33 +98,34 @@ void CPerspectiveFilter::Init() {
 
 void CPerspectiveFilter::Uninit() { m_points.reset(); }
 
-void CPerspectiveFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    if (!m_points) return;
-    double current[kPointValues];
-    for (int i = 0; i < kPointValues; ++i) current[i] = m_points[i] * 100.0;
-    writeParamInfo(info, index, kParams, current);
-}
-
-void CPerspectiveFilter::DoEffect(unsigned char* src, unsigned char* dst,
-                                  _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (params->effectId != kEffectId) return;
+bool CPerspectiveFilter::makeState() {
     Init();
-    if (!m_points) {
-        // No memory for the points: the frame passes through unchanged.
-        copyFrameBytes(src, dst, frameByteCount(m_nWidth, m_nHeight));
-        return;
-    }
-    render(src, dst, *params);
+    return m_points != nullptr;  // none: no memory for them, the frame passes through
 }
 
-void CPerspectiveFilter::render(const unsigned char* src, unsigned char* dst,
-                                const _tagEffectParams& params) {
+// The point value i of the block as a fraction. Non-finite values would make the points
+// meaningless: NaN counts as 0, infinities as the largest finite value (and then land
+// nowhere). Each is reported back in percent.
+template <int i>
+Param<CPerspectiveFilter> CPerspectiveFilter::pointRow(const wchar_t* name, double preset) {
+    return {{name, MORVANE_PARAM_INT, 0, preset, 100},
+            [](CPerspectiveFilter& c, double v) { c.m_points[i] = toFinite(v) / 100.0; },
+            [](const CPerspectiveFilter& c) { return c.m_points[i] * 100.0; }};
+}
+
+const ParamTable<CPerspectiveFilter>& CPerspectiveFilter::parameters() {
+    static const ParamTable<CPerspectiveFilter> table = {
+        pointRow<0>(L"BottomLeftX", 0),    pointRow<1>(L"BottomLeftY", 0),
+        pointRow<2>(L"BottomRightX", 100), pointRow<3>(L"BottomRightY", 0),
+        pointRow<4>(L"CenterX", 0),        pointRow<5>(L"CenterY", 100),
+        pointRow<6>(L"TopX", 100),         pointRow<7>(L"TopY", 100),
+    };
+    return table;
+}
+
+void CPerspectiveFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    double* pts = m_points.get();
-    // Non-finite values would make the points meaningless: NaN counts as 0, infinities as
-    // the largest finite value (and then land nowhere).
-    for (int i = 0; i < kPointValues; ++i) pts[i] = toFinite(params.values[i]) / 100.0;
+    const double* pts = m_points.get();
     copyFrameBytes(src, dst, frameByteCount(w, h));
 
     const _tagEffectParamPoint p0 = {pts[0], pts[1]}, p1 = {pts[2], pts[3]};

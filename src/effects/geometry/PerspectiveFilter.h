@@ -6,8 +6,8 @@
 
 #include <memory>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
@@ -29,13 +29,13 @@ void get_pixel_position(_tagEffectParamPoint* out, const _tagEffectParamPoint* a
                         const _tagEffectParamPoint* b, const _tagEffectParamPoint* c,
                         const _tagEffectParamPoint* d, const _tagEffectParamPoint* uv);
 
-class CPerspectiveFilter : public CBaseFilterProc {
+class CPerspectiveFilter final : public Effect<CPerspectiveFilter> {
 public:
     CPerspectiveFilter(int width, int height);
     ~CPerspectiveFilter() override;
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CPerspectiveFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Creates the point block with its presets when it is missing; frees it. The
     // constructor and destructor do the same.
@@ -47,7 +47,12 @@ public:
     const double* points() const { return m_points.get(); }
 
 private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams& params);
+    // Without its points the effect describes nothing; its next frame makes them again.
+    bool hasState() const override { return m_points != nullptr; }
+    bool makeState() override;
+    // The row of point value i.
+    template <int i>
+    static Param<CPerspectiveFilter> pointRow(const wchar_t* name, double preset);
 
     std::unique_ptr<double[]> m_points;
     // Per column A.x, A.y, (B - A).x, (B - A).y (four runs of width values), rebuilt each

@@ -14,18 +14,12 @@ namespace morvane {
 
 namespace {
 
-const ParamDesc kParams[] = {
-    {L"Swing", MORVANE_PARAM_INT, 0, 30, 100},
-    {L"Frequency", MORVANE_PARAM_INT, 0, 41, 100},
-};
-
 // Source offsets of row y: column x shows row (int)(shift[x] + y) of its column, or -1 (black)
 // where that row lies outside the frame. Truncation toward zero gives a row in 0..h-1
 // exactly when -1 < v < h; only such values are converted. Written once, compiled for the
 // baseline and for AVX2.
 __attribute__((always_inline)) inline void rowSourcesBody(const double* __restrict shift, int w,
-                                                          int h, int y,
-                                                          int32_t* __restrict out) {
+                                                          int h, int y, int32_t* __restrict out) {
     const double fh = h;
     for (int x = 0; x < w; ++x) {
         const double v = shift[x] + y;
@@ -48,22 +42,21 @@ __attribute__((target("avx2"))) void rowSourcesAvx2(const double* shift, int w, 
 
 }  // namespace
 
-void CRibbon::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double current[] = {static_cast<double>(m_nSwing), static_cast<double>(m_nFrequency)};
-    writeParamInfo(info, index, kParams, current);
+// Each frame's values are kept and reported back as the defaults.
+const ParamTable<CRibbon>& CRibbon::parameters() {
+    static const ParamTable<CRibbon> table = {
+        param<&CRibbon::m_nSwing>(L"Swing", MORVANE_PARAM_INT, 0, 30, 100, Reports::Current),
+        param<&CRibbon::m_nFrequency>(L"Frequency", MORVANE_PARAM_INT, 0, 41, 100,
+                                      Reports::Current),
+    };
+    return table;
 }
 
-void CRibbon::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    m_nSwing = paramInt(params, 0);
-    m_nFrequency = paramInt(params, 1);
+bool CRibbon::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
     if (!m_shift) m_shift = allocateZeroed<double>(static_cast<std::size_t>(w));
     if (!m_sources) m_sources = allocateZeroed<int32_t>(static_cast<std::size_t>(w));
-    if (!m_shift || !m_sources) {
-        copyFrameBytes(src, dst, frameByteCount(w, h));  // out of memory: pass through
-        return;
-    }
+    if (!m_shift || !m_sources) return false;  // out of memory
     // The column's shift, the same for every row; the row is added per pixel so that the
     // sum rounds exactly as sin(x k) Swing + y does.
     if (!m_shiftValid || m_shiftSwing != m_nSwing || m_shiftFrequency != m_nFrequency) {
@@ -86,6 +79,7 @@ void CRibbon::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*
         gatherPixels(src, pixels, m_sources.get(), static_cast<std::size_t>(w),
                      dst + 4 * static_cast<std::size_t>(y) * w, layout::kOpaqueBlack);
     }
+    return true;
 }
 
 }  // namespace morvane

@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CRibbon : public CBaseFilterProc {
+class CRibbon final : public Effect<CRibbon> {
 public:
-    CRibbon(int width, int height) : CBaseFilterProc(width, height) {}
+    CRibbon(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CRibbon>& parameters();
+    bool render(const unsigned char* src, unsigned char* dst);
 
     int swing() const { return m_nSwing; }
     int frequency() const { return m_nFrequency; }

@@ -41,7 +41,8 @@ std::atomic<uint64_t> g_clock{0};
 
 SplitClock decodeClock(uint64_t v) {
     SplitClock c{};
-    for (int i = 0; i < 4; ++i) c.counters[i] = static_cast<int>((v >> (kCounterBits * i)) & kCounterMax);
+    for (int i = 0; i < 4; ++i)
+        c.counters[i] = static_cast<int>((v >> (kCounterBits * i)) & kCounterMax);
     c.phaseIndex = static_cast<int>(v >> (4 * kCounterBits));
     c.phaseEnd = phaseEndOf(c.phaseIndex);
     return c;
@@ -55,11 +56,16 @@ uint64_t encodeClock(const SplitClock& c) {
 
 int counterSlot(int mode) {
     switch (mode) {
-        case 1: return 0;
-        case -1: return 1;
-        case 2: return 2;
-        case -2: return 3;
-        default: return -1;
+        case 1:
+            return 0;
+        case -1:
+            return 1;
+        case 2:
+            return 2;
+        case -2:
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -105,11 +111,20 @@ int animateSeam(int seam, int m, int h) {
     if (d != 0) {
         bool move = false;
         switch (m) {
-            case 1: move = d < 0 ? seam > 0 : seam < (4 * static_cast<int64_t>(h)) / 5; break;
-            case 2: move = d > 0 || seam > h / 6; break;
-            case -2: move = d > 0 || seam > toInt(h * 1.9); break;
-            case -1: move = d < 0 || seam < -static_cast<int64_t>(h); break;
-            default: break;
+            case 1:
+                move = d < 0 ? seam > 0 : seam < (4 * static_cast<int64_t>(h)) / 5;
+                break;
+            case 2:
+                move = d > 0 || seam > h / 6;
+                break;
+            case -2:
+                move = d > 0 || seam > toInt(h * 1.9);
+                break;
+            case -1:
+                move = d < 0 || seam < -static_cast<int64_t>(h);
+                break;
+            default:
+                break;
         }
         if (move) seam = saturate(seam + d * step);
     }
@@ -122,20 +137,47 @@ SplitClock splitClockForTests() { return decodeClock(g_clock.load(std::memory_or
 
 void resetSplitClockForTests() { g_clock.store(0, std::memory_order_relaxed); }
 
-void CSplitFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double w = m_nWidth, h = m_nHeight;
-    const ParamDesc rows[] = {
-        {L"Param1", MORVANE_PARAM_INT, 0, 0, h},   {L"Param2", MORVANE_PARAM_INT, 1, 1, w},
-        {L"Param3", MORVANE_PARAM_INT, -h, 0, h},  {L"Param4", MORVANE_PARAM_INT, -10, 1, 10},
-        {L"Param5", MORVANE_PARAM_INT, -h, 1, h},  {L"Param6", MORVANE_PARAM_INT, -2, -1, 2},
+// Ranges in the frame's own pixels. The first five values are described but not read.
+const ParamTable<CSplitFilter>& CSplitFilter::parameters() {
+    using P = Param<CSplitFilter>;
+    const auto unread = [](CSplitFilter&, double) {};
+    static const ParamTable<CSplitFilter> table = {
+        P{{},
+          unread,
+          nullptr,
+          [](const CSplitFilter& c) {
+              return ParamDesc{L"Param1", MORVANE_PARAM_INT, 0, 0, double(c.m_nHeight)};
+          }},
+        P{{},
+          unread,
+          nullptr,
+          [](const CSplitFilter& c) {
+              return ParamDesc{L"Param2", MORVANE_PARAM_INT, 1, 1, double(c.m_nWidth)};
+          }},
+        P{{},
+          unread,
+          nullptr,
+          [](const CSplitFilter& c) {
+              const double h = c.m_nHeight;
+              return ParamDesc{L"Param3", MORVANE_PARAM_INT, -h, 0, h};
+          }},
+        P{{L"Param4", MORVANE_PARAM_INT, -10, 1, 10}, unread},
+        P{{},
+          unread,
+          nullptr,
+          [](const CSplitFilter& c) {
+              const double h = c.m_nHeight;
+              return ParamDesc{L"Param5", MORVANE_PARAM_INT, -h, 1, h};
+          }},
+        P{{L"Param6", MORVANE_PARAM_INT, -2, -1, 2},
+          [](CSplitFilter& c, double v) { c.m_nMode = toInt(v); }},
     };
-    writeParamInfo(info, index, rows);
+    return table;
 }
 
-void CSplitFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
+void CSplitFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
-    const int m = paramInt(params, 5);
+    const int m = m_nMode;
     if (counterSlot(m) < 0) {
         // A mode without a seam shows the frame as it is.
         copyFrameBytes(src, dst, frameByteCount(w, h));
@@ -146,10 +188,22 @@ void CSplitFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPa
     // Row and pixel shift of the copy beyond the seam.
     int rowShift = 0, pixelShift = 0;
     switch (m) {
-        case 1: rowShift = 10; pixelShift = 50; break;
-        case 2: rowShift = -40; pixelShift = 50; break;
-        case -2: rowShift = -50; pixelShift = -50; break;
-        default: rowShift = 50; pixelShift = -50; break;  // -1
+        case 1:
+            rowShift = 10;
+            pixelShift = 50;
+            break;
+        case 2:
+            rowShift = -40;
+            pixelShift = 50;
+            break;
+        case -2:
+            rowShift = -50;
+            pixelShift = -50;
+            break;
+        default:
+            rowShift = 50;
+            pixelShift = -50;
+            break;  // -1
     }
     const int64_t gap = h / 100;
     const int64_t seam = m_nSeam;
@@ -162,8 +216,8 @@ void CSplitFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPa
         const std::size_t row = static_cast<std::size_t>(y) * w;
         // Flat index of the shifted sample at x = 0; it can lie outside the frame, so every
         // read is clamped to the first or last pixel.
-        const int64_t shiftedBase = static_cast<int64_t>(y) * w + pixelShift +
-                                    static_cast<int64_t>(rowShift) * w;
+        const int64_t shiftedBase =
+            static_cast<int64_t>(y) * w + pixelShift + static_cast<int64_t>(rowShift) * w;
         for (int x = 0; x < w; ++x) {
             const int64_t t = static_cast<int64_t>(y) + static_cast<int64_t>(slope) * x;
             uint32_t v;

@@ -5,20 +5,21 @@
 #ifndef MORVANE_EFFECTS_GEOMETRY_SPLITFILTER_H
 #define MORVANE_EFFECTS_GEOMETRY_SPLITFILTER_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CSplitFilter : public CBaseFilterProc {
+class CSplitFilter final : public Effect<CSplitFilter> {
 public:
-    CSplitFilter(int width, int height) : CBaseFilterProc(width, height) {}
+    CSplitFilter(int width, int height) : Effect(width, height, {0, WithoutBlock::Skip}) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CSplitFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     int seam() const { return m_nSeam; }
 
 private:
+    int m_nMode = -1;  // the frame's mode: 1, -1, 2 or -2 move a seam; any other shows the frame
     int m_nSeam = 0;
     double m_dPi = 3.141592653589793;  // kept with the object's state; no frame reads it
 };

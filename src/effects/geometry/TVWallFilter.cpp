@@ -13,17 +13,18 @@
 
 namespace morvane {
 
-namespace {
-
-const ParamDesc kParams[] = {
-    {L"SpliteSize", MORVANE_PARAM_INT, 2, 3, 8},
-};
-
-}  // namespace
-
-void CTVWallFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double current[] = {static_cast<double>(m_nSpliteSize)};
-    writeParamInfo(info, index, kParams, current);
+// A screen count other than the wall's (or a wall without its tile buffer) sets the wall
+// anew; the count is reported back as the default.
+const ParamTable<CTVWallFilter>& CTVWallFilter::parameters() {
+    static const ParamTable<CTVWallFilter> table = {
+        {{L"SpliteSize", MORVANE_PARAM_INT, 2, 3, 8},
+         [](CTVWallFilter& c, double v) {
+             const int n = toInt(v);
+             if (n != c.m_nSpliteSize || c.m_pTile == nullptr) c.ResizeBlockSize(n);
+         },
+         [](const CTVWallFilter& c) { return static_cast<double>(c.m_nSpliteSize); }},
+    };
+    return table;
 }
 
 void CTVWallFilter::ResizeBlockSize(int n) {
@@ -37,10 +38,7 @@ void CTVWallFilter::ResizeBlockSize(int n) {
                                        static_cast<std::size_t>(m_nTileHeight));
 }
 
-void CTVWallFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    const int n = paramInt(params, 0);
-    if (n != m_nSpliteSize || m_pTile == nullptr) ResizeBlockSize(n);
+void CTVWallFilter::render(const unsigned char* src, unsigned char* dst) {
     const int w = m_nWidth, h = m_nHeight;
     const int tw = m_nTileWidth, th = m_nTileHeight;
     // The remainder past the last whole tile keeps the source; with no whole tile (more

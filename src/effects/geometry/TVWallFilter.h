@@ -5,18 +5,20 @@
 
 #include <cstdint>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CTVWallFilter : public CBaseFilterProc {
+class CTVWallFilter final : public Effect<CTVWallFilter> {
 public:
     CTVWallFilter(int width, int height)
-        : CBaseFilterProc(width, height), m_nTileWidth(width / 3), m_nTileHeight(height / 3) {}
+        : Effect(width, height, {0, WithoutBlock::Skip}),
+          m_nTileWidth(width / 3),
+          m_nTileHeight(height / 3) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CTVWallFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Sets the wall to n x n screens: the tile size follows and the tile buffer is
     // allocated again.

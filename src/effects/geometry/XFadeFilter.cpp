@@ -12,25 +12,17 @@
 
 namespace morvane {
 
-namespace {
-
-constexpr int kEffectId = 56;
-
-const ParamDesc kParams[] = {
-    {L"Fader", MORVANE_PARAM_REAL, 0, 0.8, 1},
-};
-
-}  // namespace
-
-void CXFadeFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    const double current[] = {m_dFader};
-    writeParamInfo(info, index, kParams, current);
+// Fader is kept as given and reported back.
+const ParamTable<CXFadeFilter>& CXFadeFilter::parameters() {
+    static const ParamTable<CXFadeFilter> table = {
+        {{L"Fader", MORVANE_PARAM_REAL, 0, 0.8, 1},
+         [](CXFadeFilter& c, double v) { c.m_dFader = v; },
+         [](const CXFadeFilter& c) { return c.m_dFader; }},
+    };
+    return table;
 }
 
-void CXFadeFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr || params == nullptr) return;
-    if (params->effectId != kEffectId) return;
-    m_dFader = paramValue(params, 0);
+void CXFadeFilter::render(const unsigned char* src, unsigned char* dst) {
     const int k = std::min(std::max(toInt(m_dFader * 255), 0), 255);
     // Both products and their sum stay within 16 bits (at most 255 * 255), which keeps the
     // loop in 16-bit lanes for the vectoriser.
@@ -38,8 +30,8 @@ void CXFadeFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectPa
     const std::size_t bytes = frameByteCount(m_nWidth, m_nHeight);
     for (std::size_t i = 0; i < bytes; ++i) {
         const uint16_t b = src[i];
-        const uint16_t sum = static_cast<uint16_t>(static_cast<uint16_t>(b * kA) +
-                                                   static_cast<uint16_t>(b * kB));
+        const uint16_t sum =
+            static_cast<uint16_t>(static_cast<uint16_t>(b * kA) + static_cast<uint16_t>(b * kB));
         dst[i] = static_cast<unsigned char>(sum >> 8);
     }
 }

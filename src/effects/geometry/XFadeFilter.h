@@ -4,16 +4,16 @@
 #ifndef MORVANE_EFFECTS_GEOMETRY_XFADEFILTER_H
 #define MORVANE_EFFECTS_GEOMETRY_XFADEFILTER_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CXFadeFilter : public CBaseFilterProc {
+class CXFadeFilter final : public Effect<CXFadeFilter> {
 public:
-    CXFadeFilter(int width, int height) : CBaseFilterProc(width, height) {}
+    CXFadeFilter(int width, int height) : Effect(width, height, {56, WithoutBlock::Skip}) {}
 
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CXFadeFilter>& parameters();
+    void render(const unsigned char* src, unsigned char* dst);
 
     double fader() const { return m_dFader; }
 

@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "framework/factory.h"
-#include "framework/params.h"
-
 namespace morvane {
 
 void CAspectMergeFilter::Init(std::wstring name16x9, std::wstring name4x3) {
@@ -16,15 +13,12 @@ void CAspectMergeFilter::SetMergeAlpha(float alpha) {
     m_fMergeAlpha = alpha >= 0.0f ? (alpha <= 1.0f ? alpha : 1.0f) : 0.0f;
 }
 
-void CAspectMergeFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
-    hostCall([&] {
-        if (src == nullptr || dst == nullptr || !isAcceptedFrameSize(m_nWidth, m_nHeight)) return;
-        const unsigned char* overlay =
-            m_picture.prepare(isWideFrame(m_nWidth, m_nHeight), m_wideName.c_str(),
-                              m_classicName.c_str(), m_nWidth, m_nHeight);
-        blendOverSourceScaled(src, overlay, dst, static_cast<std::size_t>(m_nWidth) * m_nHeight,
-                              m_fMergeAlpha);
-    });
+void CAspectMergeFilter::render(const unsigned char* src, unsigned char* dst) {
+    const unsigned char* overlay =
+        m_picture.prepare(isWideFrame(m_nWidth, m_nHeight), m_wideName.c_str(),
+                          m_classicName.c_str(), m_nWidth, m_nHeight);
+    blendOverSourceScaled(src, overlay, dst, static_cast<std::size_t>(m_nWidth) * m_nHeight,
+                          m_fMergeAlpha);
 }
 
 }  // namespace morvane

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "effects/overlay/overlay_picture.h"
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CAspectMergeFilter : public CBaseFilterProc {
+class CAspectMergeFilter final : public Effect<CAspectMergeFilter> {
 public:
-    CAspectMergeFilter(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CAspectMergeFilter(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 
     // Stores the picture names; nothing is read before the first frame.
     void Init(std::wstring name16x9, std::wstring name4x3);

@@ -11,14 +11,14 @@
 #include <cstdint>
 
 #include "effects/overlay/overlay_picture.h"
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CCamRecorderFilter : public CBaseFilterProc {
+class CCamRecorderFilter final : public Effect<CCamRecorderFilter> {
 public:
-    CCamRecorderFilter(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CCamRecorderFilter(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 
     const AspectPicture& onPicture() const { return m_on; }
     const AspectPicture& offPicture() const { return m_off; }

@@ -1,13 +1,8 @@
 #include "effects/overlay/GrungeRay.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "effects/overlay/overlay_picture.h"
-#include "framework/catalogue.h"
-#include "framework/factory.h"
-#include "framework/params.h"
 #include "framework/picture.h"
+#include "framework/picture_folder.h"
 
 namespace morvane {
 
@@ -29,17 +24,11 @@ void CGrungeRay::Init(std::wstring name) {
     DISetContent(m_picture, 0, 0, 32);
 }
 
-void CGrungeRay::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
-    hostCall([&] {
-        if (src == nullptr || dst == nullptr || !isAcceptedFrameSize(m_nWidth, m_nHeight)) return;
-        const std::size_t count = static_cast<std::size_t>(m_nWidth) * m_nHeight;
-        const unsigned char* picture = framePixels(m_picture, m_nWidth, m_nHeight);
-        if (picture == nullptr) {
-            std::memcpy(dst, src, count * 4);
-            return;
-        }
-        mixWithGrey(src, picture, dst, count, m_nMixWeight);
-    });
+bool CGrungeRay::render(const unsigned char* src, unsigned char* dst) {
+    const unsigned char* picture = framePixels(m_picture, m_nWidth, m_nHeight);
+    if (picture == nullptr) return false;
+    mixWithGrey(src, picture, dst, static_cast<std::size_t>(m_nWidth) * m_nHeight, m_nMixWeight);
+    return true;
 }
 
 }  // namespace morvane

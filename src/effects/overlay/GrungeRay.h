@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CGrungeRay : public CBaseFilterProc {
+class CGrungeRay final : public Effect<CGrungeRay> {
 public:
-    CGrungeRay(int width, int height) : CBaseFilterProc(width, height) {}
+    CGrungeRay(int width, int height) : Effect(width, height) {}
     ~CGrungeRay() override;
     CGrungeRay(const CGrungeRay&) = delete;
     CGrungeRay& operator=(const CGrungeRay&) = delete;
@@ -22,7 +22,8 @@ public:
     // Replaces the picture by name from the picture folder, scaled to the frame size; on
     // failure the object has no picture.
     void Init(std::wstring name);
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    // false without a picture: the frame passes through.
+    bool render(const unsigned char* src, unsigned char* dst);
 
     // The frame-sized picture handle, null before Init (for tests).
     void* pictureHandle() const { return m_picture; }

@@ -7,14 +7,14 @@
 #define MORVANE_EFFECTS_OVERLAY_NIGHTGLASSVIEWFILTER_H
 
 #include "effects/overlay/overlay_picture.h"
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CNightGlassViewFilter : public CBaseFilterProc {
+class CNightGlassViewFilter final : public Effect<CNightGlassViewFilter> {
 public:
-    CNightGlassViewFilter(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CNightGlassViewFilter(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 
     const AspectPicture& picture() const { return m_picture; }
 

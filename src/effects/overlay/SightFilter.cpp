@@ -1,19 +1,14 @@
 #include "effects/overlay/SightFilter.h"
 
 #include "effects/effect_pictures.h"
-#include "framework/factory.h"
-#include "framework/params.h"
 
 namespace morvane {
 
-void CSightFilter::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams*) {
-    hostCall([&] {
-        if (src == nullptr || dst == nullptr || !isAcceptedFrameSize(m_nWidth, m_nHeight)) return;
-        const unsigned char* overlay =
-            m_picture.prepare(isWideFrame(m_nWidth, m_nHeight), kSightPictures.names[0],
-                              kSightPictures.classic[0], m_nWidth, m_nHeight);
-        blendOverGrey(src, overlay, dst, static_cast<std::size_t>(m_nWidth) * m_nHeight, false);
-    });
+void CSightFilter::render(const unsigned char* src, unsigned char* dst) {
+    const unsigned char* overlay =
+        m_picture.prepare(isWideFrame(m_nWidth, m_nHeight), kSightPictures.names[0],
+                          kSightPictures.classic[0], m_nWidth, m_nHeight);
+    blendOverGrey(src, overlay, dst, static_cast<std::size_t>(m_nWidth) * m_nHeight, false);
 }
 
 }  // namespace morvane

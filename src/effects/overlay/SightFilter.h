@@ -6,14 +6,14 @@
 #define MORVANE_EFFECTS_OVERLAY_SIGHTFILTER_H
 
 #include "effects/overlay/overlay_picture.h"
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CSightFilter : public CBaseFilterProc {
+class CSightFilter final : public Effect<CSightFilter> {
 public:
-    CSightFilter(int width, int height) : CBaseFilterProc(width, height) {}
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    CSightFilter(int width, int height) : Effect(width, height) {}
+    void render(const unsigned char* src, unsigned char* dst);
 
     const AspectPicture& picture() const { return m_picture; }
 

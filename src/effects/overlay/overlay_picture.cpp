@@ -4,7 +4,7 @@
 #include <string>
 
 #include "effects/effect_pictures.h"
-#include "framework/catalogue.h"
+#include "framework/picture_folder.h"
 #include "framework/picture.h"
 #include "framework/zeroed_buffer.h"
 
@@ -108,9 +108,8 @@ inline __m128i opaquePack(__m128i lo, __m128i hi) {
 
 // Alpha overlay of picture over the source (grey false, green false) or over its grey or
 // green base, for count / 4 * 4 pixels; returns how many were done.
-std::size_t overlayFours(const unsigned char* src, const unsigned char* picture,
-                         unsigned char* dst, std::size_t count, bool grey, bool green,
-                         bool scaled, float alphaScale) {
+std::size_t overlayFours(const unsigned char* src, const unsigned char* picture, unsigned char* dst,
+                         std::size_t count, bool grey, bool green, bool scaled, float alphaScale) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i factors = greyFactors(green);
     const __m128 scale = _mm_set1_ps(alphaScale);
@@ -204,7 +203,9 @@ void blendOverGrey(const unsigned char* src, const unsigned char* picture, unsig
 
 void mixWithGrey(const unsigned char* src, const unsigned char* picture, unsigned char* dst,
                  std::size_t count, int greyPercent) {
-    const uint32_t w = static_cast<uint32_t>(greyPercent < 0 ? 0 : greyPercent > 100 ? 100 : greyPercent);
+    const uint32_t w = static_cast<uint32_t>(greyPercent < 0     ? 0
+                                             : greyPercent > 100 ? 100
+                                                                 : greyPercent);
     const uint32_t keep = 100u - w;
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -212,7 +213,8 @@ void mixWithGrey(const unsigned char* src, const unsigned char* picture, unsigne
     const __m128i thirds = greyFactors(false);
     const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
     const __m128i w16 = _mm_set1_epi16(static_cast<short>(w));
-    const __m128i hundredth = _mm_set1_epi16(static_cast<short>(41944));  // x / 100 = x * 41944 >> 22
+    const __m128i hundredth =
+        _mm_set1_epi16(static_cast<short>(41944));  // x / 100 = x * 41944 >> 22
     for (; i + 4 <= count; i += 4) {
         const __m128i s = load4(src + i * 4), p = load4(picture + i * 4);
         __m128i half[2];

@@ -50,32 +50,30 @@ void mixThreePlanes(const unsigned char* __restrict src, unsigned char* __restri
 }  // namespace
 
 CBaltan::CBaltan(int width, int height)
-    : CBaseFilterProc(width, height),
+    : Effect(width, height, {0, WithoutBlock::Zeros}),
       m_nPixels(frameByteCount(width, height) / 4) {}
 
-void CBaltan::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr) return;
-    if (!hostCall([&] { render(src, dst, params); }))
-        copyFrameBytes(src, dst, m_nPixels * 4);
+// Nothing is described; slot 0 carries the reset request.
+const ParamTable<CBaltan>& CBaltan::parameters() {
+    static const ParamTable<CBaltan> table = {
+        hiddenParam<CBaltan>([](CBaltan& c, double v) {
+            if (v == 1.0) c.clearPlanes();
+        }),
+    };
+    return table;
 }
 
-void CBaltan::render(const unsigned char* src, unsigned char* dst,
-                     const _tagEffectParams* params) {
+void CBaltan::clearPlanes() {
+    if (m_planes) std::memset(m_planes.get(), 0, m_nPixels * kPlanes * sizeof(uint32_t));
+    m_nCurrent = 0;
+}
+
+bool CBaltan::render(const unsigned char* src, unsigned char* dst) {
     const std::size_t n = m_nPixels;
-    if (paramValue(params, 0) == 1.0) {
-        if (m_planes) std::memset(m_planes.get(), 0, n * kPlanes * sizeof(uint32_t));
-        m_nCurrent = 0;
-    }
     if (!m_planes) {
-        if (n > SIZE_MAX / kPlanes) {
-            copyFrameBytes(src, dst, n * 4);
-            return;
-        }
+        if (n > SIZE_MAX / kPlanes) return false;
         m_planes = allocateZeroed<uint32_t>(n * kPlanes);
-        if (!m_planes) {
-            copyFrameBytes(src, dst, n * 4);
-            return;
-        }
+        if (!m_planes) return false;
     }
 
     uint32_t* const planes = m_planes.get();
@@ -93,6 +91,7 @@ void CBaltan::render(const unsigned char* src, unsigned char* dst,
     else
         mixThreePlanes(src, dst, others[0], others[1], others[2], cur, n);
     m_nCurrent = (m_nCurrent + 1) & (kPlanes - 1);
+    return true;
 }
 
 }  // namespace morvane

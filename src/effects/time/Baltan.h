@@ -8,23 +8,25 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CBaltan : public CBaseFilterProc {
+class CBaltan final : public Effect<CBaltan> {
 public:
     static constexpr int kPlanes = 8;
 
     CBaltan(int width, int height);
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CBaltan>& parameters();
+    bool render(const unsigned char* src, unsigned char* dst);
 
 private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
+    // Clears the planes (the reset request).
+    void clearPlanes();
 
     std::size_t m_nPixels;
-    int m_nCurrent = 0;  // plane written this frame, 0..7
+    int m_nCurrent = 0;              // plane written this frame, 0..7
     ZeroedArray<uint32_t> m_planes;  // kPlanes planes of m_nPixels words, allocated on first use
 };
 

@@ -7,15 +7,9 @@
 #include "framework/params.h"
 
 namespace morvane {
-namespace {
-
-const wchar_t kDelayName[] = L"Delay";
-const ParamDesc kTimeRow = {L"Time", MORVANE_PARAM_TIMESTAMP, 0, 0, 3.6e7};
-
-}  // namespace
 
 CDelay::CDelay(int width, int height)
-    : CBaseFilterProc(width, height), m_frameBytes(frameByteCount(width, height)) {
+    : Effect(width, height, {0, WithoutBlock::Zeros}), m_frameBytes(frameByteCount(width, height)) {
     setMemoryBudget(kDefaultMemoryBudget);
 }
 
@@ -25,19 +19,17 @@ void CDelay::setMemoryBudget(std::size_t bytes) {
     while (m_entries.size() > m_maxFrames) m_entries.pop_front();
 }
 
-void CDelay::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        const ParamDesc rows[] = {
-            {kDelayName, MORVANE_PARAM_REAL, 0, m_dDelay, 3.6e7},
-            kTimeRow,
-        };
-        writeParamInfo(info, index, rows);
-    });
-}
-
-void CDelay::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr) return;
-    if (!hostCall([&] { render(src, dst, params); })) copyFrameBytes(src, dst, m_frameBytes);
+// The delay is reported as last applied. Both values are kept as given, infinities
+// included; a delay without a value counts as 0, a stamp without one is a seek.
+const ParamTable<CDelay>& CDelay::parameters() {
+    static const ParamTable<CDelay> table = {
+        {{L"Delay", MORVANE_PARAM_REAL, 0, 0, 3.6e7},
+         [](CDelay& c, double v) { c.m_dDelay = std::isnan(v) ? 0.0 : v; },
+         [](const CDelay& c) { return c.m_dDelay; }},
+        {{L"Time", MORVANE_PARAM_TIMESTAMP, 0, 0, 3.6e7},
+         [](CDelay& c, double v) { c.m_time = v; }},
+    };
+    return table;
 }
 
 void CDelay::clearInto(ZeroedArray<unsigned char>& spare) {
@@ -45,11 +37,8 @@ void CDelay::clearInto(ZeroedArray<unsigned char>& spare) {
     m_entries.clear();
 }
 
-void CDelay::render(const unsigned char* src, unsigned char* dst,
-                    const _tagEffectParams* params) {
-    const double delay = paramValue(params, 0);
-    m_dDelay = std::isnan(delay) ? 0.0 : delay;
-    const double time = paramValue(params, 1);
+bool CDelay::render(const unsigned char* src, unsigned char* dst) {
+    const double time = m_time;
 
     ZeroedArray<unsigned char> spare;
     // A stamp without a value, or one before the newest stored frame, is a seek: what is
@@ -57,7 +46,7 @@ void CDelay::render(const unsigned char* src, unsigned char* dst,
     if (std::isnan(time)) {
         m_entries.clear();
         copyFrameBytes(src, dst, m_frameBytes);
-        return;
+        return true;
     }
     if (!m_entries.empty() && time < m_entries.back().time) clearInto(spare);
 
@@ -78,14 +67,12 @@ void CDelay::render(const unsigned char* src, unsigned char* dst,
             m_entries.pop_front();
         }
         if (!spare) spare = allocateZeroed<unsigned char>(m_frameBytes);
-        if (!spare) {
-            copyFrameBytes(src, dst, m_frameBytes);
-            return;
-        }
+        if (!spare) return false;
         copyFrameBytes(src, spare.get(), m_frameBytes);
         m_entries.push_back(Entry{time, std::move(spare)});
     }
     copyFrameBytes(m_entries.front().frame.get(), dst, m_frameBytes);
+    return true;
 }
 
 }  // namespace morvane

@@ -7,20 +7,20 @@
 #include <cstddef>
 #include <deque>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CDelay : public CBaseFilterProc {
+class CDelay final : public Effect<CDelay> {
 public:
     // Memory the stored frames may take by default; at 1920x1080 that is about ten seconds
     // of 25 frames per second. Always at least two frames.
     static constexpr std::size_t kDefaultMemoryBudget = std::size_t(2) << 30;
 
     CDelay(int width, int height);
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CDelay>& parameters();
+    bool render(const unsigned char* src, unsigned char* dst);
 
     // Caps the stored frames at bytes of memory (at least two frames).
     void setMemoryBudget(std::size_t bytes);
@@ -33,11 +33,11 @@ private:
         ZeroedArray<unsigned char> frame;
     };
 
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
     // Forgets every stored frame, keeping one buffer for reuse in spare.
     void clearInto(ZeroedArray<unsigned char>& spare);
 
     double m_dDelay = 0;
+    double m_time = 0;  // the frame's stamp as the host gives it (NaN included)
     std::size_t m_frameBytes;
     std::size_t m_maxFrames = 2;
     std::deque<Entry> m_entries;  // in arrival order, stamps strictly increasing

@@ -13,9 +13,6 @@ namespace {
 bool g_seedPinned = false;
 uint32_t g_pinnedSeed = 0;
 
-const wchar_t kModeName[] = L"Mode";
-const wchar_t kBlockSizeName[] = L"BlockSize";
-
 unsigned limitDelay(int64_t v) { return static_cast<unsigned>(v > 7 ? 7 : v); }
 
 }  // namespace
@@ -28,7 +25,7 @@ void pinDelayGrabSeedForTests(uint32_t seed) {
 void unpinDelayGrabSeedForTests() { g_seedPinned = false; }
 
 CDelayGrab::CDelayGrab(int width, int height)
-    : CBaseFilterProc(width, height), m_frameBytes(frameByteCount(width, height)) {
+    : Effect(width, height, {0, WithoutBlock::Zeros}), m_frameBytes(frameByteCount(width, height)) {
     if (m_frameBytes <= SIZE_MAX / kFrames)
         m_frames = allocateZeroed<unsigned char>(m_frameBytes * kFrames);
     rebuildMap(1);
@@ -89,25 +86,30 @@ void CDelayGrab::CreateDelayMap(int mode) {
                 const int64_t i = bpr - c;
                 unsigned& value = m_map[k];
                 switch (mode) {
-                case 1: {
-                    const double q = run.next() / 2147483647.0;
-                    value = limitDelay(static_cast<int64_t>(q * q * 16));
-                    break;
-                }
-                case 2: value = limitDelay(std::llabs(i - bpr / 2) / 2); break;
-                case 3: value = limitDelay(std::llabs(j - rows / 2) / 2); break;
-                case 4: {
-                    const uint64_t di = static_cast<uint64_t>(std::llabs(i - bpr / 2));
-                    const uint64_t dj = static_cast<uint64_t>(std::llabs(j - rows / 2));
-                    // Distances of 65536 blocks and more only ever give the limit.
-                    const uint64_t d2 = (di > 65535 || dj > 65535) ? UINT32_MAX
-                                                                   : std::min<uint64_t>(
-                                                                         di * di + dj * dj,
-                                                                         UINT32_MAX);
-                    value = limitDelay(Isqrt(static_cast<unsigned>(d2)) / 2);
-                    break;
-                }
-                default: value = limitDelay(value); break;
+                    case 1: {
+                        const double q = run.next() / 2147483647.0;
+                        value = limitDelay(static_cast<int64_t>(q * q * 16));
+                        break;
+                    }
+                    case 2:
+                        value = limitDelay(std::llabs(i - bpr / 2) / 2);
+                        break;
+                    case 3:
+                        value = limitDelay(std::llabs(j - rows / 2) / 2);
+                        break;
+                    case 4: {
+                        const uint64_t di = static_cast<uint64_t>(std::llabs(i - bpr / 2));
+                        const uint64_t dj = static_cast<uint64_t>(std::llabs(j - rows / 2));
+                        // Distances of 65536 blocks and more only ever give the limit.
+                        const uint64_t d2 = (di > 65535 || dj > 65535)
+                                                ? UINT32_MAX
+                                                : std::min<uint64_t>(di * di + dj * dj, UINT32_MAX);
+                        value = limitDelay(Isqrt(static_cast<unsigned>(d2)) / 2);
+                        break;
+                    }
+                    default:
+                        value = limitDelay(value);
+                        break;
                 }
             }
         }
@@ -115,51 +117,40 @@ void CDelayGrab::CreateDelayMap(int mode) {
     m_nMode = mode;
 }
 
-void CDelayGrab::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        const ParamDesc rows[] = {
-            {kModeName, MORVANE_PARAM_INT, 1, static_cast<double>(m_nMode), 4},
-            {kBlockSizeName, MORVANE_PARAM_INT, 1, static_cast<double>(m_nBlockSize), 10},
-        };
-        writeParamInfo(info, index, rows);
-    });
+// Mode and BlockSize report the values in use. The block size divides the frame: below 1
+// counts as 1. Slot 2 carries the reset request.
+const ParamTable<CDelayGrab>& CDelayGrab::parameters() {
+    static const ParamTable<CDelayGrab> table = {
+        {{L"Mode", MORVANE_PARAM_INT, 1, 1, 4},
+         [](CDelayGrab& c, double v) { c.m_askedMode = toInt(v); },
+         [](const CDelayGrab& c) { return static_cast<double>(c.m_nMode); }},
+        {{L"BlockSize", MORVANE_PARAM_INT, 1, 1, 10},
+         [](CDelayGrab& c, double v) { c.m_askedBlockSize = std::max(toInt(v), 1); },
+         [](const CDelayGrab& c) { return static_cast<double>(c.m_nBlockSize); }},
+        hiddenParam<CDelayGrab>([](CDelayGrab& c, double v) { c.m_resetAsked = v == 1.0; }),
+    };
+    return table;
 }
 
-void CDelayGrab::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr) return;
-    if (!hostCall([&] { render(src, dst, params); })) copyFrameBytes(src, dst, m_frameBytes);
-}
-
-void CDelayGrab::render(const unsigned char* src, unsigned char* dst,
-                        const _tagEffectParams* params) {
-    const int mode = paramInt(params, 0);
-    // The block size divides the frame: below 1 counts as 1.
-    const int blockSize = std::max(paramInt(params, 1), 1);
-    const bool changed = mode != m_nMode || blockSize != m_nBlockSize;
+bool CDelayGrab::render(const unsigned char* src, unsigned char* dst) {
+    const int mode = m_askedMode;
+    const bool changed = mode != m_nMode || m_askedBlockSize != m_nBlockSize;
     m_nMode = mode;
-    m_nBlockSize = blockSize;
-    const bool reset = paramValue(params, 2) == 1.0;
-    if (reset) {
+    m_nBlockSize = m_askedBlockSize;
+    if (m_resetAsked) {
         m_frames.reset();
         if (m_frameBytes <= SIZE_MAX / kFrames)
             m_frames = allocateZeroed<unsigned char>(m_frameBytes * kFrames);
         m_nCounter = 0;
     }
-    if (reset || changed) rebuildMap(mode);
+    if (m_resetAsked || changed) rebuildMap(mode);
 
-    if (!m_frames) {
-        copyFrameBytes(src, dst, m_frameBytes);
-        return;
-    }
+    if (!m_frames) return false;
     // Slots are filled 7, 6, ..., 0, 7, ...: slot (counter + m) & 7 is m frames old.
     m_nCounter = m_nCounter != 0 ? m_nCounter - 1 : kFrames - 1;
     unsigned char* const frames = m_frames.get();
-    copyFrameBytes(src, frames + static_cast<std::size_t>(m_nCounter) * m_frameBytes,
-                   m_frameBytes);
-    if (!m_map) {
-        copyFrameBytes(src, dst, m_frameBytes);
-        return;
-    }
+    copyFrameBytes(src, frames + static_cast<std::size_t>(m_nCounter) * m_frameBytes, m_frameBytes);
+    if (!m_map) return false;
 
     const std::size_t rowBytes = static_cast<std::size_t>(m_nWidth) * 4u;
     const std::size_t bs = static_cast<std::size_t>(m_nBlockSize);
@@ -185,13 +176,13 @@ void CDelayGrab::render(const unsigned char* src, unsigned char* dst,
                 }
             }
             // Columns right of the last whole block show the source.
-            std::memcpy(out + coveredBytes, src + rowStart + coveredBytes,
-                        rowBytes - coveredBytes);
+            std::memcpy(out + coveredBytes, src + rowStart + coveredBytes, rowBytes - coveredBytes);
         }
     }
     // So do the rows below the last whole band.
     const std::size_t coveredRows = static_cast<std::size_t>(m_nBlockRows) * m_bandBytes;
     copyFrameBytes(src + coveredRows, dst + coveredRows, m_frameBytes - coveredRows);
+    return true;
 }
 
 }  // namespace morvane

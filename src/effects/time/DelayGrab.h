@@ -10,18 +10,18 @@
 #include <cstdint>
 #include <ctime>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CDelayGrab : public CBaseFilterProc {
+class CDelayGrab final : public Effect<CDelayGrab> {
 public:
     static constexpr int kFrames = 8;
 
     CDelayGrab(int width, int height);
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CDelayGrab>& parameters();
+    bool render(const unsigned char* src, unsigned char* dst);
 
     // Clears the stored frames, reseeds the generator and fills the delay map for mode;
     // mode becomes the current Mode. A mode outside 1..4 leaves every delay 0.
@@ -40,7 +40,6 @@ public:
     int delayAt(int r, int c) const;
 
 private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
     // Recomputes the block geometry for m_nBlockSize, reallocates the map and builds it.
     void rebuildMap(int mode);
 
@@ -56,6 +55,10 @@ private:
     std::size_t m_bandBytes = 0;   // bytes of one row of blocks: width * 4 * BlockSize
     std::size_t m_blockBytes = 0;  // bytes of one block line: 4 * BlockSize
     int m_nMode = 1;
+    // What the frame's block asks for; the frame applies it.
+    int m_askedMode = 1;
+    int m_askedBlockSize = 1;
+    bool m_resetAsked = false;
 };
 
 // Makes every delay map seed the generator with seed instead of the clock (tests only);

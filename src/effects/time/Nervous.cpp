@@ -3,28 +3,24 @@
 #include "framework/params.h"
 
 namespace morvane {
-namespace {
-
-const ParamDesc kParams[] = {
-    {L"Mode", MORVANE_PARAM_SWITCH, 0, 1, 1},
-};
-
-}  // namespace
 
 CNervous::CNervous(int width, int height)
-    : CBaseFilterProc(width, height), m_frameBytes(frameByteCount(width, height)) {
+    : Effect(width, height, {0, WithoutBlock::Zeros}), m_frameBytes(frameByteCount(width, height)) {
     // 32 frames can be a gigabyte at large sizes: a failed allocation is retried on the
     // next frame and, until it succeeds, frames pass through unchanged.
     m_frames = allocateZeroed<unsigned char>(m_frameBytes * kSlots);
 }
 
-void CNervous::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] { writeParamInfo(info, index, kParams); });
-}
-
-void CNervous::DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr) return;
-    if (!hostCall([&] { render(src, dst, params); })) copyFrameBytes(src, dst, m_frameBytes);
+// Mode reports its fixed default. The reset request forgets the counters: only slots
+// written since are ever shown again.
+const ParamTable<CNervous>& CNervous::parameters() {
+    static const ParamTable<CNervous> table = {
+        param<&CNervous::m_nMode>(L"Mode", MORVANE_PARAM_SWITCH, 0, 1, 1),
+        hiddenParam<CNervous>([](CNervous& c, double v) {
+            if (v == 1.0) c.clearCounters();
+        }),
+    };
+    return table;
 }
 
 void CNervous::clearCounters() {
@@ -35,18 +31,11 @@ void CNervous::clearCounters() {
     m_nCurrent = 0;
 }
 
-void CNervous::render(const unsigned char* src, unsigned char* dst,
-                      const _tagEffectParams* params) {
-    m_nMode = paramInt(params, 0);
-    // Forgetting the counters is enough: only slots written since are ever shown again.
-    if (paramValue(params, 1) == 1.0) clearCounters();
+bool CNervous::render(const unsigned char* src, unsigned char* dst) {
     if (!m_frames) {
         m_frames = allocateZeroed<unsigned char>(m_frameBytes * kSlots);
         clearCounters();
-        if (!m_frames) {
-            copyFrameBytes(src, dst, m_frameBytes);
-            return;
-        }
+        if (!m_frames) return false;
     }
 
     unsigned char* slot0 = m_frames.get();
@@ -75,8 +64,8 @@ void CNervous::render(const unsigned char* src, unsigned char* dst,
     }
 
     m_nWriteSlot = (m_nWriteSlot + 1) % kSlots;
-    copyFrameBytes(slot0 + static_cast<std::size_t>(m_nCurrent) * m_frameBytes, dst,
-                   m_frameBytes);
+    copyFrameBytes(slot0 + static_cast<std::size_t>(m_nCurrent) * m_frameBytes, dst, m_frameBytes);
+    return true;
 }
 
 }  // namespace morvane

@@ -8,25 +8,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CNervous : public CBaseFilterProc {
+class CNervous final : public Effect<CNervous> {
 public:
     static constexpr int kSlots = 32;
 
     CNervous(int width, int height);
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CNervous>& parameters();
+    bool render(const unsigned char* src, unsigned char* dst);
 
     // Slot shown by the last frame and the number of stored frames (for tests).
     int currentSlot() const { return m_nCurrent; }
     int storedCount() const { return m_nCount; }
 
 private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
     void clearCounters();
     uint32_t nextState(uint32_t s) const { return s * 1103515245u + 12345u; }
 

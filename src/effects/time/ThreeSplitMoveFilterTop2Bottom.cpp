@@ -4,12 +4,8 @@
 
 namespace morvane {
 
-void CThreeSplitMoveFilterTop2Bottom::GetParamsInfo(_tagEffectParamsInfo*, int) {}
-
-void CThreeSplitMoveFilterTop2Bottom::DoEffectEx(unsigned char* src, unsigned char* dst,
-                                                 _tagEffectParams*, long frameIndex,
-                                                 long frameCount, double) {
-    if (src == nullptr || dst == nullptr || m_nWidth < 1 || m_nHeight < 1) return;
+void CThreeSplitMoveFilterTop2Bottom::render(const unsigned char* src, unsigned char* dst,
+                                             long frameIndex, long frameCount) {
     const MovePhase ph = movePhase(frameNumber32(frameIndex), frameNumber32(frameCount));
     int size = 0;
     switch (ph.kind) {

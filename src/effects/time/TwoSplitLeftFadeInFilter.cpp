@@ -4,12 +4,8 @@
 
 namespace morvane {
 
-void CTwoSplitLeftFadeInFilter::GetParamsInfo(_tagEffectParamsInfo*, int) {}
-
-void CTwoSplitLeftFadeInFilter::DoEffectEx(unsigned char* src, unsigned char* dst,
-                                           _tagEffectParams*, long frameIndex, long frameCount,
-                                           double) {
-    if (src == nullptr || dst == nullptr || m_nWidth < 1 || m_nHeight < 1) return;
+void CTwoSplitLeftFadeInFilter::render(const unsigned char* src, unsigned char* dst,
+                                       long frameIndex, long frameCount) {
     writeSplitFadeIn(src, dst, m_nWidth, m_nHeight, frameNumber32(frameIndex),
                      frameNumber32(frameCount), false);
 }

@@ -4,11 +4,8 @@
 
 namespace morvane {
 
-void CTwoSplitMoveFilter::GetParamsInfo(_tagEffectParamsInfo*, int) {}
-
-void CTwoSplitMoveFilter::DoEffectEx(unsigned char* src, unsigned char* dst, _tagEffectParams*,
-                                     long frameIndex, long frameCount, double) {
-    if (src == nullptr || dst == nullptr || m_nWidth < 1 || m_nHeight < 1) return;
+void CTwoSplitMoveFilter::render(const unsigned char* src, unsigned char* dst, long frameIndex,
+                                 long frameCount) {
     const MovePhase ph = movePhase(frameNumber32(frameIndex), frameNumber32(frameCount));
     int size = 0;
     switch (ph.kind) {

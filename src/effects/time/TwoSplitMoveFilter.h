@@ -4,16 +4,14 @@
 #ifndef MORVANE_EFFECTS_TIME_TWOSPLITMOVEFILTER_H
 #define MORVANE_EFFECTS_TIME_TWOSPLITMOVEFILTER_H
 
-#include "morvane/plugin.h"
+#include "framework/effect.h"
 
 namespace morvane {
 
-class CTwoSplitMoveFilter : public CTimeRelateFilter {
+class CTwoSplitMoveFilter final : public Transition<CTwoSplitMoveFilter> {
 public:
-    CTwoSplitMoveFilter(int width, int height) : CTimeRelateFilter(width, height) {}
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffectEx(unsigned char* src, unsigned char* dst, _tagEffectParams* params,
-                    long frameIndex, long frameCount, double extra) override;
+    using Transition::Transition;
+    void render(const unsigned char* src, unsigned char* dst, long frameIndex, long frameCount);
 };
 
 }  // namespace morvane

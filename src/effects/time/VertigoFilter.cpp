@@ -12,9 +12,6 @@ namespace {
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "pixels are handled as words with B in the low byte");
 
-const wchar_t kPhaseName[] = L"PhaseIncrement";
-const wchar_t kZoomName[] = L"ZoomRate";
-
 // Real to 16.16 fixed point, truncating like a cast; NaN gives 0. The transform keeps
 // every finite value far inside the clamp, which only keeps the conversion defined.
 int64_t toFixed(double v) {
@@ -31,7 +28,8 @@ int64_t fixedFloor(int64_t v) { return v >= 0 ? (v >> 16) : ~((~v) >> 16); }
 }  // namespace
 
 CVertigoFilter::CVertigoFilter(int width, int height)
-    : CBaseFilterProc(width, height), m_nPixels(frameByteCount(width, height) / 4) {
+    : Effect(width, height, {0, WithoutBlock::Zeros}),
+      m_nPixels(frameByteCount(width, height) / 4) {
     Init();
 }
 
@@ -52,62 +50,47 @@ void CVertigoFilter::UnInit() {
     m_hasState = false;
 }
 
-void CVertigoFilter::GetParamsInfo(_tagEffectParamsInfo* info, int index) {
-    hostCall([&] {
-        // Without a state the presets are reported.
-        const double inc = m_hasState ? m_dPhaseIncrement : 0.01;
-        const double zoom = m_hasState ? m_dZoomRate : 1.04;
-        const ParamDesc rows[] = {
-            {kPhaseName, MORVANE_PARAM_INT, 0, inc * 100, 100},
-            {kZoomName, MORVANE_PARAM_INT, 0, (zoom - 1.0) * 100, 100},
-        };
-        writeParamInfo(info, index, rows);
-    });
+// Both are reported as applied, on the host's scale; without a state, the presets. The
+// zoom applies from the frame's render: below 1 it pauses the motion and keeps the last.
+const ParamTable<CVertigoFilter>& CVertigoFilter::parameters() {
+    static const ParamTable<CVertigoFilter> table = {
+        {{L"PhaseIncrement", MORVANE_PARAM_INT, 0, 1, 100},
+         [](CVertigoFilter& c, double v) { c.m_dPhaseIncrement = toFinite(v) / 100.0; },
+         [](const CVertigoFilter& c) { return (c.m_hasState ? c.m_dPhaseIncrement : 0.01) * 100; }},
+        {{L"ZoomRate", MORVANE_PARAM_INT, 0, 4, 100},
+         [](CVertigoFilter& c, double v) { c.m_zoomAsked = v; },
+         [](const CVertigoFilter& c) {
+             return ((c.m_hasState ? c.m_dZoomRate : 1.04) - 1.0) * 100;
+         }},
+    };
+    return table;
 }
 
-void CVertigoFilter::DoEffect(unsigned char* src, unsigned char* dst,
-                              _tagEffectParams* params) {
-    if (src == nullptr || dst == nullptr) return;
-    if (!hostCall([&] { render(src, dst, params); }))
-        copyFrameBytes(src, dst, m_nPixels * 4);
-}
-
-void CVertigoFilter::render(const unsigned char* src, unsigned char* dst,
-                            const _tagEffectParams* params) {
+bool CVertigoFilter::render(const unsigned char* src, unsigned char* dst) {
     const std::size_t bytes = m_nPixels * 4;
     // After a failed allocation the state is gone for good: pass frames through.
-    if (!m_hasState) {
-        copyFrameBytes(src, dst, bytes);
-        return;
-    }
+    if (!m_hasState) return false;
     const int w = m_nWidth, h = m_nHeight;
     m_xc = w >> 1;
     m_yc = h >> 1;
     m_xc2 = static_cast<int64_t>(m_xc) * m_xc;
     m_yc2 = static_cast<int64_t>(m_yc) * m_yc;
-    m_dPhaseIncrement = toFinite(paramValue(params, 0)) / 100.0;
-    if (paramInt(params, 1) < 1) {
+    if (toInt(m_zoomAsked) < 1) {
         copyFrameBytes(src, dst, bytes);
-        return;
+        return true;
     }
-    m_dZoomRate = toFinite(paramValue(params, 1)) / 100.0 + 1.0;
+    m_dZoomRate = toFinite(m_zoomAsked) / 100.0 + 1.0;
     m_dTFactor = static_cast<double>(m_xc2 + m_yc2) * m_dZoomRate;
     // A 1x1 frame has no centre to turn about (the factor is 0): nothing moves.
     if (!(m_dTFactor > 0.0)) {
         copyFrameBytes(src, dst, bytes);
-        return;
+        return true;
     }
     if (!m_buffer) {
-        if (m_nPixels > SIZE_MAX / 2) {
-            UnInit();
-            copyFrameBytes(src, dst, bytes);
-            return;
-        }
-        m_buffer = allocateZeroed<uint32_t>(m_nPixels * 2);
+        if (m_nPixels <= SIZE_MAX / 2) m_buffer = allocateZeroed<uint32_t>(m_nPixels * 2);
         if (!m_buffer) {
             UnInit();
-            copyFrameBytes(src, dst, bytes);
-            return;
+            return false;
         }
         m_current = m_buffer.get();
         m_other = m_buffer.get() + m_nPixels;
@@ -161,6 +144,7 @@ void CVertigoFilter::render(const unsigned char* src, unsigned char* dst,
         rowY += m_dx;
     }
     std::swap(m_current, m_other);
+    return true;
 }
 
 }  // namespace morvane

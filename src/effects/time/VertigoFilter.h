@@ -8,16 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/effect.h"
 #include "framework/zeroed_buffer.h"
-#include "morvane/plugin.h"
 
 namespace morvane {
 
-class CVertigoFilter : public CBaseFilterProc {
+class CVertigoFilter final : public Effect<CVertigoFilter> {
 public:
     CVertigoFilter(int width, int height);
-    void GetParamsInfo(_tagEffectParamsInfo* info, int index) override;
-    void DoEffect(unsigned char* src, unsigned char* dst, _tagEffectParams* params) override;
+    static const ParamTable<CVertigoFilter>& parameters();
+    bool render(const unsigned char* src, unsigned char* dst);
 
     // (Re)creates the state with its presets and no feedback frames; UnInit releases the
     // state and its frames, after which every frame passes through.
@@ -28,13 +28,12 @@ public:
     double phase() const { return m_dPhase; }
 
 private:
-    void render(const unsigned char* src, unsigned char* dst, const _tagEffectParams* params);
-
     bool m_hasState = false;
     int m_xc = 0, m_yc = 0;
     int64_t m_xc2 = 0, m_yc2 = 0;
     double m_dPhaseIncrement = 0.01;
     double m_dZoomRate = 1.04;
+    double m_zoomAsked = 0;  // the frame's ZoomRate as the host gives it
     double m_dTFactor = 0;
     double m_dPhase = 0;
     // 16.16 fixed point; 64-bit so that frames of 32768 pixels and more do not overflow.

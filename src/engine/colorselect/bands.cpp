@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/colorselect/colorselect.h"
+#include "framework/vector_path.h"
 #include "morvane/primitives.h"
 #include "primitives/hsv_inline.h"
 #include "primitives/hsv_rows.h"
@@ -74,11 +75,16 @@ int32_t ramp(int index) { return g_ola_coeff[std::min(std::max(index, 0), 19)]; 
 // Colour weight of a hue for keeping or, complemented, for removing.
 int32_t keepWeight(const Step& s) {
     switch (s.action) {
-        case Action::Grey: return 0;
-        case Action::Keep: return kFull;
-        case Action::GreyMix: return kFull - ramp(s.index);
-        case Action::ColourMix: return ramp(s.index);
-        default: return kFull;
+        case Action::Grey:
+            return 0;
+        case Action::Keep:
+            return kFull;
+        case Action::GreyMix:
+            return kFull - ramp(s.index);
+        case Action::ColourMix:
+            return ramp(s.index);
+        default:
+            return kFull;
     }
 }
 
@@ -107,7 +113,8 @@ inline uint32_t mix(uint32_t k, int y, int32_t w, uint32_t alpha) {
     const int32_t gw = (kFull - w) * y;
     const uint32_t b = static_cast<uint32_t>((static_cast<int32_t>(k & 255) * w + gw) >> 16);
     const uint32_t g = static_cast<uint32_t>((static_cast<int32_t>((k >> 8) & 255) * w + gw) >> 16);
-    const uint32_t r = static_cast<uint32_t>((static_cast<int32_t>((k >> 16) & 255) * w + gw) >> 16);
+    const uint32_t r =
+        static_cast<uint32_t>((static_cast<int32_t>((k >> 16) & 255) * w + gw) >> 16);
     return alpha | b | (g << 8) | (r << 16);
 }
 
@@ -189,12 +196,17 @@ __attribute__((target("avx2"), flatten)) void weighShiftedAvx2(AME_IMAGE* img, c
 // Each pixel mixed with its grey by the weight of its hue.
 void applyWeights(AME_IMAGE* img, const Weights& t) {
     if (!t.anyChange) return;
-    switch (hsv::activeRowLoop()) {
+    switch (vectorPath()) {
 #if defined(MORVANE_HSV_SIMD)
-        case hsv::RowLoop::Avx2: weighAvx2(img, t.w); return;
-        case hsv::RowLoop::Sse2: weighSse2(img, t.w); return;
+        case VectorPath::Avx2:
+            weighAvx2(img, t.w);
+            return;
+        case VectorPath::Sse2:
+            weighSse2(img, t.w);
+            return;
 #endif
-        default: break;
+        default:
+            break;
     }
     for (int y = 0; y < img->height; ++y) {
         uint8_t* row = img->bits + static_cast<std::ptrdiff_t>(y) * img->stride;
@@ -208,12 +220,17 @@ void applyWeights(AME_IMAGE* img, const Weights& t) {
 }
 
 void applyWeightsShifted(AME_IMAGE* img, const Weights& t, int shift) {
-    switch (hsv::activeRowLoop()) {
+    switch (vectorPath()) {
 #if defined(MORVANE_HSV_SIMD)
-        case hsv::RowLoop::Avx2: weighShiftedAvx2(img, t.w, shift); return;
-        case hsv::RowLoop::Sse2: weighShiftedSse2(img, t.w, shift); return;
+        case VectorPath::Avx2:
+            weighShiftedAvx2(img, t.w, shift);
+            return;
+        case VectorPath::Sse2:
+            weighShiftedSse2(img, t.w, shift);
+            return;
 #endif
-        default: break;
+        default:
+            break;
     }
     for (int y = 0; y < img->height; ++y) {
         uint8_t* row = img->bits + static_cast<std::ptrdiff_t>(y) * img->stride;

@@ -80,7 +80,8 @@ struct Ranges {
 };
 
 inline Ranges rangesOfClass(int cls) {
-    if (cls >= g_DecolorIntervalNum) return {kNoColourHue, kNoColourHue, kNoColourHue, kNoColourHue};
+    if (cls >= g_DecolorIntervalNum)
+        return {kNoColourHue, kNoColourHue, kNoColourHue, kNoColourHue};
     const int* pair = g_HueIntervalInfo + g_IntervalHueStartIdx + 2 * cls;
     Ranges r{pair[0], pair[1], pair[0], pair[1]};
     if (cls == 0) {

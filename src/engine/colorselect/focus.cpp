@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/colorselect/colorselect.h"
+#include "framework/clamp.h"
 
 namespace morvane {
 namespace {
@@ -24,7 +25,8 @@ inline void greySpan(AME_IMAGE* img, int64_t y, int64_t x0, int64_t x1) {
     for (int64_t i = 0; i < x1 - x0; ++i) {
         uint32_t v;
         std::memcpy(&v, p + 4 * i, 4);
-        const uint32_t luma = static_cast<uint32_t>(luma10((v >> 16) & 255, (v >> 8) & 255, v & 255));
+        const uint32_t luma =
+            static_cast<uint32_t>(luma10((v >> 16) & 255, (v >> 8) & 255, v & 255));
         v = (v & 0xFF000000u) | luma * 0x010101u;
         std::memcpy(p + 4 * i, &v, 4);
     }
@@ -47,8 +49,6 @@ void greyOutside(AME_IMAGE* img, int64_t x0, int64_t x1, int64_t y0, int64_t y1)
 
 inline int64_t clampTo(int64_t v, int64_t lo, int64_t hi) { return std::min(std::max(v, lo), hi); }
 
-inline uint8_t clampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-
 }  // namespace
 
 void MakeAllGray(AME_IMAGE* img) { greyOutside(img, 0, 0, 0, 0); }
@@ -65,7 +65,8 @@ int FocusColor_BaseMap(AME_IMAGE* img, AME_IMAGE* mask, int px, int py) {
     // mask row hh - 1 - (y - py), within 0..2 hh - 2: both inside the mask.
     for (int64_t y = y0; y < y1; ++y) {
         uint8_t* p = rowOf(img, y) + x0 * 4;
-        const uint8_t* m = mask->bits + (hh - 1 - (y - py)) * mask->stride + (hw - 1 + (x0 - px)) * 4;
+        const uint8_t* m =
+            mask->bits + (hh - 1 - (y - py)) * mask->stride + (hw - 1 + (x0 - px)) * 4;
         const int64_t n = x1 - x0;
         for (int64_t i = 0; i < n; ++i) {
             uint32_t v;
@@ -114,7 +115,8 @@ int FocusColor_Cal(AME_IMAGE* img, int px, int py, int r, int level) {
                 // The ring fades toward grey. Levels below 4 weigh the grey negatively; their
                 // bytes are clamped.
                 const int luma = luma10(p[2], p[1], p[0]) * (L - 20);
-                for (int c = 0; c < 3; ++c) p[c] = clampByte(asr(luma + p[c] * 20, s));
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<uint8_t>(clampByte(asr(luma + p[c] * 20, s)));
             }
         }
     }

@@ -29,9 +29,12 @@ constexpr auto kHueWrap = makeHueWrap();
 }  // namespace
 
 #define MORVANE_T4(t, i) t.v[i], t.v[i + 1], t.v[i + 2], t.v[i + 3]
-#define MORVANE_T16(t, i) MORVANE_T4(t, i), MORVANE_T4(t, i + 4), MORVANE_T4(t, i + 8), MORVANE_T4(t, i + 12)
-#define MORVANE_T64(t, i) MORVANE_T16(t, i), MORVANE_T16(t, i + 16), MORVANE_T16(t, i + 32), MORVANE_T16(t, i + 48)
-#define MORVANE_T256(t, i) MORVANE_T64(t, i), MORVANE_T64(t, i + 64), MORVANE_T64(t, i + 128), MORVANE_T64(t, i + 192)
+#define MORVANE_T16(t, i) \
+    MORVANE_T4(t, i), MORVANE_T4(t, i + 4), MORVANE_T4(t, i + 8), MORVANE_T4(t, i + 12)
+#define MORVANE_T64(t, i) \
+    MORVANE_T16(t, i), MORVANE_T16(t, i + 16), MORVANE_T16(t, i + 32), MORVANE_T16(t, i + 48)
+#define MORVANE_T256(t, i) \
+    MORVANE_T64(t, i), MORVANE_T64(t, i + 64), MORVANE_T64(t, i + 128), MORVANE_T64(t, i + 192)
 
 const int32_t g_DiffInvArray[256] = {MORVANE_T256(kDiffInv, 0)};
 
@@ -53,7 +56,7 @@ const int32_t g_ola_coeff[20] = {403,   1603,  3571,  6258,  9597,  13507, 17891
                                  22642, 27641, 32767, 37894, 42893, 47644, 52028,
                                  55938, 59277, 61964, 63932, 65132, 65536};
 
-const uint16_t g_hue_table[720] = {MORVANE_T256(kHueWrap, 0), MORVANE_T256(kHueWrap, 256),
+const uint16_t g_hue_table[720] = {MORVANE_T256(kHueWrap, 0),  MORVANE_T256(kHueWrap, 256),
                                    MORVANE_T64(kHueWrap, 512), MORVANE_T64(kHueWrap, 576),
                                    MORVANE_T64(kHueWrap, 640), MORVANE_T16(kHueWrap, 704)};
 

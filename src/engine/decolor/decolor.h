@@ -101,8 +101,8 @@ MORVANE_EXPORT void DropPixelForDecolorIntOpt(uint8_t r, uint8_t g, uint8_t b,
 MORVANE_EXPORT int GetSelectedHueValIntOpt(_tag_Decolor_PreVal_Fetch_Int_Opt* h);
 // Hue 512 greys the whole frame; else greys class hues outside [hue - half, hue + half]
 // (wrapping on a circle of 255), keeping colourless pixels. Nothing for null bits.
-MORVANE_EXPORT void DoDecolorizationIntOpt_BGRA(uint8_t* bits, int width, int height,
-                                                int stride, int hue, int halfWidth);
+MORVANE_EXPORT void DoDecolorizationIntOpt_BGRA(uint8_t* bits, int width, int height, int stride,
+                                                int hue, int halfWidth);
 
 // ---- Dilation -------------------------------------------------------------------------------
 
@@ -115,8 +115,7 @@ MORVANE_EXPORT void GenDecolorPixelTagMatrix(uint8_t* tags, int tagStride, int w
                                              uint8_t* bits, int stride, int* counts);
 // Each interior source tag 1 sets its destination tag and its four neighbours to 1; no
 // other destination byte is written.
-MORVANE_EXPORT void DilateBinaryImg(uint8_t* src, uint8_t* dst, int width, int height,
-                                    int stride);
+MORVANE_EXPORT void DilateBinaryImg(uint8_t* src, uint8_t* dst, int width, int height, int stride);
 // Greys every pixel whose tag is 0.
 MORVANE_EXPORT void DoDecolorizationWithDilation(uint8_t* tags, int tagStride, int width,
                                                  int height, uint8_t* bits, int stride);

@@ -70,8 +70,8 @@ void DoDecolorizationFL_BGRA(uint8_t* bits, int width, int height, int stride, f
         uint8_t* p = rowOf(bits, y, stride);
         for (int x = 0; x < width; ++x, p += 4) {
             const float h = HueFromRGB_Float(p[2], p[1], p[0]);
-            const bool keep = wraps ? (h > 0.0f && h < wrapHi) || (h > wrapLo && h < 360.0f)
-                                    : h > lo && h < hi;
+            const bool keep =
+                wraps ? (h > 0.0f && h < wrapHi) || (h > wrapLo && h < 360.0f) : h > lo && h < hi;
             if (!keep) greyPixel(p);
         }
     }

@@ -64,8 +64,7 @@ void DoDecolorizationInt_BGRA(uint8_t* bits, int width, int height, int stride, 
         uint8_t* p = rowOf(bits, y, stride);
         for (int x = 0; x < width; ++x, p += 4) {
             const int h = HueFromRGB_Int(p[2], p[1], p[0]);
-            const bool keep = wraps ? (h != 0 && h < hi) || (h < 255 && h > lo)
-                                    : h < hi && h > lo;
+            const bool keep = wraps ? (h != 0 && h < hi) || (h < 255 && h > lo) : h < hi && h > lo;
             if (!keep) greyPixel(p);
         }
     }

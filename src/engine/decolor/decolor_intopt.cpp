@@ -63,8 +63,8 @@ void DoDecolorizationIntOpt_BGRA(uint8_t* bits, int width, int height, int strid
         for (int x = 0; x < width; ++x, p += 4) {
             const int h = morvane::classHue(p[2], p[1], p[0]);
             if (h == kNoColourHue) continue;  // dark or nearly grey: left as it is
-            const bool keep = wraps ? (h >= 0 && h <= hi) || (h >= lo && h <= 255)
-                                    : h >= lo && h <= hi;
+            const bool keep =
+                wraps ? (h >= 0 && h <= hi) || (h >= lo && h <= 255) : h >= lo && h <= hi;
             if (!keep) greyPixel(p);
         }
     }

@@ -26,7 +26,8 @@ namespace {
 std::atomic<uint64_t> g_badTv{0};
 
 uint64_t pack(BadTvState s) {
-    return static_cast<uint64_t>(s.frame) | (static_cast<uint64_t>(static_cast<uint32_t>(s.profile)) << 32);
+    return static_cast<uint64_t>(s.frame) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(s.profile)) << 32);
 }
 
 BadTvState unpack(uint64_t v) {
@@ -159,7 +160,8 @@ int DoFilterStar(AME_IMAGE* img, AME_INST* inst) {
         const ExactDivider byR2(r2);
         disc(img, cx, cy, r, [&](uint8_t* p, int64_t d2) {
             const int64_t a = byR2(b * (r2 - d2));
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * (255 - a) + 255 * a) >> 8);
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>((p[c] * (255 - a) + 255 * a) >> 8);
         });
     }
     return AME_OK;
@@ -206,7 +208,8 @@ int DoFilterSnow(AME_IMAGE* img, AME_INST* inst) {
         const ExactDivider by3R2(3 * r2);
         disc(img, cx, cy, r, [&](uint8_t* p, int64_t d2) {
             const int64_t k = by3R2((r2 + 2 * d2) * 256);
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * k + (256 - k) * b) >> 8);
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>((p[c] * k + (256 - k) * b) >> 8);
         });
     }
     return AME_OK;
@@ -282,7 +285,8 @@ int DoFilterBadTVSignal(AME_IMAGE* img, AME_INST* inst) {
     if (!(w >= 2048 && bars < 1)) {
         for (int y = 0; y < bars; ++y) {
             std::memset(copy + static_cast<size_t>(y) * stride, 0, static_cast<size_t>(w) * 4);
-            std::memset(copy + static_cast<size_t>(h - 1 - y) * stride, 0, static_cast<size_t>(w) * 4);
+            std::memset(copy + static_cast<size_t>(h - 1 - y) * stride, 0,
+                        static_cast<size_t>(w) * 4);
         }
     }
     const float fps = paceRate(inst);

@@ -10,8 +10,8 @@ namespace {
 
 // Ids whose routines read copies of the frame.
 constexpr bool copiesFrame(int id) {
-    return (id >= 66 && id <= 69) || id == 71 || (id >= 73 && id <= 78) ||
-           (id >= 80 && id <= 94) || id == 96 || id == 97;
+    return (id >= 66 && id <= 69) || id == 71 || (id >= 73 && id <= 78) || (id >= 80 && id <= 94) ||
+           id == 96 || id == 97;
 }
 
 // Copying ids whose routines take no instance (the curve looks, the freshness look, the
@@ -24,9 +24,8 @@ constexpr bool ignoresCopies(int id) {
 
 // Ids whose routine's status is returned; the others return 0.
 constexpr bool returnsResult(int id) {
-    return id == 50 || id == 57 || id == 58 || (id >= 60 && id <= 62) ||
-           (id >= 66 && id <= 73) || (id >= 76 && id <= 79) || (id >= 82 && id <= 84) ||
-           (id >= 86 && id <= 95);
+    return id == 50 || id == 57 || id == 58 || (id >= 60 && id <= 62) || (id >= 66 && id <= 73) ||
+           (id >= 76 && id <= 79) || (id >= 82 && id <= 84) || (id >= 86 && id <= 95);
 }
 
 struct Tint {
@@ -61,9 +60,14 @@ RoutineTable buildRoutineTable() {
 
 void writePresets(const FilterEntry& entry, AME_INST* inst) {
     switch (entry.preset) {
-        case FilterPreset::None: break;
-        case FilterPreset::SubMode: inst->subMode = entry.presetValue; break;
-        case FilterPreset::Param1: inst->param1 = entry.presetValue; break;
+        case FilterPreset::None:
+            break;
+        case FilterPreset::SubMode:
+            inst->subMode = entry.presetValue;
+            break;
+        case FilterPreset::Param1:
+            inst->param1 = entry.presetValue;
+            break;
         case FilterPreset::Color:
             // The A byte is not written.
             inst->color[0] = entry.b;

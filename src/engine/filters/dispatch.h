@@ -43,7 +43,8 @@ FilterRows filterRetroRows();
 FilterRows filterAnimatedRows();
 // rows_sketch.cpp: decolouring, sketch, kaleidoscope and vignette, ids 63, 66, 83..85, 95, 97.
 FilterRows filterSketchRows();
-// rows_looks.cpp: photo looks, ids 67..69, 71..73, 76..79, 82, 86..94.
+// Defined by the looks layer (src/looks/engine_filter_rows.cpp): the photo looks reached
+// from filter ids, 67..69, 71..73, 76..79, 82, 86..94.
 FilterRows filterLooksRows();
 
 constexpr std::size_t kFilterGroupCount = 5;
@@ -56,7 +57,7 @@ struct FilterEntry {
     bool copy;          // the routine reads copies of the frame in imgBuf and tempBuf
     bool returnResult;  // the routine's status is returned (else 0)
     FilterPreset preset;
-    int presetValue;    // subMode or param1
+    int presetValue;        // subMode or param1
     unsigned char b, g, r;  // tint of the colour presets
 };
 

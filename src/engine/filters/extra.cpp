@@ -19,13 +19,17 @@ bool usable(const AME_IMAGE* img, const AME_INST* inst) {
 
 inline int chromaU(int r, int g, int b) { return ((112 * b - 74 * g - 38 * r) >> 8) + 128; }
 inline int chromaV(int r, int g, int b) { return ((112 * r - 94 * g - 18 * b) >> 8) + 128; }
-inline uint8_t grey(int r, int g, int b) { return static_cast<uint8_t>((76 * r + 150 * g + 29 * b + 255) >> 8); }
+inline uint8_t grey(int r, int g, int b) {
+    return static_cast<uint8_t>((76 * r + 150 * g + 29 * b + 255) >> 8);
+}
 
 // The sample disc around the instance's position and its bounding square.
 struct Sample {
     int64_t cx, cy, r;
     int x0, x1, y0, y1;  // square: x0 <= x < x1, y0 <= y < y1
-    bool inDisc(int64_t x, int64_t y) const { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r; }
+    bool inDisc(int64_t x, int64_t y) const {
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r;
+    }
 };
 
 Sample sampleOf(const AME_IMAGE* img, const AME_INST* inst) {
@@ -89,7 +93,8 @@ int DoFilterEmboss2(AME_IMAGE* img, AME_INST* inst) {
         uint8_t* p = rowOf(img, y);
         int x = 0;
         for (; x <= w - d - 2; ++x)
-            for (int c = 0; c < 3; ++c) p[4 * x + c] = clip_byte[p[4 * x + c] + 128 - p[4 * (x + d + 1) + c]];
+            for (int c = 0; c < 3; ++c)
+                p[4 * x + c] = clip_byte[p[4 * x + c] + 128 - p[4 * (x + d + 1) + c]];
         for (; x < w; ++x) p[4 * x] = p[4 * x + 1] = p[4 * x + 2] = 128;
     }
     return AME_OK;
@@ -102,7 +107,8 @@ int DoFilterBlindX(AME_IMAGE* img, AME_INST* inst) {
     const int64_t b = limit_min_max(inst->param1, 0, 100) * T / 200;
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = rowOf(img, y);
-        for (int64_t x0 = 0; x0 < img->width - b; x0 += T) std::memset(p + 4 * x0, 255, static_cast<size_t>(b) * 4);
+        for (int64_t x0 = 0; x0 < img->width - b; x0 += T)
+            std::memset(p + 4 * x0, 255, static_cast<size_t>(b) * 4);
     }
     return AME_OK;
 }
@@ -114,7 +120,8 @@ int DoFilterBlindY(AME_IMAGE* img, AME_INST* inst) {
     const int64_t b = limit_min_max(inst->param1, 0, 100) * T / 200;
     const int64_t o = (T - b) >> 1;
     for (int64_t y0 = 0; y0 < img->height - b - o; y0 += T)
-        for (int64_t y = y0 + o; y < y0 + o + b; ++y) std::memset(rowOf(img, static_cast<int>(y)), 255, static_cast<size_t>(img->width) * 4);
+        for (int64_t y = y0 + o; y < y0 + o + b; ++y)
+            std::memset(rowOf(img, static_cast<int>(y)), 255, static_cast<size_t>(img->width) * 4);
     return AME_OK;
 }
 
@@ -134,7 +141,8 @@ int DoFilterGetColor(AME_IMAGE* img, AME_INST* inst) {
     const int64_t r2 = s.r * s.r;
     const int64_t t = r2 > 1023 ? r2 >> 10 : 1;
     keepOrGrey(img, [&](const uint8_t* p) {
-        return hu[(chromaU(p[2], p[1], p[0]) >> 4) & 15] >= t && hv[(chromaV(p[2], p[1], p[0]) >> 4) & 15] >= t;
+        return hu[(chromaU(p[2], p[1], p[0]) >> 4) & 15] >= t &&
+               hv[(chromaV(p[2], p[1], p[0]) >> 4) & 15] >= t;
     });
     ring(img, s);
     return AME_OK;
@@ -148,7 +156,8 @@ int DoFilterGetColor2(AME_IMAGE* img, AME_INST* inst) {
         const uint8_t* p = rowOf(img, y);
         for (int x = s.x0; x < s.x1; ++x)
             if (s.inDisc(x, y))
-                ++h[(chromaU(p[4 * x + 2], p[4 * x + 1], p[4 * x]) >> 3) & 31][(chromaV(p[4 * x + 2], p[4 * x + 1], p[4 * x]) >> 3) & 31];
+                ++h[(chromaU(p[4 * x + 2], p[4 * x + 1], p[4 * x]) >> 3) & 31]
+                   [(chromaV(p[4 * x + 2], p[4 * x + 1], p[4 * x]) >> 3) & 31];
     }
     const int64_t r2 = s.r * s.r;
     const int64_t t = (r2 >> 9) > 1 ? (r2 >> 9) : 1;
@@ -186,7 +195,8 @@ int DoFilterGetColor4(AME_IMAGE* img, AME_INST* inst) {
         const uint8_t* p = rowOf(img, y);
         for (int x = s.x0; x < s.x1; ++x) {
             if (!s.inDisc(x, y)) continue;
-            const int u = chromaU(p[4 * x + 2], p[4 * x + 1], p[4 * x]), v = chromaV(p[4 * x + 2], p[4 * x + 1], p[4 * x]);
+            const int u = chromaU(p[4 * x + 2], p[4 * x + 1], p[4 * x]),
+                      v = chromaV(p[4 * x + 2], p[4 * x + 1], p[4 * x]);
             if (u != 128 || v != 128) bump(h[u * 256 + v]);
         }
     }
@@ -198,7 +208,9 @@ int DoFilterGetColor4(AME_IMAGE* img, AME_INST* inst) {
                     if (a >= 0 && a < 256 && b >= 0 && b < 256) sum += h[a * 256 + b], ++n;
             smooth[u * 256 + v] = static_cast<uint8_t>(sum / n);
         }
-    keepOrGrey(img, [&](const uint8_t* p) { return smooth[chromaU(p[2], p[1], p[0]) * 256 + chromaV(p[2], p[1], p[0])] != 0; });
+    keepOrGrey(img, [&](const uint8_t* p) {
+        return smooth[chromaU(p[2], p[1], p[0]) * 256 + chromaV(p[2], p[1], p[0])] != 0;
+    });
     ring(img, s);
     return AME_OK;
 }
@@ -210,8 +222,10 @@ int DoFilterDecolorizationFL(AME_IMAGE* img, AME_INST* inst) {
     _tag_Decolor_PreVal_Fetch_FL* hdl = nullptr;
     InitDecolorHandleFL(&hdl, mem);
     const Sample s = sampleOf(img, inst);
-    feedSquare(img, s, [&](uint8_t r, uint8_t g, uint8_t b) { DropPixelForDecolorFL(r, g, b, hdl); });
-    DoDecolorizationFL_BGRA(img->bits, img->width, img->height, img->stride, GetSelectedHueValFL(hdl), 20.0f);
+    feedSquare(img, s,
+               [&](uint8_t r, uint8_t g, uint8_t b) { DropPixelForDecolorFL(r, g, b, hdl); });
+    DoDecolorizationFL_BGRA(img->bits, img->width, img->height, img->stride,
+                            GetSelectedHueValFL(hdl), 20.0f);
     return AME_OK;
 }
 
@@ -227,15 +241,18 @@ int DoFilterDecolorizationINT(AME_IMAGE* img, AME_INST* inst) {
     }
     _tag_Decolor_PreVal_Fetch_Int* hdl = nullptr;
     InitDecolorHandleInt(&hdl, mem);
-    feedSquare(img, s, [&](uint8_t r, uint8_t g, uint8_t b) { DropPixelForDecolorInt(r, g, b, hdl); });
-    DoDecolorizationInt_BGRA(img->bits, img->width, img->height, img->stride, GetSelectedHueValInt(hdl), 14);
+    feedSquare(img, s,
+               [&](uint8_t r, uint8_t g, uint8_t b) { DropPixelForDecolorInt(r, g, b, hdl); });
+    DoDecolorizationInt_BGRA(img->bits, img->width, img->height, img->stride,
+                             GetSelectedHueValInt(hdl), 14);
     ring(img, s);
     return AME_OK;
 }
 
 int DoFilterDecolorizationINT_Opt(AME_IMAGE* img, AME_INST* inst) {
     if (!usable(img, inst)) return AME_E_IMAGE;
-    uint8_t* mem = static_cast<uint8_t*>(GetInstMem(inst, MemSizeDecolorIntOpt(), AME_CHANGE_TABLES));
+    uint8_t* mem =
+        static_cast<uint8_t*>(GetInstMem(inst, MemSizeDecolorIntOpt(), AME_CHANGE_TABLES));
     if (mem == nullptr) return AME_E_MEMORY;
     const Sample s = sampleOf(img, inst);
     if (s.x0 >= s.x1 || s.y0 >= s.y1) {
@@ -244,8 +261,10 @@ int DoFilterDecolorizationINT_Opt(AME_IMAGE* img, AME_INST* inst) {
     }
     _tag_Decolor_PreVal_Fetch_Int_Opt* hdl = nullptr;
     InitDecolorHandleIntOpt(&hdl, mem);
-    feedSquare(img, s, [&](uint8_t r, uint8_t g, uint8_t b) { DropPixelForDecolorIntOpt(r, g, b, hdl); });
-    DoDecolorizationIntOpt_BGRA(img->bits, img->width, img->height, img->stride, GetSelectedHueValIntOpt(hdl), 14);
+    feedSquare(img, s,
+               [&](uint8_t r, uint8_t g, uint8_t b) { DropPixelForDecolorIntOpt(r, g, b, hdl); });
+    DoDecolorizationIntOpt_BGRA(img->bits, img->width, img->height, img->stride,
+                                GetSelectedHueValIntOpt(hdl), 14);
     return AME_OK;
 }
 

@@ -189,10 +189,18 @@ private:
             Lane group[Step::kChains];
             for (int c = 0; c < k; ++c) group[c] = *active[c];
             switch (k) {
-                case 1: lockstep<1, true>(group, n); break;
-                case 2: lockstep<(Step::kChains >= 2 ? 2 : 1), true>(group, n); break;
-                case 3: lockstep<(Step::kChains >= 3 ? 3 : 1), true>(group, n); break;
-                default: lockstep<(Step::kChains >= 4 ? 4 : 1), true>(group, n); break;
+                case 1:
+                    lockstep<1, true>(group, n);
+                    break;
+                case 2:
+                    lockstep<(Step::kChains >= 2 ? 2 : 1), true>(group, n);
+                    break;
+                case 3:
+                    lockstep<(Step::kChains >= 3 ? 3 : 1), true>(group, n);
+                    break;
+                default:
+                    lockstep<(Step::kChains >= 4 ? 4 : 1), true>(group, n);
+                    break;
             }
             for (int c = 0; c < k; ++c) *active[c] = group[c];
         }

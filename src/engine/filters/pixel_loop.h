@@ -68,7 +68,8 @@ inline void mapChannels(AME_IMAGE* img, const uint8_t* t) {
     ChannelTable table;
     table.fill(t);
     const VectorPath path = vectorPath();
-    for (int y = 0; y < img->height; ++y) applyChannelTable(frameRow(img, y), img->width, table, path);
+    for (int y = 0; y < img->height; ++y)
+        applyChannelTable(frameRow(img, y), img->width, table, path);
 }
 
 }  // namespace morvane

@@ -11,13 +11,13 @@
 
 extern "C" {
 
-MORVANE_EXPORT int DoFilterNoise(AME_IMAGE* img, AME_INST* inst);       // light grey dots (random)
-MORVANE_EXPORT int DoFilterMosaic(AME_IMAGE* img, AME_INST* inst);      // square blocks
-MORVANE_EXPORT int DoFilterSplash(AME_IMAGE* img, AME_INST* inst);      // pixels scattered (random)
-MORVANE_EXPORT int DoFilterFilmGrain(AME_IMAGE* img, AME_INST* inst);   // grain (random)
-MORVANE_EXPORT int DoFilterExposure(AME_IMAGE* img, AME_INST* inst);    // log curve
-MORVANE_EXPORT int DoFilterEmboss(AME_IMAGE* img, AME_INST* inst);      // grey relief
-MORVANE_EXPORT int DoFilterAChannel(AME_IMAGE* img, AME_INST* inst);    // keep one channel (subMode)
+MORVANE_EXPORT int DoFilterNoise(AME_IMAGE* img, AME_INST* inst);      // light grey dots (random)
+MORVANE_EXPORT int DoFilterMosaic(AME_IMAGE* img, AME_INST* inst);     // square blocks
+MORVANE_EXPORT int DoFilterSplash(AME_IMAGE* img, AME_INST* inst);     // pixels scattered (random)
+MORVANE_EXPORT int DoFilterFilmGrain(AME_IMAGE* img, AME_INST* inst);  // grain (random)
+MORVANE_EXPORT int DoFilterExposure(AME_IMAGE* img, AME_INST* inst);   // log curve
+MORVANE_EXPORT int DoFilterEmboss(AME_IMAGE* img, AME_INST* inst);     // grey relief
+MORVANE_EXPORT int DoFilterAChannel(AME_IMAGE* img, AME_INST* inst);   // keep one channel (subMode)
 MORVANE_EXPORT int DoFilterGrayScale(AME_IMAGE* img, AME_INST* inst);
 MORVANE_EXPORT int DoFilterBinary(AME_IMAGE* img, AME_INST* inst);
 MORVANE_EXPORT int DoFilterXRays(AME_IMAGE* img, AME_INST* inst);
@@ -41,7 +41,8 @@ MORVANE_EXPORT int DoFilterContrast(AME_IMAGE* img, AME_INST* inst);
 
 // Nearest palette colour per pixel through a 32 KB cache of 15-bit colour cells in the
 // work memory, built once per instance (change bit 1). colours are R, G, B triples.
-MORVANE_EXPORT int DoFilterPalette(AME_IMAGE* img, AME_INST* inst, const uint8_t colours[][3], int count);
+MORVANE_EXPORT int DoFilterPalette(AME_IMAGE* img, AME_INST* inst, const uint8_t colours[][3],
+                                   int count);
 MORVANE_EXPORT int DoFilterTCVGA(AME_IMAGE* img, AME_INST* inst);
 MORVANE_EXPORT int DoFilterCartoon(AME_IMAGE* img, AME_INST* inst);
 

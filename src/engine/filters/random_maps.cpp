@@ -81,7 +81,8 @@ int DoFilterSplash(AME_IMAGE* img, AME_INST* inst) {
         uint8_t* row = frameRow(img, y);
         // The source row of every offset, for this row.
         const uint8_t* source[64];
-        for (int i = 0; i < 64; ++i) source[i] = frameRow(img, clampTo(y + fold(offsets[i], y, h), h - 1));
+        for (int i = 0; i < 64; ++i)
+            source[i] = frameRow(img, clampTo(y + fold(offsets[i], y, h), h - 1));
         auto edge = [&](int from, int to) {
             for (int x = from; x < to; ++x) {
                 uint8_t* p = row + 4 * x;

@@ -332,7 +332,7 @@ struct SienaTint {
     static constexpr int kChains = 4;
     static constexpr int kCell = 1;
 
-    const uint8_t* blue;   // the Siena blue and green curves as bytes
+    const uint8_t* blue;  // the Siena blue and green curves as bytes
     const uint8_t* green;
     const int* red;        // the 70s red curve
     const uint8_t* grain;  // rand_byte
@@ -442,7 +442,8 @@ struct OldMovieFlicker {
 #if defined(__SSE2__)
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i ff = _mm_set1_epi32(255);
-        const __m128i sum = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(v, 16), ff), _mm_and_si128(v, ff));
+        const __m128i sum =
+            _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(v, 16), ff), _mm_and_si128(v, ff));
         const __m128i half = _mm_packs_epi32(_mm_srli_epi32(sum, 1), _mm_setzero_si128());
         const int four = _mm_cvtsi128_si32(_mm_packus_epi16(half, _mm_setzero_si128()));
         std::memcpy(a, &four, 4);
@@ -481,8 +482,8 @@ const FreshTable& freshTable() {
                 if (c1 < 128) {
                     o = static_cast<float>(c1) / 255.0f * static_cast<float>(2 * f + 128);
                 } else {
-                    o = 255.0f - static_cast<float>(255 - c1) * 2.0f *
-                                     static_cast<float>(191 - f) / 255.0f;
+                    o = 255.0f -
+                        static_cast<float>(255 - c1) * 2.0f * static_cast<float>(191 - f) / 255.0f;
                 }
                 t.out[f][c1] = static_cast<uint8_t>(g_FuncMap_FreshExposure[static_cast<int>(o)]);
             }
@@ -548,12 +549,14 @@ int freshSse2(uint8_t* row, int w, const FreshTable& t) {
         for (int k = 0; k < 4; ++k) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
             const __m128i d = _mm_or_si128(_mm_subs_epu8(v, pivot), _mm_subs_epu8(pivot, v));
-            const __m128i lo = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, z), k163),
-                              _mm_mullo_epi16(_mm_unpacklo_epi8(d, z), k92)), 8);
-            const __m128i hi = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, z), k163),
-                              _mm_mullo_epi16(_mm_unpackhi_epi8(d, z), k92)), 8);
+            const __m128i lo =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, z), k163),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(d, z), k92)),
+                               8);
+            const __m128i hi =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, z), k163),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(d, z), k92)),
+                               8);
             const __m128i s = _mm_packus_epi16(lo, hi);
             _mm_store_si128(reinterpret_cast<__m128i*>(c1 + 16 * k), s);
             const __m128i br = _mm_and_si128(s, _mm_set1_epi32(0x00FF00FF));
@@ -583,13 +586,16 @@ __attribute__((target("avx2"))) int freshAvx2(uint8_t* row, int w, const FreshTa
         uint8_t* p = row + 4 * x;
         for (int k = 0; k < 2; ++k) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
-            const __m256i d = _mm256_or_si256(_mm256_subs_epu8(v, pivot), _mm256_subs_epu8(pivot, v));
+            const __m256i d =
+                _mm256_or_si256(_mm256_subs_epu8(v, pivot), _mm256_subs_epu8(pivot, v));
             const __m256i lo = _mm256_srli_epi16(
                 _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, z), k163),
-                                 _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), k92)), 8);
+                                 _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), k92)),
+                8);
             const __m256i hi = _mm256_srli_epi16(
                 _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, z), k163),
-                                 _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), k92)), 8);
+                                 _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), k92)),
+                8);
             // The unpacks and the pack work within 128-bit lanes: the bytes come back in order.
             const __m256i s = _mm256_packus_epi16(lo, hi);
             _mm256_store_si256(reinterpret_cast<__m256i*>(c1 + 32 * k), s);
@@ -732,7 +738,8 @@ int DoFilterCyanBlue(AME_IMAGE* img, AME_INST* inst) {
         for (int i = 0; i < 256; ++i) {
             const int arc = (i * (255 - i)) >> 7;
             const int c = i < 129 ? arc : 255 - arc;
-            const int d = i == 0 ? 0 : (255 - (256 * (255 - i)) / i < 0 ? 0 : 255 - (256 * (255 - i)) / i);
+            const int d =
+                i == 0 ? 0 : (255 - (256 * (255 - i)) / i < 0 ? 0 : 255 - (256 * (255 - i)) / i);
             t[i] = static_cast<uint8_t>(static_cast<int>(0.6 * i + 0.4 * c));
             t[256 + i] = static_cast<uint8_t>(static_cast<int>(0.7 * i + 0.3 * c));
             t[512 + i] = static_cast<uint8_t>(static_cast<int>((1.0 - 0.7) * i + 0.7 * d));

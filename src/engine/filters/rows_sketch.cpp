@@ -6,9 +6,12 @@ namespace morvane {
 namespace {
 
 const FilterRow kRows[] = {
-    {63, DoFilterDecolorizationRGBOYCP}, {66, DoFilterPvsC},
-    {83, DoWarpShadowSketch},            {84, DoWarpWash},
-    {85, DoWarpComicSketch},             {95, DoFilterVignetteWithRadius},
+    {63, DoFilterDecolorizationRGBOYCP},
+    {66, DoFilterPvsC},
+    {83, DoWarpShadowSketch},
+    {84, DoWarpWash},
+    {85, DoWarpComicSketch},
+    {95, DoFilterVignetteWithRadius},
     {97, DoFilterKaleidoscope},
 };
 

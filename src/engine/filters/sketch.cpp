@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/colorselect/colorselect.h"
+#include "framework/clamp.h"
 #include "framework/params.h"
 #include "morvane/tonetables.h"
 #include "primitives/simd_lanes.h"
@@ -43,12 +44,14 @@ inline void edgeWeightRow(const int32_t* strength, int32_t* e, int n) {
 #if defined(__SSE2__)
     const __m128i full = _mm_set1_epi32(255);
     for (; x + 4 < n; x += 4) {
-        const __m128 v = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(strength + x)));
+        const __m128 v =
+            _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(strength + x)));
         const __m128i len = _mm_cvttps_epi32(_mm_sqrt_ps(v));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(e + x), _mm_sub_epi32(full, len));
     }
 #endif
-    for (; x + 1 < n; ++x) e[x] = 255 - static_cast<int32_t>(std::sqrt(static_cast<float>(strength[x])));
+    for (; x + 1 < n; ++x)
+        e[x] = 255 - static_cast<int32_t>(std::sqrt(static_cast<float>(strength[x])));
 }
 
 // Lanes of 32-bit integers and floats for the vignette (sketch_rows.inc).
@@ -65,9 +68,13 @@ struct Lanes4 {
     static I or_(I a, I b) { return _mm_or_si128(a, b); }
     static I andNot(I a, I b) { return _mm_andnot_si128(a, b); }
     template <int N>
-    static I srl(I a) { return _mm_srli_epi32(a, N); }
+    static I srl(I a) {
+        return _mm_srli_epi32(a, N);
+    }
     template <int N>
-    static I sll(I a) { return _mm_slli_epi32(a, N); }
+    static I sll(I a) {
+        return _mm_slli_epi32(a, N);
+    }
     static F toFloat(I a) { return _mm_cvtepi32_ps(a); }
     static I truncate(F a) { return _mm_cvttps_epi32(a); }
     static I asInt(F a) { return _mm_castps_si128(a); }
@@ -97,7 +104,8 @@ inline void edgeWeightRow(const int32_t* strength, int32_t* e, int n) {
         const __m256i len = _mm256_cvttps_epi32(_mm256_sqrt_ps(v));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(e + x), _mm256_sub_epi32(full, len));
     }
-    for (; x + 1 < n; ++x) e[x] = 255 - static_cast<int32_t>(std::sqrt(static_cast<float>(strength[x])));
+    for (; x + 1 < n; ++x)
+        e[x] = 255 - static_cast<int32_t>(std::sqrt(static_cast<float>(strength[x])));
 }
 
 struct Lanes8 {
@@ -113,9 +121,13 @@ struct Lanes8 {
     static I or_(I a, I b) { return _mm256_or_si256(a, b); }
     static I andNot(I a, I b) { return _mm256_andnot_si256(a, b); }
     template <int N>
-    static I srl(I a) { return _mm256_srli_epi32(a, N); }
+    static I srl(I a) {
+        return _mm256_srli_epi32(a, N);
+    }
     template <int N>
-    static I sll(I a) { return _mm256_slli_epi32(a, N); }
+    static I sll(I a) {
+        return _mm256_slli_epi32(a, N);
+    }
     static F toFloat(I a) { return _mm256_cvtepi32_ps(a); }
     static I truncate(F a) { return _mm256_cvttps_epi32(a); }
     static I asInt(F a) { return _mm256_castps_si256(a); }
@@ -140,13 +152,12 @@ namespace {
 
 using morvane::RowScratch;
 
+using morvane::clampByte;
 using morvane::toInt;
 
 inline uint8_t* rowAt(uint8_t* base, int stride, int y) {
     return base + static_cast<std::ptrdiff_t>(y) * stride;
 }
-
-inline uint8_t clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 // -3 for a frame record that cannot be read safely, -5 for a record that is not an instance.
 int checkArgs(AME_IMAGE* img, AME_INST* inst) {
@@ -186,9 +197,12 @@ constexpr int kWashTableBytes = 2048;
 int64_t scratchBytes(ScratchKind kind, int64_t n) {
     const int64_t a = (n + 15) / 16 * 16;  // each row rounded up to 16 bytes
     switch (kind) {
-        case ScratchKind::Sketch: return 5 * a + 4 * a;
-        case ScratchKind::Wash: return 3 * a + 2 * 2 * a + 4 * a;
-        case ScratchKind::Comic: return 8 * a + 4 * a;
+        case ScratchKind::Sketch:
+            return 5 * a + 4 * a;
+        case ScratchKind::Wash:
+            return 3 * a + 2 * 2 * a + 4 * a;
+        case ScratchKind::Comic:
+            return 8 * a + 4 * a;
     }
     return -1;
 }
@@ -276,7 +290,8 @@ const uint8_t* comicCurve() {
     static const std::array<uint8_t, 256> table = [] {
         std::array<uint8_t, 256> t{};
         for (int v = 0; v < 256; ++v)
-            t[v] = clamp255(g_FuncMap_ExposureforComic[clamp255(g_FuncMap_DarkforComic[v])]);
+            t[v] = static_cast<uint8_t>(
+                clampByte(g_FuncMap_ExposureforComic[clampByte(g_FuncMap_DarkforComic[v])]));
         return t;
     }();
     return table.data();
@@ -392,9 +407,9 @@ int DoFilterDecolorizationRGBOYCP(AME_IMAGE* img, AME_INST* inst) {
     const int cx = static_cast<int>(static_cast<float>(w) * percent(inst->floatParam[0]) / 100.0f);
     const int cy = static_cast<int>(static_cast<float>(h) * percent(inst->floatParam[1]) / 100.0f);
     const int side = (w < h ? w : h) >> 2;
-    const int rad = static_cast<int>(static_cast<float>(side) *
-                                     static_cast<float>(limit_min_max(inst->param2, 0, 100)) /
-                                     150.0f);
+    const int rad =
+        static_cast<int>(static_cast<float>(side) *
+                         static_cast<float>(limit_min_max(inst->param2, 0, 100)) / 150.0f);
     int counts[9] = {};
     const int y0 = cy - rad > 0 ? cy - rad : 0, y1 = cy + rad < h ? cy + rad : h;
     const int x0 = cx - rad > 0 ? cx - rad : 0, x1 = cx + rad < w ? cx + rad : w;
@@ -521,7 +536,7 @@ int DoWarpComicSketch(AME_IMAGE* img, AME_INST* inst) {
             if ((i & 3) == 3) continue;  // A stays
             const int around = up[i - 4] + up[i] + up[i + 4] + mid[i - 4] + mid[i + 4] +
                                down[i - 4] + down[i] + down[i + 4];
-            out[i] = curve[clamp255(9 * mid[i] - around)];
+            out[i] = curve[clampByte(9 * mid[i] - around)];
         }
     }
     return AME_OK;
@@ -578,7 +593,8 @@ int DoFilterVignetteWithRadius(AME_IMAGE* img, AME_INST* inst) {
                 dx2[i] = dx * dx;
             }
             for (int y = 0; y < h; ++y) {
-                uint8_t* row = rowAt(img->bits, img->stride, y) + 4 * static_cast<std::ptrdiff_t>(x0);
+                uint8_t* row =
+                    rowAt(img->bits, img->stride, y) + 4 * static_cast<std::ptrdiff_t>(x0);
                 const int32_t dy = y - cy;
                 MORVANE_SKETCH_LOOP(vignetteRow, row, dx2, dy * dy, whole, zone);
                 for (int i = whole; i < n; ++i) scalar(row + 4 * i, x0 + i - cx, dy);
@@ -605,7 +621,8 @@ int DoFilterKaleidoscope(AME_IMAGE* img, AME_INST* inst) {
     const int64_t mapBytes = (int64_t(w) * h + kMapHeader) * 4;
     int32_t* map = nullptr;
     if (mapBytes <= INT32_MAX)
-        map = static_cast<int32_t*>(GetInstMem(inst, static_cast<int>(mapBytes), AME_CHANGE_TABLES));
+        map =
+            static_cast<int32_t*>(GetInstMem(inst, static_cast<int>(mapBytes), AME_CHANGE_TABLES));
     if (map != nullptr) {
         if ((inst->changeBits & AME_CHANGE_TABLES) || map[0] != w || map[1] != h ||
             map[2] != stride) {
@@ -629,7 +646,8 @@ int DoFilterKaleidoscope(AME_IMAGE* img, AME_INST* inst) {
     for (int y = 0; y < h; ++y) {
         uint8_t* out = rowAt(img->bits, stride, y);
         for (int x = 0; x < w; ++x) {
-            const int64_t src = kaleidoscopeSource(x, y, w, h, stride, g.ax, g.ay, g.lx, g.rx, g.by);
+            const int64_t src =
+                kaleidoscopeSource(x, y, w, h, stride, g.ax, g.ay, g.lx, g.rx, g.by);
             if (src >= 0) std::memcpy(out + 4 * x, copy + src, 4);
         }
     }

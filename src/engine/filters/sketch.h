@@ -25,7 +25,6 @@ MORVANE_EXPORT int DoFilterKaleidoscope(AME_IMAGE* img, AME_INST* inst);        
 
 // A cheap approximation of atan2(y, x) in radians (-pi..pi); NaN at y = x = 0.
 MORVANE_EXPORT double fastArcTan(double y, double x);
-
 }
 
 #endif

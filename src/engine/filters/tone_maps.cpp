@@ -27,8 +27,8 @@ int DoFilterExposure(AME_IMAGE* img, AME_INST* inst) {
     // A log curve from 0 to 255 (5.545... is ln 256), moved up or down by the strength.
     uint8_t t[256];
     for (int i = 0; i < 256; ++i) {
-        const int v = static_cast<int>(std::log(static_cast<double>(i + 1)) * 255.0 /
-                                       5.545177444479562 + 0.5);
+        const int v = static_cast<int>(
+            std::log(static_cast<double>(i + 1)) * 255.0 / 5.545177444479562 + 0.5);
         t[i] = clip_byte[v + shift];
     }
     mapChannels(img, t);
@@ -95,7 +95,7 @@ namespace {
 // Three colours (B, G, R) by brightness band: 0..4, 5..9, 10..15 of (B + 2G + R) / 64.
 void tritone(AME_IMAGE* img, const uint8_t (&dark)[3], const uint8_t (&mid)[3],
              const uint8_t (&light)[3]) {
-    auto word = [](const uint8_t (&c)[3]) { return c[0] | (c[1] << 8) | (c[2] << 16); };
+    auto word = [](const uint8_t(&c)[3]) { return c[0] | (c[1] << 8) | (c[2] << 16); };
     const uint32_t d = word(dark), m = word(mid), l = word(light);
     forEachWord(img, [=](uint32_t v) {
         const uint32_t i = weightedSum(v) >> 6;
@@ -143,7 +143,8 @@ int DoFilterOneColor(AME_IMAGE* img, AME_INST* inst) {
     const int v = asr(112 * cr - 94 * cg - 18 * cb, 8);
     const int addB = 516 * u, addG = -100 * u - 208 * v, addR = 408 * v;
     forEachWord(img, [=](uint32_t v) {
-        const int y = static_cast<int>((19668 * wordR(v) + 38442 * wordG(v) + 7450 * wordB(v) + 65535) >> 8);
+        const int y =
+            static_cast<int>((19668 * wordR(v) + 38442 * wordG(v) + 7450 * wordB(v) + 65535) >> 8);
         // Clamped arithmetically (the same values as clip_byte) so the loop vectorises.
         return withBGR(v, CLAMP0255(asr(y + addB, 8)), CLAMP0255(asr(y + addG, 8)),
                        CLAMP0255(asr(y + addR, 8)));

@@ -152,8 +152,8 @@ struct ScreenBlend {
     }
     MORVANE_MERGE_AVX2 static __m256i avx2(__m256i f, __m256i p) {
         const __m256i ones = _mm256_set1_epi8(-1);
-        return _mm256_xor_si256(
-            productAvx2(_mm256_xor_si256(f, ones), _mm256_xor_si256(p, ones)), ones);
+        return _mm256_xor_si256(productAvx2(_mm256_xor_si256(f, ones), _mm256_xor_si256(p, ones)),
+                                ones);
     }
 #endif
 };
@@ -247,12 +247,12 @@ MORVANE_MERGE_AVX2 void colourFrameAvx2(AME_IMAGE* frame, long long factorLanes,
 void mergeFlatColour(AME_IMAGE* frame, const uint8_t* colour) {
     const int a = colour[3];
     const int k[3] = {colour[0] * a, colour[1] * a, colour[2] * a};
-    const MergeLoop loop = mergeLoop();
+    const VectorPath loop = vectorPath();
 #if defined(MORVANE_MERGE_SIMD)
     const unsigned m = 256u - static_cast<unsigned>(a);
     const long long factor = pixelLanes(m, m, m, 256);
     const long long term = pixelLanes(k[0], k[1], k[2], 0);
-    if (loop == MergeLoop::Avx2) {
+    if (loop == VectorPath::Avx2) {
         colourFrameAvx2(frame, factor, term, k, a);
         return;
     }
@@ -263,7 +263,7 @@ void mergeFlatColour(AME_IMAGE* frame, const uint8_t* colour) {
         uint8_t* f = mergeRow(frame, y);
         int done = 0;
 #if defined(MORVANE_MERGE_SIMD)
-        if (loop == MergeLoop::Sse2) done = colourRowSse2(f, n, factorSse2, termSse2);
+        if (loop == VectorPath::Sse2) done = colourRowSse2(f, n, factorSse2, termSse2);
 #endif
         colourRowBytes(f + done, n - done, k, a);
     }
@@ -393,7 +393,8 @@ int DoLinearBurn(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
         uint8_t* f = mergeRow(frame, y);
         const uint8_t* p = mergeRow(picture, y);
         for (int x = 0; x < w; ++x, f += 4, p += 4) {
-            for (int c = 0; c < 3; ++c) f[c] = static_cast<uint8_t>(std::max(f[c] + percent[p[c]] - 255, 0));
+            for (int c = 0; c < 3; ++c)
+                f[c] = static_cast<uint8_t>(std::max(f[c] + percent[p[c]] - 255, 0));
         }
     }
     return AME_OK;

@@ -13,8 +13,8 @@ namespace {
 
 // Ids whose routines read copies of the frame.
 constexpr bool copiesFrame(int id) {
-    return (id >= 2193 && id <= 2197) || id == 2200 || id == 2201 || id == 2202 ||
-           id == 2203 || id == 2205 || id == 2206;
+    return (id >= 2193 && id <= 2197) || id == 2200 || id == 2201 || id == 2202 || id == 2203 ||
+           id == 2205 || id == 2206;
 }
 
 // Copying ids whose routines never read the copies (the curve presets and the old photo,
@@ -61,8 +61,7 @@ void setColor(AME_INST* inst, uint8_t b, uint8_t g, uint8_t r) {
 }  // namespace
 
 std::array<MergeRows, kMergeGroupCount> mergeGroups() {
-    return {mergeBlendRows(), mergeColorTuneRows(), mergeLomoRows(), mergeSketchLookRows(),
-            mergeFocusRows()};
+    return {mergeBlendRows(), mergeLooksRows(), mergeFocusRows()};
 }
 
 MergeEntry mergeEntry(int id) {
@@ -95,22 +94,7 @@ extern "C" {
 int InitMergeAInst(int id, AME_INST* inst) {
     using morvane::setColor;
     if (inst == nullptr) return AME_E_INSTANCE;
-    inst->size = kAmeInstSize;
-    inst->engineId = id;
-    inst->width = 0;
-    inst->height = 0;
-    inst->param1 = 50;
-    inst->param2 = 50;
-    inst->posX = 50;
-    inst->posY = 50;
-    inst->rect[0] = 0;
-    inst->rect[1] = 0;
-    inst->rect[2] = 100;
-    inst->rect[3] = 100;
-    std::memset(inst->color, 0, sizeof inst->color);
-    inst->changeBits = -1;
-    inst->paramMask = 0;
-    inst->stateIndex = 0;
+    morvane::setInstanceDefaults(id, inst);
 
     if (id == 2049) {
         setColor(inst, 255, 255, 0);

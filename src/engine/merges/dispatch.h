@@ -35,16 +35,13 @@ struct MergeRows {
 // rows_blend.cpp: blend modes and picture looks of the family itself, ids 2050..2192,
 // 2199, 2200, 2202, 2206.
 MergeRows mergeBlendRows();
-// rows_colortune.cpp: colour-tune presets and the old-time photo, ids 2193..2197, 2203.
-MergeRows mergeColorTuneRows();
-// rows_lomo.cpp: the lomo merge, id 2198.
-MergeRows mergeLomoRows();
-// rows_sketchlooks.cpp: the canvas and classic sketch merges, ids 2204, 2205.
-MergeRows mergeSketchLookRows();
+// Defined by the looks layer (src/looks/engine_merge_rows.cpp): the looks reached from merge
+// ids, 2193..2198 and 2203..2205.
+MergeRows mergeLooksRows();
 // rows_focus.cpp: focus colour, id 2201 (its routine takes the point from mergeFocusPoint).
 MergeRows mergeFocusRows();
 
-constexpr std::size_t kMergeGroupCount = 5;
+constexpr std::size_t kMergeGroupCount = 3;
 std::array<MergeRows, kMergeGroupCount> mergeGroups();
 
 // What the dispatcher does around an id's routine.

@@ -27,7 +27,6 @@ PosterLevels posterLevels(const AME_INST* inst) {
     return t;
 }
 
-
 }  // namespace
 }  // namespace morvane
 
@@ -188,7 +187,8 @@ int DoPvsC_B(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
     for (int y = 0; y < h; ++y) {
         const uint8_t* q = grey + static_cast<std::size_t>(y) * frame->stride;
         uint8_t* g = grey + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x, q += 4) g[x] = static_cast<uint8_t>((q[0] + 2 * q[1] + q[2]) >> 2);
+        for (int x = 0; x < w; ++x, q += 4)
+            g[x] = static_cast<uint8_t>((q[0] + 2 * q[1] + q[2]) >> 2);
     }
 
     // 2. Sketch of the interior: the left neighbour's grey over the 3 x 3 maximum.
@@ -220,7 +220,8 @@ int DoPvsC_B(AME_IMAGE* frame, AME_IMAGE* picture, AME_INST* inst) {
         for (int x = 0; x < w; ++x, f += 4, p += 4, o += 4) {
             const int a = p[3];
             if (p[0] == 255 && p[1] == 255 && p[2] == 255 && a != 0) continue;
-            for (int c = 0; c < 3; ++c) f[c] = static_cast<uint8_t>(o[c] + asr((p[c] - o[c]) * a, 8));
+            for (int c = 0; c < 3; ++c)
+                f[c] = static_cast<uint8_t>(o[c] + asr((p[c] - o[c]) * a, 8));
         }
     }
     return AME_OK;

@@ -17,10 +17,11 @@
 #include <cstdint>
 
 #include "engine/core.h"
+#include "framework/vector_path.h"
 
 // The vector loops: x86-64 (SSE2 is part of its baseline) with GCC or Clang, whose target
 // attribute lets the AVX2 forms sit beside baseline code.
-#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(MORVANE_AVX2_PATH)
 #include <immintrin.h>
 #define MORVANE_MERGE_SIMD 1
 #define MORVANE_MERGE_AVX2 __attribute__((target("avx2")))
@@ -28,16 +29,8 @@
 
 namespace morvane {
 
-// The merge frame loops: one byte at a time (the compiler's own vector code), or 16 (SSE2)
-// or 32 (AVX2, chosen at run time where the processor has it) at a time.
-enum class MergeLoop { Plain, Sse2, Avx2 };
-bool mergeLoopAvailable(MergeLoop loop);
-// The loop the frames use: the pinned one where pinned and available, else the best one.
-MergeLoop mergeLoop();
-// Tests only: every frame uses loop (the plain one where loop is not available);
-// unpinning, part of the reset of process state, restores the best loop.
-void pinMergeLoopForTests(MergeLoop loop);
-void unpinMergeLoopForTests();
+// The merge frame loops follow the library's vector path (framework/vector_path.h): one
+// byte at a time (the compiler's own vector code), or 16 (SSE2) or 32 (AVX2) at a time.
 
 inline uint8_t* mergeRow(AME_IMAGE* img, int y) {
     return img->bits + static_cast<std::ptrdiff_t>(y) * img->stride;
@@ -130,9 +123,9 @@ MORVANE_MERGE_AVX2 void mergeFrameAvx2(AME_IMAGE* frame, const AME_IMAGE* pictur
 template <class Blend>
 inline void mergeFrame(AME_IMAGE* frame, const AME_IMAGE* picture) {
     const int n = frame->width * 4;
-    const MergeLoop loop = mergeLoop();
+    const VectorPath loop = vectorPath();
 #if defined(MORVANE_MERGE_SIMD)
-    if (loop == MergeLoop::Avx2) {
+    if (loop == VectorPath::Avx2) {
         mergeFrameAvx2<Blend>(frame, picture);
         return;
     }
@@ -142,7 +135,7 @@ inline void mergeFrame(AME_IMAGE* frame, const AME_IMAGE* picture) {
         const uint8_t* p = mergeRow(picture, y);
         int done = 0;
 #if defined(MORVANE_MERGE_SIMD)
-        if (loop == MergeLoop::Sse2) done = mergeBytesSse2<Blend>(f, p, n);
+        if (loop == VectorPath::Sse2) done = mergeBytesSse2<Blend>(f, p, n);
 #endif
         mergeBytes(f + done, p + done, n - done, Blend::byte);
     }

@@ -18,7 +18,8 @@ RoutineTable buildRoutineTable() {
     for (const WarpRows group : {warpStylizeRows(), warpStatefulRows()})
         for (std::size_t i = 0; i < group.count; ++i) {
             const WarpRow& row = group.rows[i];
-            if (isWarpId(row.id)) t.routines[static_cast<std::size_t>(row.id - kWarpFirst)] = row.routine;
+            if (isWarpId(row.id))
+                t.routines[static_cast<std::size_t>(row.id - kWarpFirst)] = row.routine;
         }
     return t;
 }
@@ -31,12 +32,19 @@ struct WarpPreset {
 // Parameter masks of the ids the initialiser answers 0 for; the other ids get mask 0 and
 // answer -1, although they run.
 constexpr WarpPreset kPresets[] = {
-    {1025, AME_PARAM1},   {1028, AME_PARAM1},   {1029, AME_PARAM1},
-    {1030, AME_PARAM1},   {1031, AME_PARAM1},   {1036, AME_PARAM1},
+    {1025, AME_PARAM1},
+    {1028, AME_PARAM1},
+    {1029, AME_PARAM1},
+    {1030, AME_PARAM1},
+    {1031, AME_PARAM1},
+    {1036, AME_PARAM1},
     {1032, AME_PARAM2 | AME_POSITION},
-    {1033, AME_POSITION}, {1034, AME_POSITION}, {1035, AME_POSITION},
+    {1033, AME_POSITION},
+    {1034, AME_POSITION},
+    {1035, AME_POSITION},
     {1037, AME_PARAM1 | AME_MODE},
-    {1041, AME_RECT},     {1042, 0},
+    {1041, AME_RECT},
+    {1042, 0},
 };
 
 }  // namespace
@@ -53,20 +61,7 @@ extern "C" {
 MORVANE_EXPORT int InitWarpAInst(int id, AME_INST* inst) {
     using namespace morvane;
     if (inst == nullptr) return AME_E_INSTANCE;
-    inst->size = kAmeInstSize;
-    inst->engineId = id;
-    inst->width = 0;
-    inst->height = 0;
-    inst->param1 = 50;
-    inst->param2 = 50;
-    inst->posX = 50;
-    inst->posY = 50;
-    const int32_t rect[4] = {0, 0, 100, 100};
-    std::memcpy(inst->rect, rect, sizeof rect);
-    std::memset(inst->color, 0, sizeof inst->color);
-    inst->changeBits = -1;
-    inst->paramMask = 0;
-    inst->stateIndex = 0;
+    setInstanceDefaults(id, inst);
     if (id == 1041) {
         // The tilt-shift's sharp band across the middle of the picture.
         const int32_t band[4] = {0, 40, 100, 60};

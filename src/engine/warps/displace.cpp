@@ -76,7 +76,8 @@ MORVANE_EXPORT int DoWarpRipple(AME_IMAGE* frame, AME_INST* inst) {
         const int a = limit_min_max(inst->param1, 1, 100);
         for (int i = 0; i < kOffsetCount; ++i) {
             // A sine of random amplitude; the sum is taken in 64 bits.
-            const int amp = a - static_cast<int>((static_cast<int64_t>(nextRandom()) + i) % (2 * a));
+            const int amp =
+                a - static_cast<int>((static_cast<int64_t>(nextRandom()) + i) % (2 * a));
             const double wave = std::sin(i * 12.5663704 / a) * std::abs(amp) * 0.25 + 0.5;
             t[i] = static_cast<int16_t>(static_cast<int>(wave));
         }

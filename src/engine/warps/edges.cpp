@@ -12,8 +12,8 @@
 namespace morvane {
 namespace {
 
-constexpr int kEdgeTableBytes = 1536;    // E(i) = min(|i|, 255) at entry 768 + i
-constexpr int kReciprocalBytes = 1024;   // 256 ints
+constexpr int kEdgeTableBytes = 1536;   // E(i) = min(|i|, 255) at entry 768 + i
+constexpr int kReciprocalBytes = 1024;  // 256 ints
 constexpr int kPencilBytes = 256 + 256 * 16;
 
 // The work memory of a table routine, with its table rebuilt when change bit 1 is set.
@@ -151,7 +151,8 @@ void withPairTable(AME_INST* inst, int32_t tag, const void* source, int sourceBy
     if (!kept || std::memcmp(key, &tag, 4) != 0 || std::memcmp(key + 4, source, sourceBytes) != 0) {
         for (int value = 0; value < 256; ++value)
             for (int centre = 0; centre < 256; ++centre)
-                table[value * 256 + centre] = post(static_cast<uint8_t>(value), static_cast<uint8_t>(centre));
+                table[value * 256 + centre] =
+                    post(static_cast<uint8_t>(value), static_cast<uint8_t>(centre));
         std::memcpy(key, &tag, 4);
         std::memcpy(key + 4, source, sourceBytes);
     }
@@ -172,18 +173,20 @@ MORVANE_EXPORT int DoWarpSketch(AME_IMAGE* frame, AME_INST* inst) {
     const int p = limit_min_max(inst->param1, 0, 100);
     const uint8_t* g = greyPlane(v);
     const int16_t bias = static_cast<int16_t>(p);
-    greyInterior3x3(v, g, [bias](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t,
-                                 uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
-        // min(|g|, 255) of each gradient, in 16 bits (they stay within +-1020).
-        const int16_t gx = static_cast<int16_t>(static_cast<int16_t>(p02 + 2 * p12 + p22) -
-                                                static_cast<int16_t>(p00 + 2 * p10 + p20));
-        const int16_t gy = static_cast<int16_t>(static_cast<int16_t>(p20 + 2 * p21 + p22) -
-                                                static_cast<int16_t>(p00 + 2 * p01 + p02));
-        const int16_t ex = std::min<int16_t>(static_cast<int16_t>(gx < 0 ? -gx : gx), 255);
-        const int16_t ey = std::min<int16_t>(static_cast<int16_t>(gy < 0 ? -gy : gy), 255);
-        const int16_t e = std::min<int16_t>(static_cast<int16_t>(ex + ey), 255);
-        return static_cast<uint8_t>(255 - ((e + bias) >> 1));
-    });
+    greyInterior3x3(
+        v, g,
+        [bias](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t, uint8_t p12,
+               uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
+            // min(|g|, 255) of each gradient, in 16 bits (they stay within +-1020).
+            const int16_t gx = static_cast<int16_t>(static_cast<int16_t>(p02 + 2 * p12 + p22) -
+                                                    static_cast<int16_t>(p00 + 2 * p10 + p20));
+            const int16_t gy = static_cast<int16_t>(static_cast<int16_t>(p20 + 2 * p21 + p22) -
+                                                    static_cast<int16_t>(p00 + 2 * p01 + p02));
+            const int16_t ex = std::min<int16_t>(static_cast<int16_t>(gx < 0 ? -gx : gx), 255);
+            const int16_t ey = std::min<int16_t>(static_cast<int16_t>(gy < 0 ? -gy : gy), 255);
+            const int16_t e = std::min<int16_t>(static_cast<int16_t>(ex + ey), 255);
+            return static_cast<uint8_t>(255 - ((e + bias) >> 1));
+        });
     return AME_OK;
 }
 
@@ -194,18 +197,20 @@ MORVANE_EXPORT int DoWarpNeon(AME_IMAGE* frame, AME_INST* inst) {
     if (edgeTable(inst) == nullptr) return AME_E_MEMORY;
     const int p = limit_min_max(inst->param1, 0, 100);
     const int16_t floor = static_cast<int16_t>(p);
-    channelInterior3x3(v, [floor](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t,
-                                  uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
-        // In 16 bits (gradients stay within +-1020); negative gradients count as 0.
-        const int16_t gx = static_cast<int16_t>(static_cast<int16_t>(p02 + 2 * p12 + p22) -
-                                                static_cast<int16_t>(p00 + 2 * p10 + p20));
-        const int16_t gy = static_cast<int16_t>(static_cast<int16_t>(p20 + 2 * p21 + p22) -
-                                                static_cast<int16_t>(p00 + 2 * p01 + p02));
-        const int16_t ex = std::min<int16_t>(std::max<int16_t>(gx, 0), 255);
-        const int16_t ey = std::min<int16_t>(std::max<int16_t>(gy, 0), 255);
-        const int16_t v = std::min<int16_t>(static_cast<int16_t>(ex + ey), 255);
-        return static_cast<uint8_t>(std::max(v, floor));
-    });
+    channelInterior3x3(
+        v,
+        [floor](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t, uint8_t p12,
+                uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
+            // In 16 bits (gradients stay within +-1020); negative gradients count as 0.
+            const int16_t gx = static_cast<int16_t>(static_cast<int16_t>(p02 + 2 * p12 + p22) -
+                                                    static_cast<int16_t>(p00 + 2 * p10 + p20));
+            const int16_t gy = static_cast<int16_t>(static_cast<int16_t>(p20 + 2 * p21 + p22) -
+                                                    static_cast<int16_t>(p00 + 2 * p01 + p02));
+            const int16_t ex = std::min<int16_t>(std::max<int16_t>(gx, 0), 255);
+            const int16_t ey = std::min<int16_t>(std::max<int16_t>(gy, 0), 255);
+            const int16_t v = std::min<int16_t>(static_cast<int16_t>(ex + ey), 255);
+            return static_cast<uint8_t>(std::max(v, floor));
+        });
     blackBorder(v, true);
     return AME_OK;
 }
@@ -253,8 +258,8 @@ MORVANE_EXPORT int DoWarpColorPencil(AME_IMAGE* frame, AME_INST* inst) {
     if (s == nullptr) return AME_E_MEMORY;
     const uint8_t* lighten = s + 256;
     // d: how far the brightest neighbour rises above the centre, 0 if none does.
-    const auto rise = [](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t c,
-                         uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
+    const auto rise = [](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t c, uint8_t p12,
+                         uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
         const uint8_t top = std::max(std::max(std::max(p00, p01), std::max(p02, p10)),
                                      std::max(std::max(p12, p20), std::max(p21, p22)));
         return static_cast<uint8_t>(top > c ? top - c : 0);

@@ -18,7 +18,8 @@ namespace {
 
 // floor((a + b + c + d) / 4) without overflow for any four ints.
 inline int32_t quarterSum(int32_t a, int32_t b, int32_t c, int32_t d) {
-    return asr(a, 2) + asr(b, 2) + asr(c, 2) + asr(d, 2) + (((a & 3) + (b & 3) + (c & 3) + (d & 3)) >> 2);
+    return asr(a, 2) + asr(b, 2) + asr(c, 2) + asr(d, 2) +
+           (((a & 3) + (b & 3) + (c & 3) + (d & 3)) >> 2);
 }
 
 // One smoothing pass: every cell from row 2 on becomes the mean of itself, the cell two
@@ -56,8 +57,10 @@ MORVANE_EXPORT int DoWarpFlames(AME_IMAGE* frame, AME_INST* inst) {
     const int64_t cells = static_cast<int64_t>(w) * h;
     const int bytes = mapBytes(cells, 1);
     // A map regrown for a larger frame holds no heat yet: it asks to be cleared as well.
-    auto* heat = bytes < 0 ? nullptr
-                           : static_cast<int32_t*>(GetInstMem(inst, bytes, AME_CHANGE_TABLES | AME_CHANGE_SIZE));
+    auto* heat =
+        bytes < 0
+            ? nullptr
+            : static_cast<int32_t*>(GetInstMem(inst, bytes, AME_CHANGE_TABLES | AME_CHANGE_SIZE));
     if (heat == nullptr) return AME_E_MEMORY;
     if (inst->changeBits & AME_CHANGE_TABLES) {
         std::memset(heat, 0, static_cast<std::size_t>(cells) * sizeof(int32_t));
@@ -75,7 +78,8 @@ MORVANE_EXPORT int DoWarpFlames(AME_IMAGE* frame, AME_INST* inst) {
             if (q == 0) {
                 const int b = rand_byte[j++];
                 const int32_t hot = b <= 128 ? 0 : 2 * b;
-                for (int yy = std::max(0, y - 2); yy <= y; ++yy) heat[static_cast<int64_t>(yy) * w + x] = hot;
+                for (int yy = std::max(0, y - 2); yy <= y; ++yy)
+                    heat[static_cast<int64_t>(yy) * w + x] = hot;
             }
             q = q == 2 ? 0 : q + 1;
         }
@@ -85,7 +89,8 @@ MORVANE_EXPORT int DoWarpFlames(AME_IMAGE* frame, AME_INST* inst) {
 
     const int k = (p * 45 / 200) * 20;
     uint8_t alpha[256];
-    for (int i = 0; i < 256; ++i) alpha[i] = static_cast<uint8_t>(std::min(table_frame[i] * k / 64453, 255));
+    for (int i = 0; i < 256; ++i)
+        alpha[i] = static_cast<uint8_t>(std::min(table_frame[i] * k / 64453, 255));
 
     if (h < 2) return AME_OK;
     // Frame row y >= 1 shows map row y - 1 mirrored (flames from the top) or map row h - y

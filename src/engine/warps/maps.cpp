@@ -40,12 +40,14 @@ template <class F>
 void fillMap(uint32_t* map, const MapGeometry& g, F f) {
     for (int y = 0; y < g.h; ++y) {
         uint32_t* m = map + static_cast<std::size_t>(y) * g.w;
-        for (int x = 0; x < g.w; ++x) m[x] = f(static_cast<int64_t>(x) - g.cx, static_cast<int64_t>(y) - g.cy);
+        for (int x = 0; x < g.w; ++x)
+            m[x] = f(static_cast<int64_t>(x) - g.cx, static_cast<int64_t>(y) - g.cy);
     }
 }
 
 void buildTunnel(uint32_t* map, const MapGeometry& g, const AME_INST* inst) {
-    const int64_t r = static_cast<int64_t>(limit_min_max(inst->param2, 2, 100)) * std::min(g.w, g.h) / 200;
+    const int64_t r =
+        static_cast<int64_t>(limit_min_max(inst->param2, 2, 100)) * std::min(g.w, g.h) / 200;
     fillMap(map, g, [&](int64_t dx, int64_t dy) {
         const int64_t d2 = dx * dx + dy * dy;
         if (d2 <= r * r) return pack(dx + g.cx, dy + g.cy, g);
@@ -57,7 +59,9 @@ void buildTunnel(uint32_t* map, const MapGeometry& g, const AME_INST* inst) {
 
 void buildEnlarge(uint32_t* map, const MapGeometry& g, const AME_INST* inst) {
     const int64_t m = static_cast<int64_t>(rootOf(g.farY() * g.farY() + g.farX() * g.farX()));
-    const int64_t off = std::min<int64_t>(std::max<int64_t>(100 - static_cast<int64_t>(inst->param1), 0), 100) * m / 100;
+    const int64_t off =
+        std::min<int64_t>(std::max<int64_t>(100 - static_cast<int64_t>(inst->param1), 0), 100) * m /
+        100;
     const int64_t den = m + off;  // at least 1: the farthest corner is at least 1 away
     fillMap(map, g, [&](int64_t dx, int64_t dy) {
         const int64_t r = static_cast<int64_t>(rootOf(dx * dx + dy * dy)) + off;

@@ -58,7 +58,8 @@ MORVANE_EXPORT int DoWarpOil_B(AME_IMAGE* frame, AME_INST* inst) {
         uint8_t* l = level + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             const uint8_t* p = s + x * 4;
-            l[x] = static_cast<uint8_t>((((76 * p[2] + 150 * p[1] + 29 * p[0] + 255) >> 8) * kLevels) >> 8);
+            l[x] = static_cast<uint8_t>(
+                (((76 * p[2] + 150 * p[1] + 29 * p[0] + 255) >> 8) * kLevels) >> 8);
         }
     }
     const int64_t half = static_cast<int64_t>(w) * h / 307200 + 2;
@@ -73,7 +74,8 @@ MORVANE_EXPORT int DoWarpOil_B(AME_IMAGE* frame, AME_INST* inst) {
                 const uint8_t* p = v.srcRow(yy) + x * 4;
                 const int b = level[static_cast<std::size_t>(yy) * w + x];
                 count[b] += static_cast<uint32_t>(sign);
-                for (int c = 0; c < 3; ++c) sum[b][c] += static_cast<uint64_t>(static_cast<int64_t>(sign) * p[c]);
+                for (int c = 0; c < 3; ++c)
+                    sum[b][c] += static_cast<uint64_t>(static_cast<int64_t>(sign) * p[c]);
             }
         };
         std::memset(count, 0, sizeof count);
@@ -88,7 +90,8 @@ MORVANE_EXPORT int DoWarpOil_B(AME_IMAGE* frame, AME_INST* inst) {
             int best = 0;
             for (int b = 1; b < kLevels; ++b)
                 if (count[b] > count[best]) best = b;
-            for (int c = 0; c < 3; ++c) d[x * 4 + c] = static_cast<uint8_t>(sum[best][c] / count[best]);
+            for (int c = 0; c < 3; ++c)
+                d[x * 4 + c] = static_cast<uint8_t>(sum[best][c] / count[best]);
         }
     }
     return AME_OK;

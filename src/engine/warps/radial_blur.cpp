@@ -41,7 +41,8 @@ std::vector<ZoomGroup> zoomGroups(int64_t f0, int64_t step, int64_t samples, int
     }
     const int64_t last = samples - 1;
     // The first sample whose factor reaches gFull.
-    const int64_t fullFrom = f0 >= gFull * 256 ? 0 : std::min(samples, (gFull * 256 - f0 + step - 1) / step);
+    const int64_t fullFrom =
+        f0 >= gFull * 256 ? 0 : std::min(samples, (gFull * 256 - f0 + step - 1) / step);
     int64_t k = 0;
     while (k < fullFrom) {
         const int64_t g = (f0 + k * step) >> 8;
@@ -64,7 +65,8 @@ void zoomRows(const WarpView& v, const std::vector<ZoomGroup>& groups, int64_t c
     std::vector<uint8_t> quotient;
     if (Packed) {
         quotient.resize(static_cast<std::size_t>(((2 * kk - 1) * 255 >> 1) + 1));
-        for (std::size_t i = 0; i < quotient.size(); ++i) quotient[i] = static_cast<uint8_t>(static_cast<int64_t>(i) / kk);
+        for (std::size_t i = 0; i < quotient.size(); ++i)
+            quotient[i] = static_cast<uint8_t>(static_cast<int64_t>(i) / kk);
     }
     // The byte offsets of each group's source columns, built once for the frame when they
     // fit in a modest table; else worked out along each row.
@@ -76,13 +78,15 @@ void zoomRows(const WarpView& v, const std::vector<ZoomGroup>& groups, int64_t c
     if (tabled) {
         offsets.resize(groups.size() * static_cast<std::size_t>(w));
         for (std::size_t i = 0; i < groups.size(); ++i)
-            for (int x = 0; x < w; ++x) offsets[i * w + x] = static_cast<uint32_t>(column(groups[i].g, x));
+            for (int x = 0; x < w; ++x)
+                offsets[i * w + x] = static_cast<uint32_t>(column(groups[i].g, x));
     }
     for (int y = 0; y < h; ++y) {
         std::fill(acc.begin(), acc.end(), 0);
         for (std::size_t gi = 0; gi < groups.size(); ++gi) {
             const ZoomGroup& grp = groups[gi];
-            const int64_t sy = std::min<int64_t>(std::max<int64_t>(floorShift(grp.g * (y - cy), 8) + cy, 0), h - 1);
+            const int64_t sy = std::min<int64_t>(
+                std::max<int64_t>(floorShift(grp.g * (y - cy), 8) + cy, 0), h - 1);
             const uint8_t* row = v.srcRow(static_cast<int>(sy));
             const uint64_t c = static_cast<uint64_t>(grp.count);
             if (Packed && tabled) {
@@ -113,7 +117,9 @@ void zoomRows(const WarpView& v, const std::vector<ZoomGroup>& groups, int64_t c
         for (int x = 0; x < w; ++x)
             for (int ch = 0; ch < 3; ++ch) {
                 const uint64_t sum = Packed ? (acc[x] >> (21 * ch)) & 0x1FFFFF : acc[3 * x + ch];
-                d[x * 4 + ch] = Packed ? quotient[sum >> 1] : static_cast<uint8_t>((sum >> 1) / static_cast<uint64_t>(kk));
+                d[x * 4 + ch] = Packed
+                                    ? quotient[sum >> 1]
+                                    : static_cast<uint8_t>((sum >> 1) / static_cast<uint64_t>(kk));
             }
     }
 }
@@ -127,8 +133,8 @@ void zoomRows(const WarpView& v, const std::vector<ZoomGroup>& groups, int64_t c
 // of the steps; every frame then copies the source into rows padded with copies of their
 // edge pixels (so that clamped columns need no test) and sums the groups in 16-bit lanes.
 
-constexpr int kZoomPad = 16;  // pixels of edge copies on each side of a padded row
-constexpr int kMaxTermCount = 64;  // samples per term: two terms times 255 fit a 16-bit sum
+constexpr int kZoomPad = 16;         // pixels of edge copies on each side of a padded row
+constexpr int kMaxTermCount = 64;    // samples per term: two terms times 255 fit a 16-bit sum
 constexpr int kMaxBatchCount = 257;  // samples per batch: 257 * 255 < 2^16
 constexpr uint64_t kPlanTag = 0x5A4F4F4D504C414EULL;
 
@@ -162,7 +168,7 @@ struct ZoomPlanHead {
     ZoomKey key;
     int64_t usable;  // 0: the frame takes the general path
     int32_t terms, pairs, batches, blocks;
-    int32_t gentlePairs;  // the pairs before the first one with a term that steps twice
+    int32_t gentlePairs;   // the pairs before the first one with a term that steps twice
     LaneDivider division;  // by 2 kk: (sum >> 1) / kk is sum / (2 kk)
     LaneDivider16 division16;
     int32_t narrow;  // 1: one batch, and division16 exact for every sum it can hold
@@ -181,7 +187,8 @@ struct ZoomPlanView {
 
 // The source row of group factor g for output row y.
 inline int64_t zoomRow(int64_t g, int y, const ZoomPlanHead& head) {
-    return std::min<int64_t>(std::max<int64_t>(floorShift(g * (y - head.cy), 8) + head.cy, 0), head.h - 1);
+    return std::min<int64_t>(std::max<int64_t>(floorShift(g * (y - head.cy), 8) + head.cy, 0),
+                             head.h - 1);
 }
 
 inline int64_t alignUp(int64_t n) { return (n + 63) & ~int64_t{63}; }
@@ -227,7 +234,8 @@ bool blockSources(const ZoomKey& key, int64_t g, int64_t x0, BlockSources* out) 
     if (start < -kZoomPad || start + lanes + 2 > w + kZoomPad) return false;
     int64_t split1 = lanes, split2 = lanes;
     for (int64_t i = 0; i < valid; ++i)
-        while (pixel(start + i + (i >= split1 ? 1 : 0) + (i >= split2 ? 1 : 0)) != pixel(column(i))) {
+        while (pixel(start + i + (i >= split1 ? 1 : 0) + (i >= split2 ? 1 : 0)) !=
+               pixel(column(i))) {
             if (split1 == lanes) {
                 split1 = i;
             } else if (split2 == lanes) {
@@ -244,15 +252,18 @@ bool blockSources(const ZoomKey& key, int64_t g, int64_t x0, BlockSources* out) 
 // only once they are all found, so the cells are first worked out and then placed).
 // Returns the bytes it needs, or -1 when the vector path cannot take the frame; fills
 // head (when not null and the size fits within capacity).
-int64_t buildPlan(ZoomPlanHead* head, int64_t capacity, const ZoomKey& key, const std::vector<ZoomTerm>& terms,
-                  int64_t blocks, std::vector<BlockSources>* found) {
+int64_t buildPlan(ZoomPlanHead* head, int64_t capacity, const ZoomKey& key,
+                  const std::vector<ZoomTerm>& terms, int64_t blocks,
+                  std::vector<BlockSources>* found) {
     const int64_t n = static_cast<int64_t>(terms.size()), lanes = key.lanes;
     if (found->empty()) {
         if (blocks > 0 && n > (int64_t{1} << 24) / blocks) return -1;
         found->resize(static_cast<size_t>(blocks * n));
         for (int64_t b = 0; b < blocks; ++b)
             for (int64_t t = 0; t < n; ++t)
-                if (!blockSources(key, terms[t].g, b * lanes, &(*found)[static_cast<size_t>(b * n + t)])) return -1;
+                if (!blockSources(key, terms[t].g, b * lanes,
+                                  &(*found)[static_cast<size_t>(b * n + t)]))
+                    return -1;
     }
     int64_t gentle = 0;
     for (; gentle < n / 2; ++gentle) {
@@ -305,8 +316,10 @@ int64_t buildPlan(ZoomPlanHead* head, int64_t capacity, const ZoomKey& key, cons
     for (int64_t b = 0; b < blocks; ++b)
         for (int64_t t = 0; t < n; ++t) {
             const BlockSources& f = (*found)[static_cast<size_t>(b * n + t)];
-            cells[b * n + t] = {static_cast<int32_t>(4 * f.start), static_cast<int32_t>(maskBytes * f.split1)};
-            if (t >= 2 * gentle) second[b * steep + t - 2 * gentle] = static_cast<int32_t>(maskBytes * f.split2);
+            cells[b * n + t] = {static_cast<int32_t>(4 * f.start),
+                                static_cast<int32_t>(maskBytes * f.split1)};
+            if (t >= 2 * gentle)
+                second[b * steep + t - 2 * gentle] = static_cast<int32_t>(maskBytes * f.split2);
         }
     return bytes;
 }
@@ -375,8 +388,8 @@ MORVANE_AVX2_END
 #endif
 
 // The vector path: 0 done, 1 not taken (the general path runs), -6 no memory.
-int zoomVector(AME_INST* inst, const WarpView& v, const std::vector<ZoomGroup>& groups, int64_t kk, int64_t cx,
-               int64_t cy, int64_t step) {
+int zoomVector(AME_INST* inst, const WarpView& v, const std::vector<ZoomGroup>& groups, int64_t kk,
+               int64_t cx, int64_t cy, int64_t step) {
 #if defined(__SSE2__)
     const VectorPath path = vectorPath();
     if (path == VectorPath::Plain) return 1;
@@ -387,25 +400,26 @@ int zoomVector(AME_INST* inst, const WarpView& v, const std::vector<ZoomGroup>& 
     const ZoomKey key{w, h, kk, cx, cy, step, lanes};
     auto* head = static_cast<ZoomPlanHead*>(inst->memBuf.pointer);
     const bool kept = !(inst->changeBits & AME_CHANGE_TABLES) && head != nullptr &&
-                      inst->memBuf.capacity >= static_cast<int>(sizeof(ZoomPlanHead)) && head->tag == kPlanTag &&
-                      head->key == key;
+                      inst->memBuf.capacity >= static_cast<int>(sizeof(ZoomPlanHead)) &&
+                      head->tag == kPlanTag && head->key == key;
     if (!kept) {
         const std::vector<ZoomTerm> terms = zoomTerms(groups);
         const int64_t blocks = (w + lanes - 1) / lanes;
         std::vector<BlockSources> found;
         const int64_t bytes = buildPlan(nullptr, 0, key, terms, blocks, &found);
         // A frame the lanes cannot take is remembered too, in a plan of the head alone.
-        head = static_cast<ZoomPlanHead*>(
-            GetInstMem(inst, static_cast<int>(bytes < 0 ? sizeof(ZoomPlanHead) : bytes), AME_CHANGE_TABLES));
+        head = static_cast<ZoomPlanHead*>(GetInstMem(
+            inst, static_cast<int>(bytes < 0 ? sizeof(ZoomPlanHead) : bytes), AME_CHANGE_TABLES));
         if (head == nullptr) return AME_E_MEMORY;
         head->tag = 0;
         head->key = key;
         head->usable = bytes < 0 ? 0 : 1;
         if (bytes >= 0) buildPlan(head, bytes, key, terms, blocks, &found);
         head->division = LaneDivider::of(2 * kk);
-        head->narrow = bytes >= 0 && head->batches == 1 &&
-                       LaneDivider16::find(static_cast<uint32_t>(2 * kk), static_cast<uint32_t>((2 * kk - 1) * 255),
-                                           &head->division16);
+        head->narrow =
+            bytes >= 0 && head->batches == 1 &&
+            LaneDivider16::find(static_cast<uint32_t>(2 * kk),
+                                static_cast<uint32_t>((2 * kk - 1) * 255), &head->division16);
         head->cy = cy;
         head->h = h;
         head->tag = kPlanTag;
@@ -436,7 +450,13 @@ int zoomVector(AME_INST* inst, const WarpView& v, const std::vector<ZoomGroup>& 
     sse2::zoomFrameLanes(plan, padded, stride, rows, v);
     return 0;
 #else
-    (void)inst; (void)v; (void)groups; (void)kk; (void)cx; (void)cy; (void)step;
+    (void)inst;
+    (void)v;
+    (void)groups;
+    (void)kk;
+    (void)cx;
+    (void)cy;
+    (void)step;
     return 1;
 #endif
 }
@@ -455,10 +475,12 @@ MORVANE_EXPORT int DoWarpRadialBlur(AME_IMAGE* frame, AME_INST* inst) {
     const int64_t cx = static_cast<int64_t>(limit_min_max(inst->posX, 0, 100)) * w / 100;
     const int64_t cy = static_cast<int64_t>(limit_min_max(inst->posY, 0, 100)) * h / 100;
     const int64_t side = std::max(w, h);
-    const int64_t step = static_cast<int64_t>((static_cast<WideInt>(kk) << 16) / (static_cast<WideInt>(kk - 1) * side));
+    const int64_t step = static_cast<int64_t>((static_cast<WideInt>(kk) << 16) /
+                                              (static_cast<WideInt>(kk - 1) * side));
     const int64_t samples = 2 * kk - 1;
     try {
-        const std::vector<ZoomGroup> groups = zoomGroups(65536 + (kk - 1) * step, step, samples, 256 * side);
+        const std::vector<ZoomGroup> groups =
+            zoomGroups(65536 + (kk - 1) * step, step, samples, 256 * side);
         const int vector = zoomVector(inst, v, groups, kk, cx, cy, step);
         if (vector <= 0) return vector;
         // The packed sums hold up to 2^21 - 1 per channel.

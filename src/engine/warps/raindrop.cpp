@@ -63,7 +63,8 @@ MORVANE_EXPORT int DoWarpRainDrop(AME_IMAGE* frame, AME_INST* inst) {
     const unsigned rnd = static_cast<unsigned>(nextRandom());
     const int64_t cells = static_cast<int64_t>(w) * h;
     const int bytes = mapBytes(cells, 2);
-    auto* maps = bytes < 0 ? nullptr : static_cast<int32_t*>(GetInstMem(inst, bytes, AME_CHANGE_SIZE));
+    auto* maps =
+        bytes < 0 ? nullptr : static_cast<int32_t*>(GetInstMem(inst, bytes, AME_CHANGE_SIZE));
     if (maps == nullptr) return AME_E_MEMORY;
     const int k = inst->stateIndex;
     int32_t* u = k != 0 ? maps + cells : maps;

@@ -76,9 +76,13 @@ int copyMaps(AME_INST* src, AME_INST* dst, int maps) {
 
 extern "C" {
 
-MORVANE_EXPORT int CopyWarpRainDrop(AME_INST* src, AME_INST* dst) { return morvane::copyMaps(src, dst, 2); }
+MORVANE_EXPORT int CopyWarpRainDrop(AME_INST* src, AME_INST* dst) {
+    return morvane::copyMaps(src, dst, 2);
+}
 
-MORVANE_EXPORT int CopyWarpFrames(AME_INST* src, AME_INST* dst) { return morvane::copyMaps(src, dst, 1); }
+MORVANE_EXPORT int CopyWarpFrames(AME_INST* src, AME_INST* dst) {
+    return morvane::copyMaps(src, dst, 1);
+}
 
 MORVANE_EXPORT int CopyWarpEffect(AME_INST* src, AME_INST* dst, int width, int height) {
     if (src == nullptr || dst == nullptr || src->size != kAmeInstSize || dst->size != kAmeInstSize)

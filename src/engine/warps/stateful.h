@@ -34,8 +34,7 @@ MORVANE_EXPORT int DoWarpHLineBlur(AME_IMAGE* frame, AME_INST* inst);
 // Stamps a drop of the given depth (as -depth) into a height map of width x height ints:
 // -1 when the drop's square leaves the map or map is null, else 0 (nothing is written for
 // a radius of 0 or less).
-MORVANE_EXPORT int DropRain(int cx, int cy, int radius, int depth, int width, int height,
-                            int* map);
+MORVANE_EXPORT int DropRain(int cx, int cy, int radius, int depth, int width, int height, int* map);
 
 }  // extern "C"
 

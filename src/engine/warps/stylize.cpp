@@ -15,7 +15,7 @@ constexpr int kOilSteps = 8;
 
 struct OilSteps {
     int8_t dy[kOilSteps], dx[kOilSteps];  // the offsets of the step's pixels
-    uint16_t next;                         // the state after the step
+    uint16_t next;                        // the state after the step
 };
 
 }  // namespace
@@ -64,7 +64,8 @@ MORVANE_EXPORT int DoWarpOil_A(AME_IMAGE* frame, AME_INST* inst) {
     }
     // Bytes from a row of the copy to the row dy further down, for dy in -r..r-1.
     ptrdiff_t rowStep[20];
-    for (int dy = -r; dy < r; ++dy) rowStep[dy + r] = static_cast<ptrdiff_t>(dy) * static_cast<ptrdiff_t>(v.stride);
+    for (int dy = -r; dy < r; ++dy)
+        rowStep[dy + r] = static_cast<ptrdiff_t>(dy) * static_cast<ptrdiff_t>(v.stride);
     const ptrdiff_t* down = rowStep + r;
     for (int y = r; y < v.h - r; ++y) {
         uint8_t* d = v.dstRow(y);
@@ -102,12 +103,15 @@ MORVANE_EXPORT int DoWarpSharpen(AME_IMAGE* frame, AME_INST* inst) {
     WarpView v;
     if (const int status = openWarp(frame, inst, &v)) return status;
     // In 16 bits: the sums stay within -2040..2295.
-    channelInterior3x3(v, [](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t p11,
-                             uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
-        const int16_t around = static_cast<int16_t>(p00 + p01 + p02 + p10 + p12 + p20 + p21 + p22);
-        const int16_t s = static_cast<int16_t>(static_cast<int16_t>(9 * p11) - around);
-        return static_cast<uint8_t>(std::min<int16_t>(std::max<int16_t>(s, 0), 255));
-    });
+    channelInterior3x3(
+        v,
+        [](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t p11, uint8_t p12,
+           uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
+            const int16_t around =
+                static_cast<int16_t>(p00 + p01 + p02 + p10 + p12 + p20 + p21 + p22);
+            const int16_t s = static_cast<int16_t>(static_cast<int16_t>(9 * p11) - around);
+            return static_cast<uint8_t>(std::min<int16_t>(std::max<int16_t>(s, 0), 255));
+        });
     return AME_OK;
 }
 
@@ -115,12 +119,13 @@ MORVANE_EXPORT int DoWarpBlur(AME_IMAGE* frame, AME_INST* inst) {
     using namespace morvane;
     WarpView v;
     if (const int status = openWarp(frame, inst, &v)) return status;
-    channelInterior3x3(v, [](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t p11,
-                             uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
-        const uint16_t sum = static_cast<uint16_t>((p00 + p02 + p20 + p22) +
-                                                   2 * (p01 + p10 + p12 + p21) + 4 * p11);
-        return static_cast<uint8_t>(sum >> 4);
-    });
+    channelInterior3x3(v,
+                       [](uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t p11,
+                          uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) -> uint8_t {
+                           const uint16_t sum = static_cast<uint16_t>(
+                               (p00 + p02 + p20 + p22) + 2 * (p01 + p10 + p12 + p21) + 4 * p11);
+                           return static_cast<uint8_t>(sum >> 4);
+                       });
     return AME_OK;
 }
 

@@ -37,8 +37,11 @@ void buildKernels(uint16_t* table, int n, double strength) {
         for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx) {
                 const double d2 = dx * dx + dy * dy;
-                const double e = std::exp(-(d2 * (3.0 * a) / (2.0 * r * r)) / (2.0 * a * a)) * 4096.0;
-                *k++ = static_cast<uint16_t>(!(e > 0.0) ? 0.0 : e >= 4096.0 ? 4096.0 : std::trunc(e));
+                const double e =
+                    std::exp(-(d2 * (3.0 * a) / (2.0 * r * r)) / (2.0 * a * a)) * 4096.0;
+                *k++ = static_cast<uint16_t>(!(e > 0.0)    ? 0.0
+                                             : e >= 4096.0 ? 4096.0
+                                                           : std::trunc(e));
             }
     }
 }
@@ -53,8 +56,8 @@ struct PaddedRows {
 // One blurred row by kernel k of radius r (total t, t * 255 within 32 bits): the two rows at
 // the same vertical distance share their weights, as do the two columns at the same
 // horizontal one, so the (2r+1)^2 products per channel become (r+1)^2 on pre-added sums.
-void blurRowFast(const WarpView& v, int y, const uint16_t* k, int r, uint32_t t,
-                 PaddedRows& rows, uint32_t* s, const Band& band) {
+void blurRowFast(const WarpView& v, int y, const uint16_t* k, int r, uint32_t t, PaddedRows& rows,
+                 uint32_t* s, const Band& band) {
     const int w = v.w, n = 4 * w, side = 2 * r + 1;
     for (int d = 0; d <= r; ++d) {
         const uint8_t* a = v.srcRow(std::max(y - d, 0));
@@ -112,7 +115,8 @@ void blurRowWide(const WarpView& v, int y, const uint16_t* k, int r, uint64_t t,
             const uint8_t* s = v.srcRow(std::min(std::max(y + dy, 0), v.h - 1));
             const uint16_t* krow = k + static_cast<std::size_t>(dy + r) * side + r;
             for (int dx = -r; dx <= r; ++dx) {
-                const uint8_t* p = s + static_cast<std::size_t>(std::min(std::max(x + dx, 0), w - 1)) * 4;
+                const uint8_t* p =
+                    s + static_cast<std::size_t>(std::min(std::max(x + dx, 0), w - 1)) * 4;
                 for (int c = 0; c < 3; ++c) sum[c] += static_cast<uint64_t>(krow[dx]) * p[c];
             }
         }
@@ -139,10 +143,10 @@ constexpr int kTiltMaxTerms = (kTiltLaneRadius / 2 + 1) * (kTiltLaneRadius + 1);
 // What a blurred row of radius r needs.
 struct TiltRowPlan {
     int r = 0, pad = 0, pairRows = 0;
-    int32_t* planes = nullptr;       // pixel 0 of the first pair plane: B, G, R of p = 0, ...
-    ptrdiff_t planeStride = 0;       // lanes from one plane to the next
-    ptrdiff_t copy = 0;              // lanes to a second copy, 32 bytes off the cache lines (0: none)
-    int lanes = 0;                   // pixels per vector
+    int32_t* planes = nullptr;  // pixel 0 of the first pair plane: B, G, R of p = 0, ...
+    ptrdiff_t planeStride = 0;  // lanes from one plane to the next
+    ptrdiff_t copy = 0;         // lanes to a second copy, 32 bytes off the cache lines (0: none)
+    int lanes = 0;              // pixels per vector
     const uint8_t* zeros = nullptr;  // a row of zero bytes
     TiltTerm* terms = nullptr;       // room for kTiltMaxTerms
     int centreTerms = 0, termCount = 0;
@@ -152,7 +156,9 @@ struct TiltRowPlan {
 // The terms of kernel k of radius r: centres first, zero weights left out.
 void tiltTerms(const uint16_t* k, int r, TiltRowPlan* plan) {
     const int side = 2 * r + 1;
-    auto weight = [&](int d, int e) -> uint32_t { return d > r ? 0 : k[static_cast<size_t>(d + r) * side + e + r]; };
+    auto weight = [&](int d, int e) -> uint32_t {
+        return d > r ? 0 : k[static_cast<size_t>(d + r) * side + e + r];
+    };
     plan->r = r;
     plan->pairRows = r / 2 + 1;  // at most kTiltLaneRadius / 2 + 1
     int count = 0;
@@ -163,10 +169,14 @@ void tiltTerms(const uint16_t* k, int r, TiltRowPlan* plan) {
                 const int32_t* plane = plan->planes + 3 * p * plan->planeStride;
                 // A 32-byte vector from lane o of a block (blocks start on cache lines)
                 // straddles two lines for o mod 16 in 9..15: it is read from the copy.
-                auto at = [&](int o) { return plane + o + (plan->copy != 0 && ((o % 16) + 16) % 16 > 8 ? plan->copy : 0); };
+                auto at = [&](int o) {
+                    return plane + o +
+                           (plan->copy != 0 && ((o % 16) + 16) % 16 > 8 ? plan->copy : 0);
+                };
                 const int l = plan->lanes;
                 if (word != 0)
-                    plan->terms[count++] = {{at(-e), at(l - e)}, {at(e), at(l + e)}, static_cast<int32_t>(word)};
+                    plan->terms[count++] = {
+                        {at(-e), at(l - e)}, {at(e), at(l + e)}, static_cast<int32_t>(word)};
             }
         if (pass == 0) plan->centreTerms = count;
     }
@@ -199,13 +209,15 @@ MORVANE_AVX2_END
 // terms, three pair planes per pair of row distances with their edge copies (a whole
 // number of cache lines each), their second copy 32 bytes further on, then a row of
 // zeros; -1 when too large.
-constexpr int64_t kTiltTermBytes = (kTiltMaxTerms * static_cast<int64_t>(sizeof(TiltTerm)) + 63) & ~int64_t{63};
+constexpr int64_t kTiltTermBytes =
+    (kTiltMaxTerms * static_cast<int64_t>(sizeof(TiltTerm)) + 63) & ~int64_t{63};
 int64_t tiltLaneBytes(int w, int n, int64_t* planeStride, int* pad) {
     if (n > kTiltLaneRadius) return -1;
     *pad = (n + 16 + 15) & ~15;
     *planeStride = (static_cast<int64_t>(w) + 2 * *pad + 15) & ~int64_t{15};  // 32-bit lanes
     const int64_t planes = 3 * (n / 2 + 1);
-    const int64_t bytes = kTiltTermBytes + 64 + 2 * planes * *planeStride * 4 + 32 + 4 * static_cast<int64_t>(w);
+    const int64_t bytes =
+        kTiltTermBytes + 64 + 2 * planes * *planeStride * 4 + 32 + 4 * static_cast<int64_t>(w);
     return bytes > INT32_MAX ? -1 : bytes;
 }
 
@@ -219,17 +231,20 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
     WarpView v;
     if (const int status = openWarp(frame, inst, &v)) return status;
     const int w = v.w, h = v.h;
-    const int n = static_cast<int>(std::sqrt(static_cast<double>(static_cast<float>(w))) * 0.1 + 5.0);
+    const int n =
+        static_cast<int>(std::sqrt(static_cast<double>(static_cast<float>(w))) * 0.1 + 5.0);
     const int64_t entries = static_cast<int64_t>(2 * n + 1) * (2 * n + 2) * (4 * n + 3) / 6;
     if (entries * 2 > INT32_MAX) return AME_E_MEMORY;
-    auto* table = static_cast<uint16_t*>(GetInstMem(inst, static_cast<int>(entries * 2), AME_CHANGE_SIZE));
+    auto* table =
+        static_cast<uint16_t*>(GetInstMem(inst, static_cast<int>(entries * 2), AME_CHANGE_SIZE));
     if (table == nullptr) return AME_E_MEMORY;
     // Scratch rows in the temporary buffer: n + 1 padded rows of 16-bit values and one row
     // of 32-bit sums, then the vector path's pair rows where they fit.
     PaddedRows rows;
     rows.w = w;
     rows.pad = 4 * n;
-    const int64_t rowValues = static_cast<int64_t>(n + 1) * (4 * static_cast<int64_t>(w) + 2 * rows.pad);
+    const int64_t rowValues =
+        static_cast<int64_t>(n + 1) * (4 * static_cast<int64_t>(w) + 2 * rows.pad);
     const int64_t scratch = rowValues * 2 + 16 * static_cast<int64_t>(w);
     if (scratch > INT32_MAX) return AME_E_MEMORY;
     int64_t planeStride = 0;
@@ -237,8 +252,10 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
     const int64_t laneBytes = tiltLaneBytes(w, n, &planeStride, &pad);
     const int64_t lanesAt = (scratch + 63) & ~int64_t{63};
     const VectorPath path = vectorPath();
-    const bool withLanes = path != VectorPath::Plain && laneBytes >= 0 && lanesAt + laneBytes <= INT32_MAX;
-    auto* temp = static_cast<uint8_t*>(GetInstTemp(inst, static_cast<int>(withLanes ? lanesAt + laneBytes : scratch)));
+    const bool withLanes =
+        path != VectorPath::Plain && laneBytes >= 0 && lanesAt + laneBytes <= INT32_MAX;
+    auto* temp = static_cast<uint8_t*>(
+        GetInstTemp(inst, static_cast<int>(withLanes ? lanesAt + laneBytes : scratch)));
     if (temp == nullptr) return AME_E_MEMORY;
     auto* acc = reinterpret_cast<uint32_t*>(temp);
     rows.v = reinterpret_cast<uint16_t*>(temp + 16 * static_cast<int64_t>(w));
@@ -255,13 +272,15 @@ MORVANE_EXPORT int DoWarpTiltShift(AME_IMAGE* frame, AME_INST* inst) {
         plan.pad = pad;
         plan.terms = reinterpret_cast<TiltTerm*>(lanes);
         // The planes from a cache line on; the copy (AVX2 only) 32 bytes off the lines.
-        const uintptr_t at = (reinterpret_cast<uintptr_t>(lanes + kTiltTermBytes) + 63) & ~uintptr_t{63};
+        const uintptr_t at =
+            (reinterpret_cast<uintptr_t>(lanes + kTiltTermBytes) + 63) & ~uintptr_t{63};
         const int64_t planeLanes = 3 * (n / 2 + 1) * planeStride;
         plan.planes = reinterpret_cast<int32_t*>(at) + pad;
         plan.planeStride = planeStride;
         plan.copy = avx2 ? planeLanes + 8 : 0;
         plan.lanes = avx2 ? 8 : 4;
-        auto* zeros = reinterpret_cast<uint8_t*>(reinterpret_cast<int32_t*>(at) + 2 * planeLanes + 8);
+        auto* zeros =
+            reinterpret_cast<uint8_t*>(reinterpret_cast<int32_t*>(at) + 2 * planeLanes + 8);
         std::memset(zeros, 0, 4 * static_cast<size_t>(w));
         plan.zeros = zeros;
     }
@@ -321,8 +340,10 @@ MORVANE_EXPORT int DoWarpAverageBlur(AME_IMAGE* frame, AME_INST* inst) {
     // slide along while the radius stays the same.
     int64_t sumRow = -1, sumRadius = -1;
     auto addRow = [&](int64_t yy, uint64_t times, bool add) {
-        const uint8_t* s = v.srcRow(static_cast<int>(std::min<int64_t>(std::max<int64_t>(yy, 0), h - 1)));
-        for (int i = 0; i < 4 * w; ++i) column[i] = add ? column[i] + times * s[i] : column[i] - times * s[i];
+        const uint8_t* s =
+            v.srcRow(static_cast<int>(std::min<int64_t>(std::max<int64_t>(yy, 0), h - 1)));
+        for (int i = 0; i < 4 * w; ++i)
+            column[i] = add ? column[i] + times * s[i] : column[i] - times * s[i];
     };
     for (int y = 0; y < h; ++y) {
         // Radius 0 (a row near the band, or no reach at all) is a box of one pixel: the copy.
@@ -333,16 +354,19 @@ MORVANE_EXPORT int DoWarpAverageBlur(AME_IMAGE* frame, AME_INST* inst) {
             addRow(y + r, 1, true);
         } else {
             std::fill(column.begin(), column.end(), 0);
-            const int64_t above = std::max<int64_t>(0, r - y), below = std::max<int64_t>(0, y + r - (h - 1));
+            const int64_t above = std::max<int64_t>(0, r - y),
+                          below = std::max<int64_t>(0, y + r - (h - 1));
             addRow(0, static_cast<uint64_t>(above), true);
             addRow(h - 1, static_cast<uint64_t>(below), true);
-            for (int64_t yy = std::max<int64_t>(0, y - r); yy <= std::min<int64_t>(h - 1, y + r); ++yy)
+            for (int64_t yy = std::max<int64_t>(0, y - r); yy <= std::min<int64_t>(h - 1, y + r);
+                 ++yy)
                 addRow(yy, 1, true);
         }
         sumRow = y;
         sumRadius = r;
         for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 4; ++c) prefix[4 * (x + 1) + c] = prefix[4 * x + c] + column[4 * x + c];
+            for (int c = 0; c < 4; ++c)
+                prefix[4 * (x + 1) + c] = prefix[4 * x + c] + column[4 * x + c];
         const WideUInt area = static_cast<WideUInt>(2 * r + 1) * static_cast<WideUInt>(2 * r + 1);
         const bool rectRow = y > band.top && y < band.bottom;
         uint8_t* out = v.dstRow(y);

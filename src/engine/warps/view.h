@@ -14,8 +14,8 @@
 namespace morvane {
 
 struct WarpView {
-    uint8_t* dst;        // frame row 0
-    uint8_t* src;        // copy row 0
+    uint8_t* dst;  // frame row 0
+    uint8_t* src;  // copy row 0
     int w, h;
     std::size_t stride;  // bytes per row of both
     uint8_t* dstRow(int y) const { return dst + static_cast<std::size_t>(y) * stride; }
@@ -109,8 +109,8 @@ inline void channelInterior3x3(const WarpView& v, Op op, Post post = Post()) {
 }
 
 // The largest of nine bytes, and of the eight around the centre.
-inline uint8_t max9(uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t p11,
-                    uint8_t p12, uint8_t p20, uint8_t p21, uint8_t p22) {
+inline uint8_t max9(uint8_t p00, uint8_t p01, uint8_t p02, uint8_t p10, uint8_t p11, uint8_t p12,
+                    uint8_t p20, uint8_t p21, uint8_t p22) {
     const uint8_t a = std::max(std::max(p00, p01), std::max(p02, p10));
     const uint8_t b = std::max(std::max(p12, p20), std::max(p21, p22));
     return std::max(std::max(a, b), p11);
