@@ -325,7 +325,7 @@ __attribute__((always_inline)) inline void rowSources64(const int32_t* h, int64_
 // Pixels whose sources are worked out at a time, on the stack, and how far ahead of the walk
 // their source pixels are fetched.
 constexpr int64_t kChunk = 1024;
-constexpr int64_t kAhead = 512;
+constexpr int64_t kAhead = 256;
 
 inline void fillPixels(unsigned char* dst, const uint32_t* pixels, int64_t from, int64_t to) {
     if (to > from)
@@ -371,9 +371,12 @@ __attribute__((always_inline)) inline void pairWalk(const int32_t* h, int64_t w,
                 if (i + 8 <= end && (row[i] | row[i + 1] | row[i + 2] | row[i + 3] | row[i + 4] |
                                      row[i + 5] | row[i + 6] | row[i + 7]) >= 0) {
                     // The sources run across several rows, which the processor's own
-                    // prefetching does not follow: the one this far ahead is asked for now.
-                    if (i + kAhead < base + n && row[i + kAhead] >= 0)
-                        __builtin_prefetch(pixels + row[i + kAhead]);
+                    // prefetching does not follow: the eight this far ahead are asked for
+                    // now (a prefetch never faults, also for the -1 of a pixel outside).
+                    if (i + kAhead + 8 <= base + n) {
+                        for (int j = 0; j < 8; ++j)
+                            __builtin_prefetch(pixels + row[i + kAhead + j]);
+                    }
                     for (int j = 0; j < 8; ++j) copyPixel(out, i + j, pixels, row[i + j]);
                     i += 8;
                     continue;
