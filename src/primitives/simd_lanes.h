@@ -14,6 +14,9 @@
 // three vectors, one byte per 16-bit lane (the AVX2 form keeps the lanes in an order of its
 // own, which its store undoes); storeBgr16 writes three vectors of 0..255 back over B, G and
 // R and keeps each pixel's alpha. A per-pixel formula then runs on whole channels.
+//
+// F and D are the float and double vectors of the same width (the AVX2 D holds four
+// doubles, half of the 32-bit lanes of an I); their operations carry _f32 and _f64.
 #ifndef MORVANE_PRIMITIVES_SIMD_LANES_H
 #define MORVANE_PRIMITIVES_SIMD_LANES_H
 
@@ -42,7 +45,10 @@ namespace simd {
 #if defined(__SSE2__)
 struct Sse2 {
     using I = __m128i;
+    using F = __m128;
+    using D = __m128d;
     static constexpr int kBytes = 16;
+    static constexpr int kLanes = 4;  // 32-bit lanes
 
     static I load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void store(void* p, I v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
@@ -96,6 +102,59 @@ struct Sse2 {
     static I select(I m, I a, I b) {
         return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
     }
+
+    static I xor_(I a, I b) { return _mm_xor_si128(a, b); }
+    static I eq32(I a, I b) { return _mm_cmpeq_epi32(a, b); }
+    template <int N>
+    static I slli32(I a) {
+        return _mm_slli_epi32(a, N);
+    }
+    template <int N>
+    static I srai32(I a) {
+        return _mm_srai_epi32(a, N);
+    }
+    template <int N>
+    static I srai16(I a) {
+        return _mm_srai_epi16(a, N);
+    }
+    // 32-bit lanes within 0..32767: their upper 16 bits are zero, so the 16-bit maximum and
+    // minimum are those of the lanes.
+    static I maxSmall32(I a, I b) { return _mm_max_epi16(a, b); }
+    static I minSmall32(I a, I b) { return _mm_min_epi16(a, b); }
+    // The low 32 bits of a * b (two 32 x 32 -> 64-bit products per pair of lanes).
+    static I mullo32(I a, I b) {
+        const I even = _mm_mul_epu32(a, b);
+        const I odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                  _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    }
+    // select for masks whose 32-bit lanes are all set or all clear.
+    static I select32(I m, I a, I b) { return select(m, a, b); }
+    // Whether every byte of m is set; whether any is.
+    static bool allSet(I m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+    static bool anySet(I m) { return _mm_movemask_epi8(m) != 0; }
+
+    static F set1_f32(float v) { return _mm_set1_ps(v); }
+    static F toF32(I a) { return _mm_cvtepi32_ps(a); }
+    static I truncI32(F a) { return _mm_cvttps_epi32(a); }
+    static I bitsOf(F a) { return _mm_castps_si128(a); }
+    static F sub_f32(F a, F b) { return _mm_sub_ps(a, b); }
+    static F mul_f32(F a, F b) { return _mm_mul_ps(a, b); }
+    static F div_f32(F a, F b) { return _mm_div_ps(a, b); }
+    static F sqrt_f32(F a) { return _mm_sqrt_ps(a); }
+    static F gt_f32(F a, F b) { return _mm_cmpgt_ps(a, b); }
+    static F ge_f32(F a, F b) { return _mm_cmpge_ps(a, b); }
+
+    static D set1_f64(double v) { return _mm_set1_pd(v); }
+    static D add_f64(D a, D b) { return _mm_add_pd(a, b); }
+    static D sub_f64(D a, D b) { return _mm_sub_pd(a, b); }
+    static D mul_f64(D a, D b) { return _mm_mul_pd(a, b); }
+    static D div_f64(D a, D b) { return _mm_div_pd(a, b); }
+    static D min_f64(D a, D b) { return _mm_min_pd(a, b); }
+    static D max_f64(D a, D b) { return _mm_max_pd(a, b); }
+    static D gt_f64(D a, D b) { return _mm_cmpgt_pd(a, b); }
+    static D ge_f64(D a, D b) { return _mm_cmpge_pd(a, b); }
+    static D select_f64(D m, D a, D b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
 
     static I unpacklo8(I a, I b) { return _mm_unpacklo_epi8(a, b); }
     static I unpackhi8(I a, I b) { return _mm_unpackhi_epi8(a, b); }
@@ -161,7 +220,10 @@ struct Sse2 {
 MORVANE_AVX2_BEGIN
 struct Avx2 {
     using I = __m256i;
+    using F = __m256;
+    using D = __m256d;
     static constexpr int kBytes = 32;
+    static constexpr int kLanes = 8;  // 32-bit lanes
 
     static I load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static void store(void* p, I v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
@@ -211,6 +273,52 @@ struct Avx2 {
         return _mm256_srli_epi16(a, N);
     }
     static I select(I m, I a, I b) { return _mm256_blendv_epi8(b, a, m); }
+
+    static I xor_(I a, I b) { return _mm256_xor_si256(a, b); }
+    static I eq32(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
+    template <int N>
+    static I slli32(I a) {
+        return _mm256_slli_epi32(a, N);
+    }
+    template <int N>
+    static I srai32(I a) {
+        return _mm256_srai_epi32(a, N);
+    }
+    template <int N>
+    static I srai16(I a) {
+        return _mm256_srai_epi16(a, N);
+    }
+    static I maxSmall32(I a, I b) { return _mm256_max_epi32(a, b); }
+    static I minSmall32(I a, I b) { return _mm256_min_epi32(a, b); }
+    static I mullo32(I a, I b) { return _mm256_mullo_epi32(a, b); }
+    static I select32(I m, I a, I b) {
+        return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a),
+                                                    _mm256_castsi256_ps(m)));
+    }
+    static bool allSet(I m) { return _mm256_movemask_epi8(m) == -1; }
+    static bool anySet(I m) { return _mm256_movemask_epi8(m) != 0; }
+
+    static F set1_f32(float v) { return _mm256_set1_ps(v); }
+    static F toF32(I a) { return _mm256_cvtepi32_ps(a); }
+    static I truncI32(F a) { return _mm256_cvttps_epi32(a); }
+    static I bitsOf(F a) { return _mm256_castps_si256(a); }
+    static F sub_f32(F a, F b) { return _mm256_sub_ps(a, b); }
+    static F mul_f32(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F div_f32(F a, F b) { return _mm256_div_ps(a, b); }
+    static F sqrt_f32(F a) { return _mm256_sqrt_ps(a); }
+    static F gt_f32(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+    static F ge_f32(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+
+    static D set1_f64(double v) { return _mm256_set1_pd(v); }
+    static D add_f64(D a, D b) { return _mm256_add_pd(a, b); }
+    static D sub_f64(D a, D b) { return _mm256_sub_pd(a, b); }
+    static D mul_f64(D a, D b) { return _mm256_mul_pd(a, b); }
+    static D div_f64(D a, D b) { return _mm256_div_pd(a, b); }
+    static D min_f64(D a, D b) { return _mm256_min_pd(a, b); }
+    static D max_f64(D a, D b) { return _mm256_max_pd(a, b); }
+    static D gt_f64(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
+    static D ge_f64(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
+    static D select_f64(D m, D a, D b) { return _mm256_blendv_pd(b, a, m); }
 
     static I unpacklo8(I a, I b) { return _mm256_unpacklo_epi8(a, b); }
     static I unpackhi8(I a, I b) { return _mm256_unpackhi_epi8(a, b); }

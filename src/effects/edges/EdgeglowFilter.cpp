@@ -216,51 +216,13 @@ inline void glowPixel(const RebuildTables& tab, const Glow& g, const uint8_t* e,
 }
 
 #if defined(MORVANE_EDGEGLOW_SIMD)
-// Lane operations of the vector loop: I holds one pixel per 32-bit lane, D the doubles of
-// half of them (lo: the first half of the lanes, hi: the second).
-struct GlowSse2 {
-    using I = __m128i;
-    using D = __m128d;
-    static constexpr int kPixels = 4;
-    static I load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-    static void store(uint8_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-    static I set1(int v) { return _mm_set1_epi32(v); }
-    static I zero() { return _mm_setzero_si128(); }
-    static I add(I a, I b) { return _mm_add_epi32(a, b); }
-    static I sub(I a, I b) { return _mm_sub_epi32(a, b); }
-    static I bitAnd(I a, I b) { return _mm_and_si128(a, b); }
-    static I bitOr(I a, I b) { return _mm_or_si128(a, b); }
-    static I bitXor(I a, I b) { return _mm_xor_si128(a, b); }
-    static I andNot(I a, I b) { return _mm_andnot_si128(a, b); }  // ~a & b
-    template <int N>
-    static I srl(I a) {
-        return _mm_srli_epi32(a, N);
-    }
-    template <int N>
-    static I sll(I a) {
-        return _mm_slli_epi32(a, N);
-    }
-    static I eq(I a, I b) { return _mm_cmpeq_epi32(a, b); }
-    static I gt(I a, I b) { return _mm_cmpgt_epi32(a, b); }
-    static I maxU8(I a, I b) { return _mm_max_epu8(a, b); }
-    static I minU8(I a, I b) { return _mm_min_epu8(a, b); }
+// The lanes of the vector loop (simd_lanes.h), with the steps of the glow's own layout: I
+// holds one pixel per 32-bit lane, D the doubles of half of them (lo: the first half of the
+// lanes, hi: the second).
+struct GlowSse2 : simd::Sse2 {
     // Lanes within -32768..32767 limited to 0..255: the 16-bit halves do it (the upper
     // half of such a lane is 0 or -1, and goes to 0).
-    static I clampByte(I a) {
-        return _mm_min_epi16(_mm_max_epi16(a, _mm_setzero_si128()), _mm_set1_epi16(255));
-    }
-    static I select(I m, I a, I b) {
-        return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
-    }
-    // a x b for lanes whose product is below 2^16.
-    static I mulSmall(I a, I b) { return _mm_mullo_epi16(a, b); }
-    // trunc(a / d) in single precision, for 0 <= a < 2^24 and d >= 1.
-    static I quotient(I a, I d) {
-        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(a), _mm_cvtepi32_ps(d)));
-    }
-    static bool allSet(I m) { return _mm_movemask_epi8(m) == 0xFFFF; }
-
-    static D dset(double v) { return _mm_set1_pd(v); }
+    static I clampByte(I a) { return min16(max16(a, zero()), set1_16(255)); }
     static D lo(I a) { return _mm_cvtepi32_pd(a); }
     static D hi(I a) { return _mm_cvtepi32_pd(_mm_shuffle_epi32(a, _MM_SHUFFLE(3, 2, 3, 2))); }
     // trunc of both halves, back in lane order (every value within the int range).
@@ -278,96 +240,32 @@ struct GlowSse2 {
     static D lookup(const double* table, const int32_t* idx) {
         return _mm_loadh_pd(_mm_load_sd(table + idx[0]), table + idx[1]);
     }
-    static D bitAnd(D a, D b) { return _mm_and_pd(a, b); }
-    static D bitOr(D a, D b) { return _mm_or_pd(a, b); }
-    static D andNot(D a, D b) { return _mm_andnot_pd(a, b); }
-    static D add(D a, D b) { return _mm_add_pd(a, b); }
-    static D sub(D a, D b) { return _mm_sub_pd(a, b); }
-    static D mul(D a, D b) { return _mm_mul_pd(a, b); }
-    static D div(D a, D b) { return _mm_div_pd(a, b); }
-    static D min(D a, D b) { return _mm_min_pd(a, b); }
-    static D max(D a, D b) { return _mm_max_pd(a, b); }
-    static D gt(D a, D b) { return _mm_cmpgt_pd(a, b); }
-    static D ge(D a, D b) { return _mm_cmpge_pd(a, b); }
-    static D select(D m, D a, D b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
 };
 
-#define MORVANE_AVX2 __attribute__((target("avx2")))
-struct GlowAvx2 {
-    using I = __m256i;
-    using D = __m256d;
-    static constexpr int kPixels = 8;
-    MORVANE_AVX2 static I load(const uint8_t* p) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    }
-    MORVANE_AVX2 static void store(uint8_t* p, I v) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-    }
-    MORVANE_AVX2 static I set1(int v) { return _mm256_set1_epi32(v); }
-    MORVANE_AVX2 static I zero() { return _mm256_setzero_si256(); }
-    MORVANE_AVX2 static I add(I a, I b) { return _mm256_add_epi32(a, b); }
-    MORVANE_AVX2 static I sub(I a, I b) { return _mm256_sub_epi32(a, b); }
-    MORVANE_AVX2 static I bitAnd(I a, I b) { return _mm256_and_si256(a, b); }
-    MORVANE_AVX2 static I bitOr(I a, I b) { return _mm256_or_si256(a, b); }
-    MORVANE_AVX2 static I bitXor(I a, I b) { return _mm256_xor_si256(a, b); }
-    MORVANE_AVX2 static I andNot(I a, I b) { return _mm256_andnot_si256(a, b); }
-    template <int N>
-    MORVANE_AVX2 static I srl(I a) {
-        return _mm256_srli_epi32(a, N);
-    }
-    template <int N>
-    MORVANE_AVX2 static I sll(I a) {
-        return _mm256_slli_epi32(a, N);
-    }
-    MORVANE_AVX2 static I eq(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
-    MORVANE_AVX2 static I gt(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
-    MORVANE_AVX2 static I maxU8(I a, I b) { return _mm256_max_epu8(a, b); }
-    MORVANE_AVX2 static I minU8(I a, I b) { return _mm256_min_epu8(a, b); }
-    MORVANE_AVX2 static I clampByte(I a) {
-        return _mm256_min_epi32(_mm256_max_epi32(a, _mm256_setzero_si256()),
-                                _mm256_set1_epi32(255));
-    }
-    MORVANE_AVX2 static I select(I m, I a, I b) { return _mm256_blendv_epi8(b, a, m); }
-    MORVANE_AVX2 static I mulSmall(I a, I b) { return _mm256_mullo_epi16(a, b); }
-    MORVANE_AVX2 static I quotient(I a, I d) {
-        return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(d)));
-    }
-    MORVANE_AVX2 static bool allSet(I m) { return _mm256_movemask_epi8(m) == -1; }
-
-    MORVANE_AVX2 static D dset(double v) { return _mm256_set1_pd(v); }
-    MORVANE_AVX2 static D lo(I a) { return _mm256_cvtepi32_pd(_mm256_castsi256_si128(a)); }
-    MORVANE_AVX2 static D hi(I a) { return _mm256_cvtepi32_pd(_mm256_extracti128_si256(a, 1)); }
-    MORVANE_AVX2 static I truncJoin(D l, D h) {
+MORVANE_AVX2_BEGIN
+struct GlowAvx2 : simd::Avx2 {
+    static I clampByte(I a) { return minSmall32(maxSmall32(a, zero()), set1_32(255)); }
+    static D lo(I a) { return _mm256_cvtepi32_pd(_mm256_castsi256_si128(a)); }
+    static D hi(I a) { return _mm256_cvtepi32_pd(_mm256_extracti128_si256(a, 1)); }
+    static I truncJoin(D l, D h) {
         return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvttpd_epi32(l)),
                                        _mm256_cvttpd_epi32(h), 1);
     }
-    MORVANE_AVX2 static D loadInts(const int32_t* p) {
+    static D loadInts(const int32_t* p) {
         return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     }
-    MORVANE_AVX2 static void storeTrunc(int32_t* p, D v) {
+    static void storeTrunc(int32_t* p, D v) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvttpd_epi32(v));
     }
-    MORVANE_AVX2 static D lookup(const double* table, const int32_t* idx) {
+    static D lookup(const double* table, const int32_t* idx) {
         const __m128d l = _mm_loadh_pd(_mm_load_sd(table + idx[0]), table + idx[1]);
         const __m128d h = _mm_loadh_pd(_mm_load_sd(table + idx[2]), table + idx[3]);
         return _mm256_insertf128_pd(_mm256_castpd128_pd256(l), h, 1);
     }
-    MORVANE_AVX2 static D bitAnd(D a, D b) { return _mm256_and_pd(a, b); }
-    MORVANE_AVX2 static D bitOr(D a, D b) { return _mm256_or_pd(a, b); }
-    MORVANE_AVX2 static D andNot(D a, D b) { return _mm256_andnot_pd(a, b); }
-    MORVANE_AVX2 static D add(D a, D b) { return _mm256_add_pd(a, b); }
-    MORVANE_AVX2 static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
-    MORVANE_AVX2 static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
-    MORVANE_AVX2 static D div(D a, D b) { return _mm256_div_pd(a, b); }
-    MORVANE_AVX2 static D min(D a, D b) { return _mm256_min_pd(a, b); }
-    MORVANE_AVX2 static D max(D a, D b) { return _mm256_max_pd(a, b); }
-    MORVANE_AVX2 static D gt(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
-    MORVANE_AVX2 static D ge(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
-    MORVANE_AVX2 static D select(D m, D a, D b) { return _mm256_blendv_pd(b, a, m); }
 };
-#undef MORVANE_AVX2
+MORVANE_AVX2_END
 
-// Pixels 1, 2, ... of a row in groups of V::kPixels while a group ends before pixel
+// Pixels 1, 2, ... of a row in groups of V::kLanes while a group ends before pixel
 // width - 1; returns the first pixel left. Each lane does what glowPixel does, as selects
 // over values that are always computed, with the same double operations in the same
 // order; integer steps replace the comparisons with the threshold (Glow) and the hue's

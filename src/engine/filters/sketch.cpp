@@ -54,39 +54,8 @@ inline void edgeWeightRow(const int32_t* strength, int32_t* e, int n) {
         e[x] = 255 - static_cast<int32_t>(std::sqrt(static_cast<float>(strength[x])));
 }
 
-// Lanes of 32-bit integers and floats for the vignette (sketch_rows.inc).
-struct Lanes4 {
-    using I = __m128i;
-    using F = __m128;
-    static constexpr int kLanes = 4;
-    static I load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-    static void store(void* p, I v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-    static I set1(int v) { return _mm_set1_epi32(v); }
-    static F set1f(float v) { return _mm_set1_ps(v); }
-    static I add(I a, I b) { return _mm_add_epi32(a, b); }
-    static I and_(I a, I b) { return _mm_and_si128(a, b); }
-    static I or_(I a, I b) { return _mm_or_si128(a, b); }
-    static I andNot(I a, I b) { return _mm_andnot_si128(a, b); }
-    template <int N>
-    static I srl(I a) {
-        return _mm_srli_epi32(a, N);
-    }
-    template <int N>
-    static I sll(I a) {
-        return _mm_slli_epi32(a, N);
-    }
-    static F toFloat(I a) { return _mm_cvtepi32_ps(a); }
-    static I truncate(F a) { return _mm_cvttps_epi32(a); }
-    static I asInt(F a) { return _mm_castps_si128(a); }
-    static F gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
-    static F ge(F a, F b) { return _mm_cmpge_ps(a, b); }
-    static F sub(F a, F b) { return _mm_sub_ps(a, b); }
-    static F mul(F a, F b) { return _mm_mul_ps(a, b); }
-    static F div(F a, F b) { return _mm_div_ps(a, b); }
-    static F sqrt(F a) { return _mm_sqrt_ps(a); }
-    static bool any(I m) { return _mm_movemask_epi8(m) != 0; }
-};
-using VL = Lanes4;
+// The lanes of the vignette (sketch_rows.inc).
+using VL = simd::Sse2;
 
 #include "engine/filters/sketch_rows.inc"
 }  // namespace sketch_sse2
@@ -108,38 +77,7 @@ inline void edgeWeightRow(const int32_t* strength, int32_t* e, int n) {
         e[x] = 255 - static_cast<int32_t>(std::sqrt(static_cast<float>(strength[x])));
 }
 
-struct Lanes8 {
-    using I = __m256i;
-    using F = __m256;
-    static constexpr int kLanes = 8;
-    static I load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
-    static void store(void* p, I v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
-    static I set1(int v) { return _mm256_set1_epi32(v); }
-    static F set1f(float v) { return _mm256_set1_ps(v); }
-    static I add(I a, I b) { return _mm256_add_epi32(a, b); }
-    static I and_(I a, I b) { return _mm256_and_si256(a, b); }
-    static I or_(I a, I b) { return _mm256_or_si256(a, b); }
-    static I andNot(I a, I b) { return _mm256_andnot_si256(a, b); }
-    template <int N>
-    static I srl(I a) {
-        return _mm256_srli_epi32(a, N);
-    }
-    template <int N>
-    static I sll(I a) {
-        return _mm256_slli_epi32(a, N);
-    }
-    static F toFloat(I a) { return _mm256_cvtepi32_ps(a); }
-    static I truncate(F a) { return _mm256_cvttps_epi32(a); }
-    static I asInt(F a) { return _mm256_castps_si256(a); }
-    static F gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
-    static F ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
-    static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
-    static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
-    static F div(F a, F b) { return _mm256_div_ps(a, b); }
-    static F sqrt(F a) { return _mm256_sqrt_ps(a); }
-    static bool any(I m) { return _mm256_movemask_epi8(m) != 0; }
-};
-using VL = Lanes8;
+using VL = simd::Avx2;
 
 #include "engine/filters/sketch_rows.inc"
 }  // namespace sketch_avx2
