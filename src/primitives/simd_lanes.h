@@ -134,6 +134,8 @@ struct Sse2 {
     static bool allSet(I m) { return _mm_movemask_epi8(m) == 0xFFFF; }
     static bool anySet(I m) { return _mm_movemask_epi8(m) != 0; }
 
+    // toF32: 32-bit integer lanes as floats; truncI32: floats truncated to 32-bit integers;
+    // bitsOf: the bits of the floats as integer lanes (a float comparison as a mask).
     static F set1_f32(float v) { return _mm_set1_ps(v); }
     static F toF32(I a) { return _mm_cvtepi32_ps(a); }
     static I truncI32(F a) { return _mm_cvttps_epi32(a); }
@@ -288,6 +290,8 @@ struct Avx2 {
     static I srai16(I a) {
         return _mm256_srai_epi16(a, N);
     }
+    // maxSmall32 and minSmall32 as the Sse2 forms (here the 32-bit ones); select32 with the
+    // float blend, which reads only the top bit of each 32-bit lane.
     static I maxSmall32(I a, I b) { return _mm256_max_epi32(a, b); }
     static I minSmall32(I a, I b) { return _mm256_min_epi32(a, b); }
     static I mullo32(I a, I b) { return _mm256_mullo_epi32(a, b); }
