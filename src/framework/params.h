@@ -3,6 +3,9 @@
 #ifndef MORVANE_FRAMEWORK_PARAMS_H
 #define MORVANE_FRAMEWORK_PARAMS_H
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,15 +14,35 @@
 namespace morvane {
 
 // Host double to int, truncating toward zero. NaN gives 0; values beyond the int range
-// saturate. Every effect converts host values through this, never with a raw cast.
-int toInt(double v);
+// saturate. Every effect converts host values through this, never with a raw cast. Inline:
+// some effects convert per pixel.
+inline int toInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return INT_MAX;
+    if (v <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(v);
+}
 // Host double to an unsigned 32-bit value (colours): truncates, NaN and negatives give 0,
 // values above 4294967295 give 4294967295.
-uint32_t toUInt32(double v);
+inline uint32_t toUInt32(double v) {
+    if (std::isnan(v) || v <= 0.0) return 0;
+    if (v >= 4294967295.0) return UINT32_MAX;
+    return static_cast<uint32_t>(v);
+}
 // Host double to float: values beyond the float range saturate at +-FLT_MAX; NaN gives 0.
-float toFloat(double v);
+inline float toFloat(double v) {
+    if (std::isnan(v)) return 0.0f;
+    if (v >= static_cast<double>(FLT_MAX)) return FLT_MAX;
+    if (v <= -static_cast<double>(FLT_MAX)) return -FLT_MAX;
+    return static_cast<float>(v);
+}
 // Host double as a finite double: NaN gives 0, infinities saturate at +-DBL_MAX.
-double toFinite(double v);
+inline double toFinite(double v) {
+    if (std::isnan(v)) return 0.0;
+    if (v > DBL_MAX) return DBL_MAX;
+    if (v < -DBL_MAX) return -DBL_MAX;
+    return v;
+}
 
 // Value i of a parameter block, or 0 when the block is null.
 inline double paramValue(const _tagEffectParams* p, int i) {

@@ -21,6 +21,15 @@ inline SkinFrame checkSkinFrame(const AME_IMAGE* img) {
     return SkinFrame::Run;
 }
 
+// The status a skin look answers for its frame record before any work, and whether it goes
+// on to run: kNoFrame when refused, kOk with *run false for an empty frame, kOk with *run
+// true otherwise.
+inline int skinFrameStatus(const AME_IMAGE* img, bool* run) {
+    const SkinFrame frame = checkSkinFrame(img);
+    *run = frame == SkinFrame::Run;
+    return frame == SkinFrame::Refused ? kNoFrame : kOk;
+}
+
 // Bytes of the frame's pixels without row padding.
 inline size_t packedBytes(const AME_IMAGE* img) {
     return static_cast<size_t>(img->width) * 4 * static_cast<size_t>(img->height);

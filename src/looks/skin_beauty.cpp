@@ -27,20 +27,6 @@ using namespace morvane::looks;
 // Refusal status of an instance buffer that cannot be had.
 constexpr int kNoInstanceBuffer = -6;
 
-int startStatus(const AME_IMAGE* img, bool* run) {
-    *run = false;
-    switch (checkSkinFrame(img)) {
-        case SkinFrame::Refused:
-            return kNoFrame;
-        case SkinFrame::Empty:
-            return kOk;
-        case SkinFrame::Run:
-            break;
-    }
-    *run = true;
-    return kOk;
-}
-
 // An instance buffer of at least the frame's data size and its rows of pixels, or null
 // when it cannot be had (or cannot be asked for in an int).
 void* frameCopyBuffer(AME_INST* inst, const AME_IMAGE* img) {
@@ -76,7 +62,7 @@ extern "C" {
 
 int DoMergeNightView(AME_IMAGE* img, AME_IMAGE* ovl) {
     bool run = false;
-    const int status = startStatus(img, &run);
+    const int status = skinFrameStatus(img, &run);
     if (!run) return status;
     // The picture is read pixel for pixel alongside the frame: it must hold as many.
     if (ovl == nullptr || ovl->bits == nullptr || ovl->width < 1 || ovl->height < 1 ||
@@ -113,7 +99,7 @@ int DoMergeNightView(AME_IMAGE* img, AME_IMAGE* ovl) {
 
 int DoFilterFuzzyImg(AME_IMAGE* img, AME_INST* inst) {
     bool run = false;
-    const int status = startStatus(img, &run);
+    const int status = skinFrameStatus(img, &run);
     if (!run) return status;
     uint8_t* sharp = static_cast<uint8_t*>(frameCopyBuffer(inst, img));
     if (sharp == nullptr) return kNoInstanceBuffer;
@@ -152,7 +138,7 @@ int DoFilterFuzzyImg(AME_IMAGE* img, AME_INST* inst) {
 
 int DoFilterBetterSkin(AME_IMAGE* img, AME_INST* inst) {
     bool run = false;
-    const int status = startStatus(img, &run);
+    const int status = skinFrameStatus(img, &run);
     if (!run) return status;
     if (inst == nullptr) return kNoInstanceBuffer;
     const size_t bytes = packedBytes(img);

@@ -96,14 +96,9 @@ void screened(const uint8_t* p, int& r, int& g, int& b) {
 
 template <class PixelFn>
 int forEachPixel(AME_IMAGE* img, PixelFn fn) {
-    switch (checkSkinFrame(img)) {
-        case SkinFrame::Refused:
-            return kNoFrame;
-        case SkinFrame::Empty:
-            return kOk;
-        case SkinFrame::Run:
-            break;
-    }
+    bool run = false;
+    const int status = skinFrameStatus(img, &run);
+    if (!run) return status;
     for (int y = 0; y < img->height; ++y) {
         uint8_t* p = row(img, y);
         for (int x = 0; x < img->width; ++x, p += 4) fn(p);
@@ -217,14 +212,9 @@ void beautifyRow(uint8_t* p, int n, morvane::VectorPath path) {
 }
 
 int beautifyFrame(AME_IMAGE* img) {
-    switch (checkSkinFrame(img)) {
-        case SkinFrame::Refused:
-            return kNoFrame;
-        case SkinFrame::Empty:
-            return kOk;
-        case SkinFrame::Run:
-            break;
-    }
+    bool run = false;
+    const int status = skinFrameStatus(img, &run);
+    if (!run) return status;
     const morvane::VectorPath path = morvane::vectorPath();
     for (int y = 0; y < img->height; ++y) beautifyRow(row(img, y), img->width, path);
     return kOk;

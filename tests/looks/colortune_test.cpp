@@ -13,6 +13,7 @@
 #include "looks/colortune.h"
 #include "morvane/primitives.h"
 #include "morvane/tonetables.h"
+#include "support/vector_paths.h"
 
 namespace {
 
@@ -349,14 +350,7 @@ TEST(ColourTuneOldPhoto, LumaStretchLimits) {
 
 // The old photo on each of its loops, on frames of odd sizes round the vector widths, the
 // column strips and the bands of rows, taller and wider than the kernel and not.
-class OldPhotoLoops : public ::testing::TestWithParam<morvane::VectorPath> {
-protected:
-    void SetUp() override {
-        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "not on this processor";
-        morvane::pinVectorPathForTests(GetParam());
-    }
-    void TearDown() override { morvane::unpinVectorPathForTests(); }
-};
+class OldPhotoLoops : public testsupport::PinnedPathTest {};
 
 TEST_P(OldPhotoLoops, MatchBlurStretchAndAlphaBlend) {
     const struct {

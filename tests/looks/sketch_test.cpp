@@ -13,6 +13,7 @@
 #include "support/engine_frame.h"
 #include "framework/vector_path.h"
 #include "morvane/looks.h"
+#include "support/vector_paths.h"
 
 namespace {
 
@@ -302,14 +303,7 @@ TEST(StylizeLooks, MatchTheReferenceOnGradients) {
 // The classic and the neon light on each of their loops (plain, SSE2, AVX2 where the
 // processor has it), on frames wide enough for the vector rows, of odd widths round the
 // vector and chunk sizes, with padded rows.
-class SketchLoops : public ::testing::TestWithParam<morvane::VectorPath> {
-protected:
-    void SetUp() override {
-        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "not on this processor";
-        morvane::pinVectorPathForTests(GetParam());
-    }
-    void TearDown() override { morvane::unpinVectorPathForTests(); }
-};
+class SketchLoops : public testsupport::PinnedPathTest {};
 
 TEST_P(SketchLoops, ClassicAndNeonMatchTheReference) {
     for (const Size s : {Size{34, 5}, Size{67, 9}, Size{131, 37}, Size{1030, 4}}) {

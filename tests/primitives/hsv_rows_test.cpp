@@ -13,19 +13,13 @@
 #include "framework/vector_path.h"
 #include "primitives/hsv_rows.h"
 #include "primitives/hsv_simd.h"
+#include "support/vector_paths.h"
 
 namespace {
 
 using morvane::VectorPath;
 
-class HsvRows : public ::testing::TestWithParam<VectorPath> {
-protected:
-    void SetUp() override {
-        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
-        morvane::pinVectorPathForTests(GetParam());
-    }
-    void TearDown() override { morvane::unpinVectorPathForTests(); }
-};
+class HsvRows : public testsupport::PinnedPathTest {};
 
 uint32_t rotated(uint32_t px, int shift) {
     tag_HSV360 c = hsvref::rgbToHsv(px);

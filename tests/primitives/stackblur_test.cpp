@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "morvane/primitives.h"
 #include "primitives/stackblur.h"
 #include "framework/vector_path.h"
+#include "support/stackblur_reference.h"
 
 namespace {
 
@@ -32,30 +34,11 @@ Image noise(int w, int h, uint32_t seed, bool opaque) {
     return img;
 }
 
-// One line of the reference: sum over i = -r..r of (r + 1 - |i|) * p[clamp(x + i)], scaled by
-// the tables and limited to the pixel's alpha.
-void referenceLine(uint8_t* p, ptrdiff_t pitch, int len, int r) {
-    std::vector<uint8_t> orig(size_t(len) * 4);
-    for (int i = 0; i < len; ++i)
-        for (int c = 0; c < 4; ++c) orig[size_t(i) * 4 + c] = p[i * pitch + c];
-    for (int x = 0; x < len; ++x) {
-        for (int c = 0; c < 3; ++c) {
-            uint64_t sum = 0;
-            for (int i = -r; i <= r; ++i) {
-                const int at = std::clamp(x + i, 0, len - 1);
-                sum += uint64_t(r + 1 - std::abs(i)) * orig[size_t(at) * 4 + c];
-            }
-            const uint64_t v = (sum * morvane::stackblur_mul[r]) >> morvane::stackblur_shr[r];
-            p[x * pitch + c] = uint8_t(std::min<uint64_t>(v, orig[size_t(x) * 4 + 3]));
-        }
-    }
-}
+using testsupport::stackBlurLine;
 
 Image reference(Image img, int w, int h, int radius) {
     const int r = std::min(radius, 254);
-    for (int y = 0; y < h; ++y) referenceLine(&img[size_t(y) * w * 4], 4, w, r);
-    for (int x = 0; x < w; ++x) referenceLine(&img[size_t(x) * 4], ptrdiff_t(w) * 4, h, r);
-    return img;
+    return testsupport::stackBlurFrame(std::move(img), w, h, r);
 }
 
 TEST(StackBlurTables, PublishedSpotValues) {
@@ -242,9 +225,9 @@ TEST(StackBlurPaths, EveryPathMatchesTheNaiveLines) {
                 const size_t y0 = s.h > 1 ? 1 : 0, x0 = s.w > 1 ? 1 : 0;
                 Image want = img;
                 for (size_t y = y0; y < size_t(s.h); ++y)
-                    referenceLine(&want[y * pitch], 4, s.w, radius);
+                    stackBlurLine(&want[y * pitch], 4, s.w, radius);
                 for (size_t x = x0; x < size_t(s.w); ++x)
-                    referenceLine(&want[x * 4], ptrdiff_t(pitch), s.h, radius);
+                    stackBlurLine(&want[x * 4], ptrdiff_t(pitch), s.h, radius);
                 // Again with the row pass reading from a copy (into a frame whose padding
                 // holds other bytes, which stay) and the column pass row by row.
                 Image byRows = img, wantByRows = want;

@@ -139,6 +139,28 @@ inline _tagEffectParamsInfo describe(CBaseFilterProc& fx, int index) {
     return info;
 }
 
+// The records fx describes from index 0 on, up to the first it leaves untouched (at most 8),
+// each checked to carry its own index; index -1 and a null record must write nothing.
+inline std::vector<_tagEffectParamsInfo> describedRecords(CBaseFilterProc& fx) {
+    std::vector<_tagEffectParamsInfo> out;
+    for (int i = 0; i < 8; ++i) {
+        _tagEffectParamsInfo info, before;
+        std::memset(&info, 0x5A, sizeof info);
+        before = info;
+        fx.GetParamsInfo(&info, i);
+        if (std::memcmp(&info, &before, sizeof info) == 0) break;
+        EXPECT_EQ(info.index, i);
+        out.push_back(info);
+    }
+    _tagEffectParamsInfo info, before;
+    std::memset(&info, 0x5A, sizeof info);
+    before = info;
+    fx.GetParamsInfo(&info, -1);
+    EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0) << "index -1 writes nothing";
+    fx.GetParamsInfo(nullptr, 0);
+    return out;
+}
+
 struct Described {
     const wchar_t* name;
     int kind;

@@ -37,6 +37,17 @@ public:
     PinnedPath& operator=(const PinnedPath&) = delete;
 };
 
+// A fixture for tests run once per vector path (INSTANTIATE_TEST_SUITE_P over the paths):
+// each test takes its path, and is skipped on a processor that lacks it.
+class PinnedPathTest : public ::testing::TestWithParam<morvane::VectorPath> {
+protected:
+    void SetUp() override {
+        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "not on this processor";
+        morvane::pinVectorPathForTests(GetParam());
+    }
+    void TearDown() override { morvane::unpinVectorPathForTests(); }
+};
+
 // Runs look over frames that together hold every 24-bit colour, once per path, and expects
 // every vector path to give the plain path's bytes. The frames are of an odd width (so each
 // row ends in a tail shorter than a vector step), with padded rows, canary bytes after the

@@ -32,19 +32,6 @@ CDelayGrab::CDelayGrab(int width, int height)
     m_creationTime = std::time(nullptr);
 }
 
-unsigned CDelayGrab::Isqrt(unsigned x) {
-    unsigned root = 0;
-    for (unsigned bit = 0x40000000u; bit != 0; bit >>= 2) {
-        const unsigned trial = root | bit;
-        root >>= 1;
-        if (x >= trial) {
-            x -= trial;
-            root |= bit;
-        }
-    }
-    return root;
-}
-
 int CDelayGrab::delayAt(int r, int c) const {
     if (!m_map || r < 0 || c < 0 || r >= m_nBlockRows || c >= m_nBlocksPerRow) return -1;
     return static_cast<int>(

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "framework/effect.h"
+#include "framework/int_sqrt.h"
 #include "framework/zeroed_buffer.h"
 
 namespace morvane {
@@ -29,7 +30,7 @@ public:
     // Changes the block size (below 1 counts as 1) and rebuilds geometry and map.
     void SetBlockSize(int blockSize);
     // Integer square root, floor(sqrt(x)).
-    static unsigned Isqrt(unsigned x);
+    static unsigned Isqrt(unsigned x) { return isqrt(x); }
 
     // Inspection for tests.
     int mode() const { return m_nMode; }

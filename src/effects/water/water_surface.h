@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/int_sqrt.h"
 #include "framework/zeroed_buffer.h"
 
 namespace morvane {
@@ -35,10 +36,9 @@ inline uint32_t nextState(uint32_t& s) {
     return s;
 }
 
-// floor(sqrt(x)) by the bit-pair method (0x40000000 downwards).
-unsigned isqrt(unsigned x);
-// floor(sqrt(x)) of a 64-bit value; equals isqrt for every 32-bit x.
-uint64_t isqrt64(uint64_t x);
+// The library's integer square roots (framework/int_sqrt.h).
+using morvane::isqrt;
+using morvane::isqrt64;
 
 // Entry i = (int)(sin(i * 2pi / 2048) * 65536), truncated; the cosine table likewise.
 void fillSineTables(int* sine, int* cosine);

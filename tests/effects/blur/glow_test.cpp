@@ -25,7 +25,7 @@ TEST(Glow, ScreensItsOwnBlurOverTheSource) {
             const Frame blurred = render(blur, src, block(17, {v}));
             const uint32_t r = SquareBlur::radiusFor(s.w, s.h, v);
             const Frame naive = r <= SquareBlur::kMaxStackRadius
-                                    ? stackReference(src, s.w, s.h, int(r))
+                                    ? stackBlurFrame(src, s.w, s.h, int(r))
                                     : boxReference(src, s.w, s.h, r);
             ASSERT_EQ(blurred, naive) << s.w << "x" << s.h << " Blur " << v;
             EXPECT_EQ(render(fx, src, block(63, {v})), screenReference(blurred, src))

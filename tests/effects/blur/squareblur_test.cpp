@@ -19,7 +19,7 @@ using namespace blurtest;
 // The frame either path should give for value v.
 Frame expectedBlur(const Frame& src, int w, int h, double v) {
     const uint32_t r = SquareBlur::radiusFor(w, h, v);
-    if (r <= SquareBlur::kMaxStackRadius) return stackReference(src, w, h, int(r));
+    if (r <= SquareBlur::kMaxStackRadius) return stackBlurFrame(src, w, h, int(r));
     return boxReference(src, w, h, r);
 }
 
@@ -64,7 +64,7 @@ TEST(SquareBlur, LastStackRadiusAndFirstBoxRadius) {
     const int w = 508, h = 3;
     const Frame src = noiseWithAlphaShades(w, h, 7);
     CSquareBlur fx(w, h);
-    EXPECT_EQ(render(fx, src, block(17, {99.9})), stackReference(src, w, h, 253));
+    EXPECT_EQ(render(fx, src, block(17, {99.9})), stackBlurFrame(src, w, h, 253));
     EXPECT_EQ(render(fx, src, block(17, {100})), boxReference(src, w, h, 254));
 }
 
@@ -118,12 +118,12 @@ TEST(SquareBlur, OneDirectionPerJobStep) {
 
     Frame rows = src, rowsRef = src;
     fx.stackblurJob(rows.data(), w, h, r, 1);
-    for (int y = 0; y < h; ++y) stackLine(&rowsRef[size_t(y) * w * 4], 4, w, r);
+    for (int y = 0; y < h; ++y) stackBlurLine(&rowsRef[size_t(y) * w * 4], 4, w, r);
     EXPECT_EQ(rows, rowsRef);
 
     Frame cols = src, colsRef = src;
     fx.stackblurJob(cols.data(), w, h, r, 2);
-    for (int x = 0; x < w; ++x) stackLine(&colsRef[size_t(x) * 4], ptrdiff_t(w) * 4, h, r);
+    for (int x = 0; x < w; ++x) stackBlurLine(&colsRef[size_t(x) * 4], ptrdiff_t(w) * 4, h, r);
     EXPECT_EQ(cols, colsRef);
 
     Frame other = src;
@@ -169,7 +169,7 @@ TEST(SquareBlur, WithoutBoxMemoryLargeRadiiCopyTheFrame) {
         EXPECT_FALSE(fx.hasBoxTables());
         EXPECT_EQ(render(fx, src, block(17, {1e6})), src);
         // The stack blur needs none of it.
-        EXPECT_EQ(render(fx, src, block(17, {50})), stackReference(src, w, h, 1));
+        EXPECT_EQ(render(fx, src, block(17, {50})), stackBlurFrame(src, w, h, 1));
     }
 }
 

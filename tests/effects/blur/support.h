@@ -13,6 +13,7 @@
 #include "morvane/plugin.h"
 #include "primitives/stackblur.h"
 #include "support/effect_test_support.h"
+#include "support/stackblur_reference.h"
 
 namespace morvane {
 namespace blurtest {
@@ -31,32 +32,9 @@ struct Size {
 // Single pixels, single rows and columns, odd sizes.
 const Size kSizes[] = {{1, 1}, {1, 3}, {3, 1}, {2, 2}, {2, 5}, {5, 2}, {7, 5}, {17, 9}, {13, 31}};
 
-// The stack blur written out: each colour byte becomes the triangle-weighted sum of its
-// 2r + 1 neighbours along the line (edges replicated), scaled by the tables and limited to
-// the pixel's alpha; rows first, then columns.
-inline void stackLine(unsigned char* p, ptrdiff_t step, int len, int r) {
-    std::vector<unsigned char> orig(static_cast<size_t>(len) * 4);
-    for (int i = 0; i < len; ++i)
-        for (int c = 0; c < 4; ++c) orig[size_t(i) * 4 + c] = p[i * step + c];
-    for (int x = 0; x < len; ++x) {
-        for (int c = 0; c < 3; ++c) {
-            uint64_t sum = 0;
-            for (int i = -r; i <= r; ++i) {
-                const int at = std::clamp(x + i, 0, len - 1);
-                sum += uint64_t(r + 1 - std::abs(i)) * orig[size_t(at) * 4 + c];
-            }
-            const uint64_t v = (sum * stackblur_mul[r]) >> stackblur_shr[r];
-            p[x * step + c] =
-                static_cast<unsigned char>(std::min<uint64_t>(v, orig[size_t(x) * 4 + 3]));
-        }
-    }
-}
-
-inline Frame stackReference(Frame img, int w, int h, int r) {
-    for (int y = 0; y < h; ++y) stackLine(&img[size_t(y) * w * 4], 4, w, r);
-    for (int x = 0; x < w; ++x) stackLine(&img[size_t(x) * 4], ptrdiff_t(w) * 4, h, r);
-    return img;
-}
+// The stack blur written out.
+using testsupport::stackBlurFrame;
+using testsupport::stackBlurLine;
 
 // The box mean written out: every byte, alpha included, is the truncated mean over the
 // pixels within r of it in both directions that lie in the frame.

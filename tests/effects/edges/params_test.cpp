@@ -30,21 +30,8 @@ struct Described {
 
 std::vector<Described> describe(CBaseFilterProc& fx) {
     std::vector<Described> out;
-    for (int i = 0; i < 8; ++i) {
-        _tagEffectParamsInfo info, before;
-        std::memset(&info, 0x5A, sizeof info);
-        before = info;
-        fx.GetParamsInfo(&info, i);
-        if (std::memcmp(&info, &before, sizeof info) == 0) break;
-        EXPECT_EQ(info.index, i);
+    for (const _tagEffectParamsInfo& info : effecttest::describedRecords(fx))
         out.push_back({info.name, info.kind, info.minimum, info.defaultValue, info.maximum});
-    }
-    _tagEffectParamsInfo info, before;
-    std::memset(&info, 0x5A, sizeof info);
-    before = info;
-    fx.GetParamsInfo(&info, -1);
-    EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0) << "index -1 writes nothing";
-    fx.GetParamsInfo(nullptr, 0);
     return out;
 }
 

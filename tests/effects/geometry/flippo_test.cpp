@@ -9,6 +9,7 @@
 #include "effects/geometry/FlippoFilter.h"
 #include "flip_support.h"
 #include "framework/vector_path.h"
+#include "support/vector_paths.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ TEST(Flippo, MirrorsByEachSwitchOnOddAndTinyFrames) {
 // Each loop of the row reversal (one pixel at a time, the baseline vector loop and the wide
 // one where the processor has it) against the mirror read pixel by pixel, on every width
 // round the vector widths; render() checks that nothing is written past the frame.
-class FlippoLoops : public ::testing::TestWithParam<VectorPath> {
-protected:
-    void SetUp() override {
-        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "not on this processor";
-        morvane::pinVectorPathForTests(GetParam());
-    }
-    void TearDown() override { morvane::unpinVectorPathForTests(); }
-};
+class FlippoLoops : public testsupport::PinnedPathTest {};
 
 TEST_P(FlippoLoops, MirrorEveryWidthRoundTheVectorWidths) {
     for (int w = 1; w <= 50; ++w) {

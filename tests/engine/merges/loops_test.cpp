@@ -12,6 +12,7 @@
 #include "framework/vector_path.h"
 #include "engine/merges/merges.h"
 #include "plugin/reset.h"
+#include "support/vector_paths.h"
 
 namespace {
 
@@ -41,14 +42,12 @@ const Blend kBlends[] = {
 
 int flatColour(int f, int c, int a) { return (f * (256 - a) + c * a) >> 8; }
 
-class MergeLoops : public ::testing::TestWithParam<VectorPath> {
+class MergeLoops : public testsupport::PinnedPathTest {
 protected:
     void SetUp() override {
         morvane::resetProcessStateForTests();
-        if (!morvane::vectorPathAvailable(GetParam())) GTEST_SKIP() << "loop not available here";
-        morvane::pinVectorPathForTests(GetParam());
+        PinnedPathTest::SetUp();
     }
-    void TearDown() override { morvane::unpinVectorPathForTests(); }
 };
 
 // Every colour byte of out is formula(frame byte, picture byte); alpha, row padding and the
